@@ -1,0 +1,63 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+int g_virtual = -1;          // -1: not yet decided
+uint64_t g_virtUs = 0;
+uint64_t g_wallStartNs = 0;
+
+bool Virtual() {
+  if (g_virtual < 0) {
+    const char* e = getenv("MIREL_VIRTUAL_CLOCK");
+    g_virtual = e && strcmp(e, "1") == 0;
+  }
+  return g_virtual != 0;
+}
+
+void SleepNs(uint64_t ns) {
+  timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+}  // namespace
+
+uint64_t HostNowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void ClockSetVirtual(bool on) { g_virtual = on; }
+bool ClockIsVirtual() { return Virtual(); }
+
+uint64_t ClockNowUs() {
+  if (Virtual()) return g_virtUs;
+  if (!g_wallStartNs) g_wallStartNs = HostNowNs();
+  return (HostNowNs() - g_wallStartNs) / 1000;
+}
+
+void ClockIdle() {
+  if (Virtual()) {
+    // Jump to the next tick boundary of the 1165 Hz counter.
+    uint64_t tick = g_virtUs * kTickRate / 1000000 + 1;
+    uint64_t next = (tick * 1000000 + kTickRate - 1) / kTickRate;
+    g_virtUs = next > g_virtUs ? next : g_virtUs + 1;
+  } else {
+    SleepNs(500000);  // half a millisecond: below one tick (0.86 ms)
+  }
+}
+
+void ClockDelayMs(uint32_t ms) { ClockAdvanceUs(static_cast<uint64_t>(ms) * 1000); }
+
+void ClockAdvanceUs(uint64_t us) {
+  if (Virtual())
+    g_virtUs += us;
+  else
+    SleepNs(us * 1000);
+}
+
+void ClockReset() { g_virtUs = 0; }

@@ -1,0 +1,20 @@
+// Time as the programs see it. Two clocks: the wall clock (the host's
+// monotonic clock), and a virtual clock for tests, which moves only when a
+// program waits, so every wait completes at once and every run is the same.
+#pragma once
+#include <cstdint>
+
+void ClockSetVirtual(bool on);   // default: virtual when MIREL_VIRTUAL_CLOCK=1
+bool ClockIsVirtual();
+uint64_t ClockNowUs();           // since the clock started
+// A poll saw no change: the virtual clock jumps to the next tick of the
+// 1165 Hz counter; the wall clock sleeps briefly so busy waits cost no CPU.
+void ClockIdle();
+// A delay of ms milliseconds: added to the virtual clock, slept on the wall.
+void ClockDelayMs(uint32_t ms);
+void ClockAdvanceUs(uint64_t us);
+void ClockReset();               // tests: virtual time back to 0
+// Host monotonic time in ns (shared between processes of the chain).
+uint64_t HostNowNs();
+
+enum : uint32_t { kTickRate = 1165 };

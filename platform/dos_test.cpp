@@ -1,0 +1,83 @@
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/testsupport.h"
+
+TEST(DosFiles, NamesMatchWithoutCaseAndNeverAPath) {
+  TempDir dir;
+  WriteFileBytes(dir.File("MIREL.MUS"), "abc");
+  int16_t h = DosOpen("mirel.mus", kOpenRead);
+  ASSERT_GE(h, 0);
+  char buf[8] = {};
+  EXPECT_EQ(DosRead(h, buf, 8), 3);  // a short read says so
+  EXPECT_EQ(DosSize(h), 3);
+  EXPECT_EQ(DosClose(h), 0);
+  EXPECT_LT(DosOpen("../MIREL.MUS", kOpenRead), 0);
+  EXPECT_LT(DosOpen("sub/x", kOpenRead), 0);
+  EXPECT_LT(DosCreate("..\\x"), 0);
+  EXPECT_LT(DosOpen("missing.bin", kOpenRead), 0);
+}
+
+TEST(DosFiles, CreateTruncatesTheExistingFileWhateverItsCase) {
+  TempDir dir;
+  WriteFileBytes(dir.File("MIREL.SQN"), "0123456789");
+  int16_t h = DosCreate("mirel.sqn");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(DosSize(h), 0);
+  EXPECT_EQ(DosWrite(h, "xy", 2), 2);
+  EXPECT_EQ(DosSeek(h, 0, kSeekEnd), 2);
+  EXPECT_EQ(DosTruncate(h, 0), 0);
+  DosClose(h);
+  EXPECT_EQ(ReadFileBytes(dir.File("MIREL.SQN")), "");
+}
+
+TEST(FarMemory, ChosenAllocationFails) {
+  FarFailAfter(2);
+  void* a = FarAlloc(10);
+  void* b = FarAlloc(10);
+  void* c = FarAlloc(10);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_NE(c, nullptr);
+  FarFree(a);
+  FarFree(c);
+  FarFree(nullptr);
+}
+
+namespace {
+std::vector<int> g_order;
+void H1() { g_order.push_back(1); }
+void H2() { g_order.push_back(2); }
+int MainThatFails(int, char**) {
+  AtExit(H1);
+  AtExit(H2);
+  return 1;
+}
+}  // namespace
+
+TEST(ExitHandlers, RunNewestFirstAfterAFailedMain) {
+  g_order.clear();
+  EXPECT_EQ(RunProgram(MainThatFails, 0, nullptr), 1);
+  EXPECT_EQ(g_order, (std::vector<int>{2, 1}));
+  RunExitHandlers();  // each runs once
+  EXPECT_EQ(g_order.size(), 2u);
+}
+
+TEST(RandomGenerator, FifteenBitValuesAndScaledRange) {
+  SRand(7);
+  for (int i = 0; i < 1000; ++i) {
+    int16_t r = Rand();
+    EXPECT_GE(r, 0);
+    EXPECT_LE(r, 32767);
+    int16_t m = Random(254);
+    EXPECT_GE(m, 0);
+    EXPECT_LT(m, 254);
+  }
+  SRand(7);
+  int16_t a = Rand();
+  SRand(7);
+  EXPECT_EQ(Rand(), a);
+}

@@ -1,0 +1,50 @@
+#include "tests/support/testsupport.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+TempDir::TempDir() {
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "mirel-test-XXXXXX").string();
+  char* p = mkdtemp(tmpl.data());
+  path_ = p ? p : "";
+  if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
+}
+
+TempDir::~TempDir() {
+  DosCloseAll();
+  if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0) {
+  }
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+void ResetMachineForTest() {
+  ClockSetVirtual(true);
+  ClockReset();
+  SetFixedTime(true);
+  FarFailAfter(0);
+  MachineReset();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
