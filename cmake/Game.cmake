@@ -42,3 +42,22 @@ function(game_program target outname)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${outname} SUFFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
 endfunction()
+
+# Adds every direct subfolder of the calling folder that has a CMakeLists.txt.
+macro(add_all_subdirs)
+  file(GLOB _subs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT _subs)
+  foreach(_f ${_subs})
+    get_filename_component(_d ${_f} DIRECTORY)
+    add_subdirectory(${_d})
+  endforeach()
+endmacro()
+
+# Includes every *.cmake file of the calling folder (each data format's build rule).
+macro(include_all_rules)
+  file(GLOB _rules CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _rules)
+  foreach(_f ${_rules})
+    include(${_f})
+  endforeach()
+endmacro()

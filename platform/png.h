@@ -1,0 +1,15 @@
+// Frame capture: a 320 x 200 picture of palette indices written as a PNG
+// through a 6-bit VGA palette.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Writes w x h pixels (one byte each, palette indices) with the 256-entry
+// palette of 6-bit values. True on success.
+bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h,
+                      const uint8_t* dac6);
+// The displayed picture of the machine: display memory through the palette,
+// black when the display is blanked or in text mode.
+bool CaptureScreenPng(const std::string& path);
+// The same picture as 8-bit RGB (w*h*3 bytes), for hashing and comparison.
+void CaptureScreenRgb(uint8_t* rgb320x200x3);
