@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +220,30 @@ int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
   int code = mainFn(argc, argv);
   RunExitHandlers();
   return code;
+}
+
+namespace {
+int g_critical = 0;
+sigset_t g_savedMask;
+}  // namespace
+
+void DosCriticalBegin() {
+  if (g_critical++ == 0) {
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGINT);
+    sigaddset(&block, SIGTERM);
+    sigaddset(&block, SIGHUP);
+    sigprocmask(SIG_BLOCK, &block, &g_savedMask);
+    Machine().stateWriteBusy.store(1);
+  }
+}
+
+void DosCriticalEnd() {
+  if (g_critical > 0 && --g_critical == 0) {
+    Machine().stateWriteBusy.store(0);
+    sigprocmask(SIG_SETMASK, &g_savedMask, nullptr);  // a held-back signal lands now
+  }
 }
 
 // ---- Program execution -----------------------------------------------------

@@ -49,6 +49,12 @@ void RunExitHandlers();         // runs each handler once, newest first
 // exit code. Tests call program mains through this.
 int RunProgram(int (*mainFn)(int, char**), int argc, char** argv);
 
+// A state-file write in progress: the window front end, asked to close,
+// waits until it has ended, and Ctrl+C or a termination signal is held back
+// until then, so no slot is ever left half written. Calls nest.
+void DosCriticalBegin();
+void DosCriticalEnd();
+
 // ---- Program execution -----------------------------------------------------
 // Starts `name` from the current folder (no path search) in place of the
 // running program, passing argText split at blanks as separate words. Every

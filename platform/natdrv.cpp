@@ -1,0 +1,22 @@
+#include "platform/natdrv.h"
+
+#include <cstring>
+
+namespace {
+struct NativeDriver {
+  const char* kind;
+  uint16_t id;
+  NativeEntryFn fn;
+};
+
+// Each native driver adds its line here.
+const NativeDriver kDrivers[] = {
+    {nullptr, 0, nullptr},
+};
+}  // namespace
+
+NativeEntryFn FindNativeDriver(const char kind[2], uint16_t id) {
+  for (const NativeDriver& d : kDrivers)
+    if (d.kind && d.fn && memcmp(d.kind, kind, 2) == 0 && d.id == id) return d.fn;
+  return nullptr;
+}
