@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/vgadrv.h"
+
 namespace {
 struct NativeDriver {
   const char* kind;
@@ -11,6 +13,8 @@ struct NativeDriver {
 
 // Each native driver adds its line here.
 const NativeDriver kDrivers[] = {
+    {"VD", 0x101, VgaDrvEntry}, {"VD", 0x102, VgaDrvEntry}, {"VD", 0x105, VgaDrvEntry},
+    {"VD", 0x108, VgaDrvEntry},
     {nullptr, 0, nullptr},
 };
 }  // namespace
