@@ -1,0 +1,61 @@
+// Content kind "dialogue": MIREL.DLG from the *.dlg sources of a folder (in
+// name order), through the checked Big5 table, and MIREL.DRA beside it.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/content/contentc.h"
+#include "tools/writers/dlg.h"
+#include "tools/writers/dra.h"
+
+namespace {
+
+enum : uint32_t { kDlgKeySeed = 0x4D49524Cu, kDraKeySeed = 0x44524121u };
+enum : uint16_t { kDlgKeyLen = 13, kDraKeyLen = 9 };
+
+int BuildDialogue(const std::string& source, const std::string& outDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(source, ec))
+    if (e.is_regular_file() && e.path().extension() == ".dlg") files.push_back(e.path());
+  if (ec || files.empty()) {
+    fprintf(stderr, "dialogue: no .dlg sources in %s\n", source.c_str());
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+  std::map<uint16_t, DlgSourceRec> src;
+  for (const fs::path& p : files) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string error;
+    if (!in || !ParseDlgSource(ss.str(), p.filename().string(), &src, &error)) {
+      fprintf(stderr, "dialogue: %s\n", error.empty() ? p.string().c_str() : error.c_str());
+      return 1;
+    }
+  }
+  std::map<uint16_t, DlgRawRec> recs;
+  if (!DlgRecordsFromSource(src, &recs) ||
+      !WriteDlgFile(outDir + "/MIREL.DLG", recs, MakeDemoKey(kDlgKeySeed, kDlgKeyLen))) {
+    fprintf(stderr, "dialogue: cannot write %s/MIREL.DLG\n", outDir.c_str());
+    return 1;
+  }
+  // MIREL.DRA: one labelled record per dialogue record, read by no program.
+  std::map<uint16_t, std::string> dra;
+  for (const auto& [n, rec] : src) dra[n] = MakeDraRec(n, "DLG " + std::to_string(n));
+  if (!WriteDraFile(outDir + "/MIREL.DRA", dra, MakeDemoKey(kDraKeySeed, kDraKeyLen))) {
+    fprintf(stderr, "dialogue: cannot write %s/MIREL.DRA\n", outDir.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CONTENT_KIND("dialogue", BuildDialogue);

@@ -1,0 +1,201 @@
+#include "tools/writers/dlg.h"
+
+#include <cstdio>
+
+void PutWord(std::string* s, uint16_t v) {
+  s->push_back(static_cast<char>(v & 0xFF));
+  s->push_back(static_cast<char>(v >> 8));
+}
+
+void PutDword(std::string* s, uint32_t v) {
+  PutWord(s, static_cast<uint16_t>(v & 0xFFFF));
+  PutWord(s, static_cast<uint16_t>(v >> 16));
+}
+
+std::string Keyed(const std::string& plain, const std::vector<uint8_t>& key) {
+  std::string out = plain;
+  if (key.empty()) return out;
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ key[i % key.size()]);
+  return out;
+}
+
+std::vector<uint8_t> MakeDemoKey(uint32_t seed, uint16_t len) {
+  std::vector<uint8_t> key(len);
+  uint32_t x = seed ? seed : 0x2545F491u;
+  for (uint16_t i = 0; i < len; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    key[i] = static_cast<uint8_t>(x >> 11);
+    if (key[i] == 0) key[i] = static_cast<uint8_t>(0x5A + i);
+  }
+  return key;
+}
+
+void SealDlgRec(std::string* bytes) {
+  if (bytes->empty()) return;
+  uint8_t c = 0;
+  for (size_t i = 0; i + 1 < bytes->size(); ++i) c ^= static_cast<uint8_t>((*bytes)[i]);
+  bytes->back() = static_cast<char>(c);
+}
+
+bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
+  if (lines.size() > 0x7FFF) return false;
+  std::string offsets, text;
+  size_t base = 2 * lines.size();
+  for (const std::string& line : lines) {
+    if (line.find('\0') != std::string::npos) return false;
+    if (base + text.size() > 0xFFFF) return false;
+    PutWord(&offsets, static_cast<uint16_t>(base + text.size()));
+    text += line;
+    text.push_back('\0');
+  }
+  std::string bytes = offsets + text;
+  bytes.push_back('\0');
+  if (bytes.size() > 0xFFFF) return false;
+  SealDlgRec(&bytes);
+  rec->Nstr = static_cast<uint16_t>(lines.size());
+  rec->Bytes = bytes;
+  return true;
+}
+
+bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key,
+                 std::string* image) {
+  if (key.empty() || key.size() > 0xFFFF) return false;
+  uint32_t nelm = records.empty() ? 0 : static_cast<uint32_t>(records.rbegin()->first) + 1;
+  if (nelm > 0xFFFF) return false;
+  std::string out = "MIREL DLG FILE\x1A";  // 15 bytes up to the header
+  uint32_t indexOfs = kDlgHeadOfs + kDlgHeadSize + static_cast<uint32_t>(key.size());
+  PutWord(&out, static_cast<uint16_t>(key.size()));
+  PutWord(&out, 0);
+  PutDword(&out, indexOfs);
+  PutWord(&out, static_cast<uint16_t>(nelm));
+  out.append(key.begin(), key.end());
+  uint64_t recOfs = indexOfs + static_cast<uint64_t>(kDlgEntrySize) * nelm;
+  std::string body;
+  for (uint32_t n = 0; n < nelm; ++n) {
+    std::string entry;
+    auto it = records.find(static_cast<uint16_t>(n));
+    if (it == records.end()) {
+      entry.assign(kDlgEntrySize, '\0');
+    } else {
+      if (it->second.Bytes.size() > 0xFFFF) return false;
+      uint64_t at = recOfs + body.size();
+      if (at > 0xFFFFFFFFu) return false;
+      PutDword(&entry, static_cast<uint32_t>(at));
+      PutWord(&entry, it->second.Nstr);
+      PutWord(&entry, static_cast<uint16_t>(it->second.Bytes.size()));
+      body += Keyed(it->second.Bytes, key);
+    }
+    out += Keyed(entry, key);
+  }
+  out += body;
+  *image = out;
+  return true;
+}
+
+bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& records,
+                  const std::vector<uint8_t>& key) {
+  std::string image;
+  if (!MakeDlgFile(records, key, &image)) return false;
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(image.data(), 1, image.size(), f) == image.size();
+  return fclose(f) == 0 && ok;
+}
+
+// ---- The readable source ----------------------------------------------------
+
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/writers/big5.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool ParseNumber(const std::string& s, long lo, long hi, long* v) {
+  if (s.empty() || s.size() > 6) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  *v = strtol(s.c_str(), nullptr, 10);
+  return *v >= lo && *v <= hi;
+}
+
+std::string CharName(char32_t c) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
+
+}  // namespace
+
+bool ParseDlgSource(const std::string& text, const std::string& fileName,
+                    std::map<uint16_t, DlgSourceRec>* records, std::string* error) {
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  DlgSourceRec* cur = nullptr;
+  auto fail = [&](const std::string& what) {
+    *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("==", 0) == 0) {
+      std::string rest = Trim(line.substr(2));
+      size_t sp = rest.find_first_of(" \t");
+      std::string num = rest.substr(0, sp);
+      long n;
+      if (!ParseNumber(num, 0, 0xFFFE, &n)) return fail("bad record number \"" + num + "\"");
+      if (records->count(static_cast<uint16_t>(n)))
+        return fail("record " + num + " given twice");
+      cur = &(*records)[static_cast<uint16_t>(n)];
+      cur->Title = sp == std::string::npos ? "" : Trim(rest.substr(sp));
+      continue;
+    }
+    if (!cur) return fail("a line before the first record");
+    size_t sp = line.find_first_of(" \t");
+    long speaker;
+    if (sp == std::string::npos || !ParseNumber(line.substr(0, sp), 0, 32767, &speaker))
+      return fail("a line must start with its speaker's portrait number");
+    DlgSourceLine out;
+    out.Speaker = static_cast<int>(speaker);
+    out.Text = Trim(line.substr(sp));
+    char32_t bad = 0;
+    if (!Utf8ToBig5(out.Text, &out.Big5, &bad))
+      return fail(bad ? "character " + CharName(bad) + " is not in the Big5 table"
+                      : std::string("malformed UTF-8"));
+    for (size_t i = 0; i < out.Big5.size(); i += 2) {
+      if (static_cast<uint8_t>(out.Big5[i]) < 0x80)
+        return fail("single-byte character '" + std::string(1, out.Big5[i]) +
+                    "': caption lines hold double-byte characters only");
+    }
+    if (out.Big5.size() > kDlgLineMax)
+      return fail("line of " + std::to_string(out.Big5.size() / 2) +
+                  " characters; a caption holds at most 20");
+    cur->Lines.push_back(out);
+  }
+  return true;
+}
+
+bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src,
+                          std::map<uint16_t, DlgRawRec>* out) {
+  for (const auto& [n, rec] : src) {
+    std::vector<std::string> lines;
+    for (const DlgSourceLine& l : rec.Lines) lines.push_back(l.Big5);
+    DlgRawRec raw;
+    if (!MakeDlgRec(lines, &raw)) return false;
+    (*out)[n] = raw;
+  }
+  return true;
+}
