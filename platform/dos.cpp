@@ -345,3 +345,21 @@ void ConPuts(const char* s) {
   fputs(s, stdout);
   fflush(stdout);
 }
+
+// ---- File time -------------------------------------------------------------
+int16_t DosSetFTime(int16_t h, uint16_t time, uint16_t date) {
+  int fd = HostFd(h);
+  if (fd < 0) return -1;
+  struct tm t = {};
+  t.tm_year = ((date >> 9) & 0x7F) + 80;
+  t.tm_mon = ((date >> 5) & 0x0F) - 1;
+  t.tm_mday = date & 0x1F;
+  t.tm_hour = (time >> 11) & 0x1F;
+  t.tm_min = (time >> 5) & 0x3F;
+  t.tm_sec = (time & 0x1F) * 2;
+  t.tm_isdst = -1;
+  time_t when = mktime(&t);
+  if (when == static_cast<time_t>(-1)) return -1;
+  struct timespec ts[2] = {{when, 0}, {when, 0}};
+  return futimens(fd, ts) == 0 ? 0 : -1;
+}

@@ -29,6 +29,9 @@ int DosOpenCount();                                      // for tests
 // case; writes the real name. False when none.
 bool DosFindName(const char* name, char* out, size_t outSize);
 
+// Sets the file's time and date words (DOS packed form). 0 ok, -1 error.
+int16_t DosSetFTime(int16_t h, uint16_t time, uint16_t date);
+
 // ---- Far memory ------------------------------------------------------------
 void* FarAlloc(uint32_t n);    // zero-filled; nullptr on failure
 void FarFree(void* p);         // nullptr is ignored
