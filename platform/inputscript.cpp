@@ -1,0 +1,250 @@
+#include "platform/inputscript.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mousedrv.h"
+
+namespace {
+
+enum class EvKind { kKey, kMouse };
+
+struct InputEvent {
+  uint64_t atUs;  // script time
+  EvKind kind;
+  uint16_t word;  // key word, or mouse buttons
+  int16_t x, y;
+};
+
+enum : uint64_t { kDefaultIdleLimitMs = 600000 };
+
+struct InputScriptRec {
+  bool envChecked = false;
+  std::vector<InputEvent> events;
+  size_t next = 0;          // first event not yet delivered
+  uint64_t baseUs = 0;      // script time when the program's clock was 0
+  uint64_t idleLimitMs = kDefaultIdleLimitMs;
+  bool idling = false;      // inside a stretch of polls that found nothing
+  uint64_t idleSinceUs = 0;
+  bool givingUp = false;
+};
+InputScriptRec InputScript;
+
+bool ParseButtons(const std::string& s, uint16_t* out) {
+  if (s.empty()) return false;
+  if (isdigit(static_cast<unsigned char>(s[0]))) {
+    char* end = nullptr;
+    unsigned long v = strtoul(s.c_str(), &end, 0);
+    if (*end || v > 7) return false;
+    *out = static_cast<uint16_t>(v);
+    return true;
+  }
+  uint16_t b = 0;
+  std::stringstream ss(s);
+  std::string part;
+  while (std::getline(ss, part, '+')) {
+    if (part == "none") continue;
+    if (part == "left") b |= 1;
+    else if (part == "right") b |= 2;
+    else if (part == "middle") b |= 4;
+    else return false;
+  }
+  *out = b;
+  return true;
+}
+
+bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::string* err) {
+  std::vector<InputEvent> evs;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  uint64_t prevUs = 0;
+  bool anyMouse = false;
+  auto fail = [&](const char* what) {
+    if (err) *err = "line " + std::to_string(lineNo) + ": " + what + ": " + line;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t p = 0;
+    while (p < line.size() && isspace(static_cast<unsigned char>(line[p]))) ++p;
+    if (p == line.size() || line[p] == '#') continue;
+    std::istringstream ls(line.substr(p));
+    std::string when, verb;
+    ls >> when >> verb;
+    bool rel = !when.empty() && when[0] == '+';
+    std::string num = rel ? when.substr(1) : when;
+    if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos ||
+        num.size() > 12)
+      return fail("bad time");
+    uint64_t us = std::stoull(num) * 1000;
+    uint64_t at = rel ? prevUs + us : us;
+    if (at < prevUs) return fail("time goes back");
+    if (verb == "key") {
+      std::string name, extra;
+      ls >> name;
+      uint16_t w;
+      if (!KeyWordFromName(name.c_str(), &w)) return fail("unknown key");
+      if (ls >> extra) return fail("text after the key");
+      evs.push_back({at, EvKind::kKey, w, 0, 0});
+    } else if (verb == "type") {
+      std::string rest;
+      std::getline(ls, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (rest.empty()) return fail("nothing to type");
+      for (char c : rest) {
+        uint16_t w;
+        if (!KeyWordFromChar(c, &w)) return fail("a character no key types");
+        evs.push_back({at, EvKind::kKey, w, 0, 0});
+      }
+    } else if (verb == "mouse") {
+      long x, y;
+      std::string b, extra;
+      if (!(ls >> x >> y >> b)) return fail("mouse needs x, y and buttons");
+      if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return fail("bad position");
+      uint16_t bt;
+      if (!ParseButtons(b, &bt)) return fail("bad buttons");
+      if (ls >> extra) return fail("text after the buttons");
+      evs.push_back({at, EvKind::kMouse, bt, static_cast<int16_t>(x), static_cast<int16_t>(y)});
+      anyMouse = true;
+    } else {
+      return fail("unknown event");
+    }
+    prevUs = at;
+  }
+  *out = std::move(evs);
+  if (anyMouse && !Machine().frontEnd) Machine().mousePresent = 1;
+  return true;
+}
+
+uint64_t ScriptNowUs() { return InputScript.baseUs + ClockNowUs(); }
+
+void HandOn() {
+  if (InputScript.events.empty()) return;
+  char buf[64];
+  snprintf(buf, sizeof buf, "%zu %llu", InputScript.next,
+           static_cast<unsigned long long>(ScriptNowUs() / 1000));
+  setenv("MIREL_INPUT_SCRIPT_POS", buf, 1);
+}
+
+void LoadFromEnv() {
+  InputScript.envChecked = true;
+  if (const char* lim = getenv("MIREL_INPUT_IDLE_LIMIT_S")) {
+    char* end = nullptr;
+    unsigned long long v = strtoull(lim, &end, 10);
+    if (*lim && !*end) {
+      InputScript.idleLimitMs = v * 1000;
+    }
+  }
+  const char* path = getenv("MIREL_INPUT_SCRIPT");
+  if (!path || !*path) return;
+  std::string err;
+  if (!InputScriptLoad(path, &err)) {
+    fprintf(stderr, "input script %s: %s\n", path, err.c_str());
+    fflush(stderr);
+    DosExit(kInputGiveUpExit);
+  }
+  if (const char* pos = getenv("MIREL_INPUT_SCRIPT_POS")) {
+    unsigned long long n = 0, ms = 0;
+    if (sscanf(pos, "%llu %llu", &n, &ms) == 2) {
+      if (n > InputScript.events.size()) n = InputScript.events.size();
+      InputScript.next = static_cast<size_t>(n);
+      InputScript.baseUs = ms * 1000;
+    }
+  }
+}
+
+}  // namespace
+
+void InputPump() {
+  if (!InputScript.envChecked) LoadFromEnv();
+  bool delivered = false;
+  while (InputScript.next < InputScript.events.size()) {
+    const InputEvent& e = InputScript.events[InputScript.next];
+    if (e.atUs > ScriptNowUs()) break;
+    if (e.kind == EvKind::kKey) {
+      if (!BiosPushKey(e.word)) break;  // full: waits for room
+    } else {
+      MouseDrvInput(e.x, e.y, e.word);
+    }
+    ++InputScript.next;
+    delivered = true;
+  }
+  if (delivered) {
+    InputActive();
+    HandOn();
+  }
+}
+
+void InputActive() { InputScript.idling = false; }
+
+void InputIdle() {
+  uint64_t now = ClockNowUs();
+  if (!InputScript.idling || now < InputScript.idleSinceUs) {
+    InputScript.idling = true;
+    InputScript.idleSinceUs = now;
+  }
+  uint64_t limitMs = InputScript.givingUp ? 1000 : InputScript.idleLimitMs;
+  bool pending = InputScript.next < InputScript.events.size();
+  if (limitMs && !pending && !Machine().frontEnd &&
+      now - InputScript.idleSinceUs > limitMs * 1000) {
+    fprintf(stderr,
+            "No input to come: waited %llu s on the %s clock with nothing to deliver; ending "
+            "the program.\n",
+            static_cast<unsigned long long>((now - InputScript.idleSinceUs) / 1000000),
+            ClockIsVirtual() ? "virtual" : "wall");
+    fflush(stderr);
+    if (InputScript.givingUp) {
+      fflush(stdout);
+      _Exit(kInputGiveUpExit);
+    }
+    InputScript.givingUp = true;
+    InputScript.idling = false;
+    DosExit(kInputGiveUpExit);
+  }
+  ClockIdle();
+}
+
+bool InputScriptSetText(const std::string& text, std::string* err) {
+  InputScript.envChecked = true;
+  InputScript.events.clear();
+  InputScript.next = 0;
+  InputScript.baseUs = 0;
+  std::vector<InputEvent> evs;
+  if (!ParseScript(text, &evs, err)) return false;
+  InputScript.events = std::move(evs);
+  return true;
+}
+
+bool InputScriptLoad(const std::string& path, std::string* err) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (err) *err = "cannot read the file";
+    InputScriptSetText("", nullptr);
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return InputScriptSetText(ss.str(), err);
+}
+
+int InputScriptPending() {
+  return static_cast<int>(InputScript.events.size() - InputScript.next);
+}
+
+void InputSetIdleLimitMs(uint64_t ms) { InputScript.idleLimitMs = ms; }
+
+void InputResetForTest(bool readEnv) {
+  InputScript = InputScriptRec{};
+  InputScript.envChecked = !readEnv;
+}

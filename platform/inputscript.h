@@ -1,0 +1,60 @@
+// Scripted input: timed keyboard and mouse events for headless runs (tests,
+// CI, a player reproducing a bug), and the guard that ends a headless
+// program which waits for input that can never come.
+//
+// The script is a text file named by the environment variable
+// MIREL_INPUT_SCRIPT, or text handed over by InputScriptSetText. One event a
+// line; blank lines and lines starting with '#' are skipped:
+//
+//   <ms> key <name|0xWORD>      a key word into the BIOS keyboard buffer
+//                               (names as KeyWordFromName: esc, enter, space,
+//                               up, f1, a, 7, ...; or the word itself)
+//   <ms> type <text>            the rest of the line, one key a character
+//   <ms> mouse <x> <y> <btn>    the mouse moves to x, y with buttons btn:
+//                               a number (1 left, 2 right, 4 middle) or
+//                               none, left, right, middle, left+right, ...
+//
+// <ms> is the time in milliseconds on the program's clock (virtual or wall)
+// at which the event becomes visible; "+<ms>" is that long after the event
+// before. Events are delivered in file order, each once its time has come,
+// whenever the program polls the keyboard or the mouse; a key that finds the
+// buffer full waits for room. A script with any mouse line makes the mouse
+// present.
+//
+// Chaining: the number of events delivered and the script time reached are
+// handed to the next program of the chain in MIREL_INPUT_SCRIPT_POS, so it
+// goes on with the rest of the script (its times counted on from there)
+// instead of starting it again.
+//
+// The guard: headless (no window front end), when polls have found nothing
+// for a stretch of clock time longer than the limit (MIREL_INPUT_IDLE_LIMIT_S,
+// default 600 seconds) and the script has nothing left to deliver, the
+// program is ended with a message on stderr and exit code 3.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum : int { kInputGiveUpExit = 3 };
+
+// Delivers every event whose time has come. Every keyboard and mouse
+// function calls it first; it loads the script named by the environment the
+// first time.
+void InputPump();
+// A poll found nothing: lets the clock move (ClockIdle) and applies the
+// guard.
+void InputIdle();
+// A poll found something: the stretch of nothing ends.
+void InputActive();
+
+// Replaces the script with `text` (tests); false with a message in *err on
+// a line that is not an event (the script is then empty).
+bool InputScriptSetText(const std::string& text, std::string* err);
+// Loads a script file the same way.
+bool InputScriptLoad(const std::string& path, std::string* err);
+// Events not yet delivered.
+int InputScriptPending();
+// The guard's limit in milliseconds of clock time (0 = never give up).
+void InputSetIdleLimitMs(uint64_t ms);
+// Tests: no script, default limit; the environment is looked at again on
+// the next poll only when readEnv is true.
+void InputResetForTest(bool readEnv = false);

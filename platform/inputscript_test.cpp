@@ -1,0 +1,149 @@
+#include "platform/inputscript.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mousedrv.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+void WaitForAButton() {
+  int16_t x = 0, y = 0;
+  while (MouseDrvGetPos(&x, &y) == 0) {
+  }
+}
+
+class InputScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMachineForTest();
+    InputResetForTest();
+  }
+};
+
+TEST_F(InputScriptTest, KeyArrivesAtItsTime) {
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText("# a comment\n\n100 key enter\n+50 key 0x011B\n", &err)) << err;
+  ClockAdvanceUs(99000);
+  EXPECT_EQ(BiosPeekKey(), 0);  // not yet
+  // Waiting moves the virtual clock to the event and no further than a tick.
+  EXPECT_EQ(BiosReadKey(), 0x1C0D);
+  EXPECT_GE(ClockNowUs(), 100000u);
+  EXPECT_LT(ClockNowUs(), 100000u + 1000000u / kTickRate + 1);
+  EXPECT_FALSE(BiosKeyWaiting());
+  EXPECT_EQ(BiosReadKey(), 0x011B);
+  EXPECT_GE(ClockNowUs(), 150000u);
+  EXPECT_EQ(InputScriptPending(), 0);
+}
+
+TEST_F(InputScriptTest, MouseLinesMoveTheMouseAndMakeItPresent) {
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText("1 mouse 30 40 none\n10 mouse 31 41 left+right\n20 mouse 31 41 0\n",
+                                 &err))
+      << err;
+  EXPECT_EQ(Machine().mousePresent, 1);
+  MouseDrvReset();
+  MouseDrvSetXRange(0, 318);
+  MouseDrvSetYRange(0, 198);
+  int16_t x, y;
+  EXPECT_EQ(MouseDrvGetPos(&x, &y), 0);
+  EXPECT_EQ(x, 318);  // the reset's middle, pulled into the new range
+  while (MouseDrvGetPos(&x, &y) == 0 && x == 318) {
+  }
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  uint16_t b;
+  while ((b = MouseDrvGetPos(&x, &y)) == 0) {
+  }
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(x, 31);
+  EXPECT_GE(ClockNowUs(), 10000u);
+  while (MouseDrvGetPos(&x, &y) != 0) {
+  }
+  uint16_t n;
+  MouseDrvReleaseInfo(1, &n, &x, &y);
+  EXPECT_EQ(n, 1);
+}
+
+TEST_F(InputScriptTest, TypeAndFullBuffer) {
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText("0 type abcdefghijklmnopqrst\n", &err)) << err;
+  EXPECT_TRUE(BiosKeyWaiting());
+  EXPECT_EQ(BiosKeyCount(), kKbBufWords - 1);  // the rest waits for room
+  std::string got;
+  for (int i = 0; i < 20; ++i) got.push_back(static_cast<char>(BiosReadKey() & 0xFF));
+  EXPECT_EQ(got, "abcdefghijklmnopqrst");
+}
+
+TEST_F(InputScriptTest, BadLinesAreRefused) {
+  const char* bad[] = {
+      "abc key enter", "10 key nosuchkey",  "10 key enter extra", "10 mouse 1 2",
+      "10 mouse 1 2 9", "10 mouse 1 2 up",  "10 jump",            "20 key a\n10 key b",
+      "10 type",        "10 mouse 1 99999 0", "-5 key a",
+  };
+  for (const char* text : bad) {
+    std::string err;
+    EXPECT_FALSE(InputScriptSetText(text, &err)) << text;
+    EXPECT_NE(err.find("line "), std::string::npos) << text;
+    EXPECT_EQ(InputScriptPending(), 0) << text;
+  }
+}
+
+TEST_F(InputScriptTest, WaitingForeverEndsTheProgram) {
+  InputSetIdleLimitMs(2000);
+  EXPECT_EXIT(
+      {
+        BiosReadKey();
+        exit(0);
+      },
+      ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+  // A mouse-only wait ends the same way.
+  Machine().mousePresent = 1;
+  EXPECT_EXIT(
+      {
+        MouseDrvReset();
+        WaitForAButton();
+        exit(0);
+      },
+      ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+}
+
+TEST_F(InputScriptTest, PendingEventsKeepTheProgramWaiting) {
+  InputSetIdleLimitMs(1000);
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText("5000 key esc\n", &err));
+  EXPECT_EQ(BiosReadKey(), 0x011B);  // 5 s of waiting, past the limit, but an event was due
+  // Activity resets the stretch: a poll now starts a fresh one.
+  ClockAdvanceUs(10000000);
+  EXPECT_FALSE(BiosKeyWaiting());
+}
+
+TEST_F(InputScriptTest, ChainGoesOnWhereTheLastProgramStopped) {
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText("10 key a\n20 key b\n30 key c\n", &err));
+  BiosReadKey();
+  BiosReadKey();
+  const char* pos = getenv("MIREL_INPUT_SCRIPT_POS");
+  ASSERT_NE(pos, nullptr);
+  EXPECT_EQ(std::string(pos).substr(0, 2), "2 ");
+
+  // The next program of the chain: a fresh clock, the script named by the
+  // environment, two events already delivered at script time 25 ms.
+  TempDir dir;
+  WriteFileBytes(dir.File("in.txt"), "10 key a\n20 key b\n30 key c\n");
+  setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
+  setenv("MIREL_INPUT_SCRIPT_POS", "2 25", 1);
+  ResetMachineForTest();
+  InputResetForTest(true);
+  EXPECT_EQ(BiosReadKey(), 0x2E63);  // c
+  EXPECT_GE(ClockNowUs(), 5000u);
+  EXPECT_LT(ClockNowUs(), 7000u);
+  unsetenv("MIREL_INPUT_SCRIPT");
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  InputResetForTest();
+}
+
+}  // namespace
