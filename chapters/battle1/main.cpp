@@ -1,0 +1,8 @@
+#include "chapters/battle1/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory1To14, 124);
+  return RunProgram(ChapMain, argc, argv);
+}

@@ -1,0 +1,8 @@
+#include "chapters/battle5/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory34To35, 124);
+  return RunProgram(ChapMain, argc, argv);
+}

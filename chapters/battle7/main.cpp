@@ -1,0 +1,8 @@
+#include "chapters/battle7/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory31To32, 124);
+  return RunProgram(ChapMain, argc, argv);
+}

@@ -1,0 +1,100 @@
+#include "chapters/frame/chain.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/data/imgbuf.h"
+#include "engine/data/stg.h"
+#include "platform/dos.h"
+
+int16_t ChainFlag = 0;
+
+namespace {
+
+constexpr uint32_t kStartScratch = 20000;
+constexpr size_t kNameRoom = 20;
+constexpr size_t kArgRoom = 80;
+
+// Fails the launch check: gives back what the check took so far.
+int Refuse(uint8_t* scratch) {
+  if (scratch) {
+    if (ImgBuf == scratch) SetImgBuf(nullptr, 0);
+    FarFree(scratch);
+  }
+  CloseStgFile();
+  return 1;
+}
+
+}  // namespace
+
+int LaunchCheck(int argc, char** argv) {
+  ChainFlag = 0;
+  memset(&CurStg, 0, sizeof CurStg);
+  memset(&CurLocFlags, 0, sizeof CurLocFlags);
+  // 1. The mode word and at least two token words.
+  if (argc < 4 || !argv) return 1;
+  // 2. Rebuild the token, measured before it is copied into the field.
+  size_t len = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (!argv[i]) return 1;
+    len += strlen(argv[i]) + (i > 2 ? 1 : 0);
+  }
+  if (len > static_cast<size_t>(kTokenLen - 1)) return 1;
+  char* tok = CurStg.LaunchToken;
+  tok[0] = '\0';
+  for (int i = 2; i < argc; ++i) {
+    if (i > 2) strcat(tok, " ");
+    strcat(tok, argv[i]);
+  }
+  // 3. The state file.
+  if (!OpenStgFile()) return 1;
+  // 4. A scratch buffer for the first slot read.
+  uint8_t* scratch = static_cast<uint8_t*>(FarAlloc(kStartScratch));
+  if (!scratch) return Refuse(nullptr);
+  SetImgBuf(scratch, kStartScratch);
+  // 5. Slot 6, every check byte verified.
+  if (!ReadStgSlot(kWorkSlot)) return Refuse(scratch);
+  // 6. The slot's token must equal the rebuilt one; a stored token without
+  // its NUL inside the field matches nothing.
+  const char* stored = reinterpret_cast<const char*>(ImgBuf + TokenOfs);
+  if (!memchr(stored, '\0', kTokenLen) || strcmp(stored, tok) != 0) return Refuse(scratch);
+  // 7. Take the state; the start-up scratch is given back.
+  TakeStgState();
+  SetImgBuf(nullptr, 0);
+  FarFree(scratch);
+  return 0;
+}
+
+bool NextProgName(int16_t n, char* out, size_t outSize) {
+  if (!out || outSize < kNameRoom) return false;
+  if (n == 0) {
+    snprintf(out, outSize, "BASE.bin");
+    return true;
+  }
+  if (n < 1 || n > 26) return false;
+  snprintf(out, outSize, "VUN%c.bin", static_cast<char>(0x40 + n));
+  return true;
+}
+
+bool ChainArgText(char* out, size_t outSize) {
+  if (!out || outSize == 0 || !memchr(CurStg.LaunchToken, '\0', kTokenLen)) return false;
+  int w = snprintf(out, outSize, CurStg.MouseOn ? "-M %s" : "-K %s", CurStg.LaunchToken);
+  return w > 0 && static_cast<size_t>(w) < outSize;
+}
+
+bool ChainWillStart() {
+  if (ChainFlag == 0 || CurStg.NextProg < 0 || Slot6WriteFailed) return false;
+  char name[kNameRoom];
+  char args[kArgRoom];
+  return NextProgName(CurStg.NextProg, name, sizeof name) && ChainArgText(args, sizeof args);
+}
+
+void ChainNext() {
+  if (!ChainWillStart()) return;
+  char name[kNameRoom];
+  char args[kArgRoom];
+  NextProgName(CurStg.NextProg, name, sizeof name);
+  ChainArgText(args, sizeof args);
+  // Takes this program's place; a failed start is not reported.
+  DosExec(name, args);
+}

@@ -1,0 +1,31 @@
+// The hand-over between the programs of the chain: the launch check every
+// chapter program runs first, and the exit handler that starts the next
+// program by the state's NextProg.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The running program's chain word: 0 at start, set to -1 by the chapter
+// script right before it writes the state block for the next program.
+extern int16_t ChainFlag;
+
+// Launch check and state take: rebuilds the token from argv[2..] in the
+// program's block, opens MIREL.STG, reads slot 6 with every check byte
+// verified, compares the tokens and takes the state. Returns 0 when the
+// program may run, else the exit code 1 (nothing is left open then).
+int LaunchCheck(int argc, char** argv);
+
+// The name of the program NextProg n names: "BASE.bin" for 0, "VUN" + the
+// letter '@' + n + ".bin" for 1..26 (letters A to Z). False for any other
+// value: such a state starts nothing.
+bool NextProgName(int16_t n, char* out, size_t outSize);
+
+// "-M <token>" when MouseOn is non-zero, else "-K <token>"; false when the
+// in-memory token is not a NUL-terminated text.
+bool ChainArgText(char* out, size_t outSize);
+
+// True when the exit handler would start a program now.
+bool ChainWillStart();
+
+// The exit handler registered right after the launch check.
+void ChainNext();

@@ -1,0 +1,8 @@
+#include "chapters/story1/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory22To26, 125);
+  return RunProgram(StoryMain, argc, argv);
+}

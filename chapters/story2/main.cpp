@@ -1,0 +1,8 @@
+#include "chapters/story2/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory17To19, 124);
+  return RunProgram(StoryMain, argc, argv);
+}

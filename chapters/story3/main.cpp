@@ -1,0 +1,8 @@
+#include "chapters/story3/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory8To17, 124);
+  return RunProgram(StoryMain, argc, argv);
+}

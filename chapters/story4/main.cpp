@@ -1,0 +1,8 @@
+#include "chapters/story4/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory0To5, 124);
+  return RunProgram(StoryMain2, argc, argv);
+}

@@ -1,0 +1,8 @@
+#include "chapters/story5/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory32, 124);
+  return RunProgram(StoryMain2, argc, argv);
+}

@@ -1,0 +1,8 @@
+#include "chapters/vunk/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory14And29, 124);
+  return RunProgram(StoryMain, argc, argv);
+}

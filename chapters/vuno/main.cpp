@@ -1,0 +1,8 @@
+#include "chapters/vuno/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory35And37, 125);
+  return RunProgram(CutMain, argc, argv);
+}

@@ -1,0 +1,8 @@
+#include "chapters/vunq/script.h"
+#include "chapters/frame/frame.h"
+#include "platform/dos.h"
+
+int main(int argc, char** argv) {
+  SetChapter(RunStory36And38, 124);
+  return RunProgram(CutMain, argc, argv);
+}

@@ -1,0 +1,218 @@
+#include "engine/data/stg.h"
+
+#include <cstring>
+
+#include "engine/data/imgbuf.h"
+#include "platform/dos.h"
+
+StgState CurStg;
+LocFlags CurLocFlags;
+int16_t StateLen = kStateLen;
+int16_t TokenOfs = kTokenOfs;
+int16_t StgLocCount = 124;
+int16_t StgHandle = -1;
+FileHead FileHeadStg;
+bool Slot6WriteFailed = false;
+
+uint8_t* ImgBuf = nullptr;
+uint32_t ImgBufSize = 0;
+
+void SetImgBuf(uint8_t* p, uint32_t size) {
+  ImgBuf = p;
+  ImgBufSize = p ? size : 0;
+}
+
+namespace {
+
+constexpr uint16_t kBlockBytes = kStateLen + 1;
+
+// R as the program set it, kept within what a slot can hold.
+int16_t RecCount() {
+  if (StgLocCount < 1) return 1;
+  return StgLocCount > kMaxLocRecs ? kMaxLocRecs : StgLocCount;
+}
+
+bool ScratchReady() { return ImgBuf != nullptr && ImgBufSize >= static_cast<uint32_t>(kSlotScratch); }
+
+bool FileReady() { return StgHandle >= 0 && FileHeadStg.Cod != nullptr && FileHeadStg.CodLen > 0; }
+
+int16_t KRead(void* dst, uint16_t n) {
+  return XorRead(StgHandle, dst, n, FileHeadStg.Cod, FileHeadStg.CodLen);
+}
+int16_t KWrite(const void* src, uint16_t n) {
+  return XorWrite(StgHandle, src, n, FileHeadStg.Cod, FileHeadStg.CodLen);
+}
+
+bool SeekTo(int64_t ofs) {
+  if (ofs < 0 || ofs > 0x7FFFFFFF) return false;
+  return DosSeek(StgHandle, static_cast<int32_t>(ofs), kSeekSet) == ofs;
+}
+
+// Finds slot n: its file offset, read through the slot index.
+bool FindSlot(int16_t n, int64_t* slotOfs) {
+  if (!FileReady() || n < 0) return false;
+  if (!SeekTo(static_cast<int64_t>(FileHeadStg.IndexOfs) + 4 * static_cast<int64_t>(n))) return false;
+  uint8_t e[4];
+  if (!KRead(e, 4)) return false;
+  *slotOfs = static_cast<int64_t>(e[0]) | (static_cast<int64_t>(e[1]) << 8) |
+             (static_cast<int64_t>(e[2]) << 16) | (static_cast<int64_t>(e[3]) << 24);
+  return SeekTo(*slotOfs);
+}
+
+int64_t RecOfs(int64_t slotOfs, int16_t loc) { return slotOfs + kBlockBytes + kLocRecSize * static_cast<int64_t>(loc); }
+
+bool LocInRange(int16_t loc) { return loc >= 0 && loc < RecCount(); }
+
+// A write of one or more transfers that must not be cut short by a closing
+// window or Ctrl+C.
+struct Critical {
+  Critical() { DosCriticalBegin(); }
+  ~Critical() { DosCriticalEnd(); }
+  Critical(const Critical&) = delete;
+  Critical& operator=(const Critical&) = delete;
+};
+
+int16_t Slot6Result(bool ok) {
+  if (!ok) Slot6WriteFailed = true;
+  return ok ? -1 : 0;
+}
+
+}  // namespace
+
+void InitStgSizes() {
+  StateLen = kStateLen;
+  TokenOfs = kTokenOfs;
+}
+
+int16_t OpenStgFile() {
+  int16_t h = OpenDatFile("MIREL.STG", &FileHeadStg, kStgHeadOfs, kStgHeadSize);
+  if (h < 0) return 0;
+  StgHandle = h;
+  Slot6WriteFailed = false;
+  return -1;
+}
+
+void CloseStgFile() {
+  FreeCod(&FileHeadStg);
+  if (StgHandle >= 0) DosClose(StgHandle);
+  StgHandle = -1;
+}
+
+int16_t ReadStgSlot(int16_t n) {
+  if (!ScratchReady()) return 0;
+  int64_t slot;
+  if (!FindSlot(n, &slot)) return 0;
+  if (!KRead(ImgBuf, kBlockBytes)) return 0;
+  if (CheckXor(ImgBuf, StateLen) != 1) return 0;
+  int16_t loc = static_cast<int16_t>(ImgBuf[0] | (ImgBuf[1] << 8));
+  if (!LocInRange(loc)) return 0;
+  const int16_t r = RecCount();
+  for (int16_t l = 0; l < r; ++l) {
+    uint8_t* rec = ImgBuf + kBlockBytes + kLocRecSize * l;
+    if (!KRead(rec, kLocRecSize)) return 0;
+    if (CheckXor(rec, kLocFlagsLen) != 1) return 0;
+  }
+  return -1;
+}
+
+void TakeStgState() {
+  if (!ImgBuf) return;
+  memcpy(&CurStg, ImgBuf, kBlockBytes);
+  // ReadStgSlot refused any Location out of range; stay safe regardless.
+  if (LocInRange(CurStg.Location))
+    memcpy(&CurLocFlags, ImgBuf + kBlockBytes + kLocRecSize * CurStg.Location, kLocRecSize);
+}
+
+int16_t LoadStgSlot(int16_t n) {
+  if (!ReadStgSlot(n)) return 0;
+  int64_t slot6;
+  if (!FindSlot(kWorkSlot, &slot6)) return 0;
+  bool ok;
+  {
+    Critical c;
+    ok = KWrite(ImgBuf, kBlockBytes) != 0;
+    const int16_t r = RecCount();
+    for (int16_t l = 0; ok && l < r; ++l) ok = KWrite(ImgBuf + kBlockBytes + kLocRecSize * l, kLocRecSize) != 0;
+  }
+  if (!Slot6Result(ok)) return 0;
+  TakeStgState();
+  return -1;
+}
+
+int16_t PutStgState() {
+  int64_t slot6;
+  if (!FindSlot(kWorkSlot, &slot6)) return Slot6Result(false);
+  SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
+  Critical c;
+  return Slot6Result(KWrite(&CurStg, kBlockBytes) != 0);
+}
+
+int16_t PutLocFlags(int16_t loc) {
+  if (!LocInRange(loc)) return 0;
+  int64_t slot6;
+  if (!FindSlot(kWorkSlot, &slot6) || !SeekTo(RecOfs(slot6, loc))) return Slot6Result(false);
+  SetXorSum(&CurLocFlags, kLocFlagsLen);
+  Critical c;
+  return Slot6Result(KWrite(&CurLocFlags, kLocRecSize) != 0);
+}
+
+int16_t SwapLocFlags(int16_t a, int16_t b) {
+  if (!ScratchReady() || !LocInRange(a) || !LocInRange(b)) return 0;
+  int64_t slot6;
+  if (!FindSlot(kWorkSlot, &slot6) || !SeekTo(RecOfs(slot6, b))) return 0;
+  if (!KRead(ImgBuf, kLocRecSize) || CheckXor(ImgBuf, kLocFlagsLen) != 1) return 0;
+  if (!SeekTo(RecOfs(slot6, a))) return 0;
+  SetXorSum(&CurLocFlags, kLocFlagsLen);
+  {
+    Critical c;
+    if (!Slot6Result(KWrite(&CurLocFlags, kLocRecSize) != 0)) return 0;
+  }
+  memcpy(&CurLocFlags, ImgBuf, kLocRecSize);
+  return -1;
+}
+
+int16_t SaveStgSlot(int16_t n) {
+  if (!ScratchReady() || !LocInRange(CurStg.Location)) return 0;
+  CurStg.NextProg = 0;
+  int64_t slot6;
+  if (!FindSlot(kWorkSlot, &slot6) || !SeekTo(RecOfs(slot6, 0))) return 0;
+  const int16_t r = RecCount();
+  for (int16_t l = 0; l < r; ++l) {
+    uint8_t* rec = ImgBuf + kLocRecSize * l;
+    if (!KRead(rec, kLocRecSize) || CheckXor(rec, kLocFlagsLen) != 1) return 0;
+  }
+  int64_t slotN;
+  if (!FindSlot(n, &slotN)) return 0;
+  SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
+  SetXorSum(&CurLocFlags, kLocFlagsLen);
+  memcpy(ImgBuf + kLocRecSize * CurStg.Location, &CurLocFlags, kLocRecSize);
+  Critical c;
+  bool ok = KWrite(&CurStg, kBlockBytes) != 0;
+  for (int16_t l = 0; ok && l < r; ++l) ok = KWrite(ImgBuf + kLocRecSize * l, kLocRecSize) != 0;
+  if (ok || n != kWorkSlot) return ok ? -1 : 0;
+  return Slot6Result(false);
+}
+
+int16_t FlagNo(int16_t loc, int16_t byteIdx) {
+  return static_cast<int16_t>(10 + kLocFlagsLen * loc + byteIdx);
+}
+
+int16_t FlagLocation(int16_t f) { return f < 10 ? -1 : static_cast<int16_t>((f - 10) / kLocFlagsLen); }
+
+int16_t FlagByte(int16_t f) { return f < 10 ? f : static_cast<int16_t>((f - 10) % kLocFlagsLen); }
+
+uint8_t* FlagPtr(int16_t f) {
+  if (f < 0) return nullptr;
+  if (f < 10) return &CurStg.GlobalFlags[f];
+  if (FlagLocation(f) != CurStg.Location) return nullptr;
+  return &CurLocFlags.Flag[FlagByte(f)];
+}
+
+bool FlagIsSet(int16_t f) {
+  const uint8_t* p = FlagPtr(f);
+  return p && *p != 0;
+}
+
+void SetFlag(int16_t f, uint8_t v) {
+  if (uint8_t* p = FlagPtr(f)) *p = v;
+}

@@ -1,0 +1,95 @@
+#include "tools/writers/keyed.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+void Grow(KeyedImage& img, uint64_t end) {
+  if (img.bytes.size() < end) img.bytes.resize(end, 0);
+}
+}  // namespace
+
+void KeyedPutPlain(KeyedImage& img, uint32_t ofs, const void* src, size_t n) {
+  Grow(img, static_cast<uint64_t>(ofs) + n);
+  if (n) memcpy(img.bytes.data() + ofs, src, n);
+}
+
+void KeyedPutWord(KeyedImage& img, uint32_t ofs, uint16_t v) {
+  uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  KeyedPutPlain(img, ofs, b, 2);
+}
+
+void KeyedPutDword(KeyedImage& img, uint32_t ofs, uint32_t v) {
+  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                  static_cast<uint8_t>(v >> 24)};
+  KeyedPutPlain(img, ofs, b, 4);
+}
+
+uint32_t KeyedPutHead(KeyedImage& img, uint32_t headOfs, uint16_t headSize, uint32_t indexOfs,
+                      uint16_t nelm, const std::vector<uint8_t>& key, const std::vector<uint8_t>& extra) {
+  img.key = key;
+  std::vector<uint8_t> head;
+  KeyedLe16(head, static_cast<uint16_t>(key.size()));
+  KeyedLe16(head, 0);
+  KeyedLe32(head, indexOfs);
+  KeyedLe16(head, nelm);
+  head.insert(head.end(), extra.begin(), extra.end());
+  head.resize(headSize < 10 ? 10 : headSize, 0);
+  KeyedPutPlain(img, headOfs, head.data(), head.size());
+  uint32_t keyOfs = headOfs + static_cast<uint32_t>(head.size());
+  KeyedPutPlain(img, keyOfs, key.data(), key.size());
+  return keyOfs + static_cast<uint32_t>(key.size());
+}
+
+void KeyedPut(KeyedImage& img, uint32_t ofs, const void* src, size_t n) {
+  Grow(img, static_cast<uint64_t>(ofs) + n);
+  const uint8_t* in = static_cast<const uint8_t*>(src);
+  const size_t kl = img.key.size();
+  for (size_t i = 0; i < n; ++i) img.bytes[ofs + i] = in[i] ^ (kl ? img.key[i % kl] : 0);
+}
+
+void KeyedGet(const KeyedImage& img, uint32_t ofs, void* dst, size_t n) {
+  uint8_t* out = static_cast<uint8_t*>(dst);
+  const size_t kl = img.key.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t at = static_cast<uint64_t>(ofs) + i;
+    uint8_t b = at < img.bytes.size() ? img.bytes[at] : 0;
+    out[i] = b ^ (kl ? img.key[i % kl] : 0);
+  }
+}
+
+bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16_t* nelm) {
+  if (img.bytes.size() < static_cast<uint64_t>(headOfs) + 10) return false;
+  const uint8_t* h = img.bytes.data() + headOfs;
+  uint16_t codLen = static_cast<uint16_t>(h[0] | (h[1] << 8));
+  if (codLen == 0 || img.bytes.size() < static_cast<uint64_t>(headOfs) + 10 + codLen) return false;
+  if (indexOfs) *indexOfs = h[4] | (h[5] << 8) | (h[6] << 16) | (static_cast<uint32_t>(h[7]) << 24);
+  if (nelm) *nelm = static_cast<uint16_t>(h[8] | (h[9] << 8));
+  img.key.assign(h + 10, h + 10 + codLen);
+  return true;
+}
+
+bool SaveKeyedImage(const KeyedImage& img, const std::string& path) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) return false;
+  f.write(reinterpret_cast<const char*>(img.bytes.data()), static_cast<std::streamsize>(img.bytes.size()));
+  return static_cast<bool>(f);
+}
+
+bool LoadKeyedImage(KeyedImage& img, const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  img.bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+void KeyedLe16(std::vector<uint8_t>& v, uint16_t x) {
+  v.push_back(static_cast<uint8_t>(x));
+  v.push_back(static_cast<uint8_t>(x >> 8));
+}
+
+void KeyedLe32(std::vector<uint8_t>& v, uint32_t x) {
+  KeyedLe16(v, static_cast<uint16_t>(x));
+  KeyedLe16(v, static_cast<uint16_t>(x >> 16));
+}

@@ -1,0 +1,61 @@
+// Writer of the game state file MIREL.STG: header at 119, key, a slot index
+// of seven entries, slots 0..6 (state block with its check byte, then 125
+// location records of 20 flag bytes and a check byte, each its own keyed
+// transfer) and the 23-byte tail after the last slot.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/data/stg.h"
+#include "tools/writers/keyed.h"
+
+constexpr int kStgSlots = 7;
+constexpr int kStgTailLen = 23;
+constexpr uint32_t kStgSlotBytes = kSlotScratch;  // 1091 + 21 * 125
+
+struct StgSlotSpec {
+  // An invalid slot is stored as an all-zero block whose check byte is
+  // wrong, so no reader ever takes it (an empty save).
+  bool valid = false;
+  StgState state{};                 // the writer computes the check byte
+  LocFlags locs[kMaxLocRecs]{};     // likewise
+  bool badBlockCheck = false;       // store a wrong block check byte
+  int badLocRecord = -1;            // record whose check byte is made wrong
+};
+
+struct StgFileSpec {
+  std::vector<uint8_t> key{'M', 'i', 'r', 'e', 'l', 'K', 'e', 'y'};
+  StgSlotSpec slots[kStgSlots];
+  uint32_t slotGap = 0;             // unused bytes between slots
+  bool reverseSlots = false;        // store slot 6 first, slot 0 last
+  uint8_t tail[kStgTailLen]{};
+};
+
+// Where the writer puts things (for tests that inspect the bytes).
+uint32_t StgIndexOffset(const StgFileSpec& spec);
+uint32_t StgSlotOffset(const StgFileSpec& spec, int n);
+
+KeyedImage BuildStgImage(const StgFileSpec& spec);
+bool WriteStgFile(const StgFileSpec& spec, const std::string& path);
+
+// A valid slot with the given place and token, everything else 0.
+StgSlotSpec MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token);
+
+// Sets flag f (FlagNo numbering) in a slot spec's block or records.
+bool SetSlotFlag(StgSlotSpec& slot, int f, uint8_t v);
+
+// The readable source of a state file:
+//   key TEXT                 the key's bytes are the text's characters
+//   slot N                   starts slot N (0..6) from zero, valid
+//   slot N copy M            slot N is a copy of the earlier slot M
+//   slot N empty             slot N is invalid
+//   <Field> VALUE            an int16 field of the block (Location, Story,
+//                            NextProg, MusicOn, Hp, ...)
+//   LaunchToken WORD WORD..  the launch token
+//   Flag F VALUE             a flag by its flag number
+//   Item PIC BIGPIC TYPE HPGAIN GAUGEGAIN     appends a party item
+//   Ally PIC ACT ALTFLAG                      appends an ally
+//   tail TEXT                the 23-byte tail (text, NUL padded)
+// '#' starts a comment. False with a message naming the line on error.
+bool ParseStgSource(const std::string& text, StgFileSpec& spec, std::string& err);
