@@ -1,0 +1,42 @@
+#include "tools/writers/picbank.h"
+
+#include <fstream>
+
+#include "tools/writers/drv.h"
+
+namespace {
+void Put(std::string& s, uint32_t v, int bytes) {
+  for (int b = 0; b < bytes; ++b) s.push_back(static_cast<char>(v >> (8 * b)));
+}
+}  // namespace
+
+std::string PicBankBytes(const PicBankSpec& spec) {
+  const uint32_t n = static_cast<uint32_t>(spec.ids.size());
+  const uint32_t idOfs = 48, pixOfs = idOfs + 2 * n;
+  std::string f = QzHeadBytes(spec.headKind.c_str(), spec.headId);
+  std::string head;
+  Put(head, 0, 4);
+  Put(head, idOfs, 4);
+  Put(head, n, 2);
+  Put(head, spec.w, 2);
+  Put(head, spec.h, 2);
+  Put(head, pixOfs, 4);
+  head.resize(32, '\0');
+  f += head;
+  for (int16_t id : spec.ids) Put(f, static_cast<uint16_t>(id), 2);
+  const size_t tileBytes = static_cast<size_t>(spec.w) * spec.h;
+  for (uint32_t i = 0; i < n; ++i) {
+    std::string t = i < spec.tiles.size() ? spec.tiles[i] : std::string();
+    t.resize(tileBytes, '\0');
+    f += t;
+    f.push_back('\0');
+  }
+  return f;
+}
+
+bool WritePicBank(const std::string& path, const PicBankSpec& spec) {
+  std::string bytes = PicBankBytes(spec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
