@@ -1,0 +1,116 @@
+#include "engine/scene/dlg.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+
+int16_t DlgFile = -1;
+FileHead FileHeadDlg;
+int16_t DraFile = -1;
+FileHead FileHeadDra;
+
+namespace {
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Dword(const uint8_t* p) {
+  return static_cast<uint32_t>(Word(p)) | (static_cast<uint32_t>(Word(p + 2)) << 16);
+}
+
+bool SeekTo(int16_t h, uint32_t ofs) {
+  if (ofs > 0x7FFFFFFFu) return false;
+  return DosSeek(h, static_cast<int32_t>(ofs), kSeekSet) == static_cast<int32_t>(ofs);
+}
+
+// The DRA block: a hidden word in front of the record holds its size, so
+// DraRecPtr can check the offset word against it.
+enum : uint32_t { kDraPrefix = 8 };
+
+}  // namespace
+
+int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
+  if (!entry) return 0;
+  entry->Lines = nullptr;
+  const FileHead& head = FileHeadDlg;
+  // The index entry (one keyed transfer).
+  uint8_t raw[8];
+  uint32_t at = head.IndexOfs + 8u * static_cast<uint16_t>(n);
+  if (!head.Cod || !SeekTo(DlgFile, at) || !XorRead(DlgFile, raw, 8, head.Cod, head.CodLen))
+    return 0;
+  entry->Offset = Dword(raw);
+  entry->Nstr = Word(raw + 4);
+  entry->Size = Word(raw + 6);
+  const uint16_t size = entry->Size, nstr = entry->Nstr;
+  // A record holds at least its offset words and the check byte.
+  if (size == 0 || 2u * nstr > static_cast<uint32_t>(size) - 1) return 0;
+  // One block: the line pointers, then the record as read.
+  const uint32_t listBytes = static_cast<uint32_t>(nstr) * sizeof(const char*);
+  uint8_t* block = static_cast<uint8_t*>(FarAlloc(listBytes + size));
+  if (!block) return 0;
+  uint8_t* rec = block + listBytes;
+  if (!SeekTo(DlgFile, entry->Offset) || !XorRead(DlgFile, rec, size, head.Cod, head.CodLen) ||
+      CheckXor(rec, static_cast<int16_t>(size - 1)) != 1) {
+    FarFree(block);
+    return 0;
+  }
+  // Every string starts inside the record and ends with a NUL before the
+  // check byte.
+  const char** lines = reinterpret_cast<const char**>(block);
+  for (uint16_t k = 0; k < nstr; ++k) {
+    uint16_t ofs = Word(rec + 2 * k);
+    if (ofs >= size - 1 || !memchr(rec + ofs, 0, static_cast<size_t>(size - 1 - ofs))) {
+      FarFree(block);
+      return 0;
+    }
+    lines[k] = reinterpret_cast<const char*>(rec + ofs);
+  }
+  entry->Lines = lines;
+  return -1;
+}
+
+void FreeDlg(DlgIndexEntry* entry) {
+  if (!entry) return;
+  FarFree(entry->Lines);
+  entry->Lines = nullptr;
+}
+
+uint8_t* LoadDra(int16_t NoDra) {
+  const FileHead& head = FileHeadDra;
+  if (NoDra < 0 || static_cast<uint16_t>(NoDra) >= head.Nelm || !head.Cod) return nullptr;
+  uint8_t raw[6];
+  if (!SeekTo(DraFile, head.IndexOfs + 6u * static_cast<uint16_t>(NoDra)) ||
+      !XorRead(DraFile, raw, 6, head.Cod, head.CodLen))
+    return nullptr;
+  uint32_t ofs = Dword(raw);
+  uint16_t size = Word(raw + 4);
+  if (size == 0) return nullptr;
+  uint8_t* block = static_cast<uint8_t*>(FarAlloc(kDraPrefix + size));
+  if (!block) return nullptr;
+  uint8_t* rec = block + kDraPrefix;
+  memcpy(block, &size, sizeof size);
+  if (!SeekTo(DraFile, ofs) || !XorRead(DraFile, rec, size, head.Cod, head.CodLen)) {
+    FarFree(block);
+    return nullptr;
+  }
+  // The offset word must name a byte of the record.
+  if (size >= 6) {
+    uint16_t w = Word(rec + 4);
+    if (w != 0 && w >= size) {
+      FarFree(block);
+      return nullptr;
+    }
+  }
+  return rec;
+}
+
+const uint8_t* DraRecPtr(const uint8_t* rec) {
+  if (!rec) return nullptr;
+  uint16_t size;
+  memcpy(&size, rec - kDraPrefix, sizeof size);
+  if (size < 6) return nullptr;
+  uint16_t w = Word(rec + 4);
+  return w ? rec + w : nullptr;
+}
+
+void FreeDra(uint8_t* rec) {
+  if (rec) FarFree(rec - kDraPrefix);
+}
