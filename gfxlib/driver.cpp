@@ -24,6 +24,7 @@ const VgaDrvFile kVgaDrvFiles[] = {
 
 void* g_musBlock = nullptr;
 bool g_trace = false;
+DrvTraceFn g_traceFn = nullptr;
 std::vector<DrvCall> g_traceLog;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -171,7 +172,10 @@ intptr_t CallDrv(const DrvEntry* tab, int n, int k, const intptr_t* args, int na
 
 intptr_t VdCall(int k, std::initializer_list<intptr_t> args) {
   if (g_trace && k >= 0 && k < kVgaDrvEntries && VgaDrvTab[k].addr && VgaDrvTab[k].fn)
+  {
     g_traceLog.push_back({k, std::vector<intptr_t>(args)});
+    if (g_traceFn) g_traceFn(k, args.begin(), static_cast<int>(args.size()));
+  }
   return CallDrv(VgaDrvTab, kVgaDrvEntries, k, args.begin(), static_cast<int>(args.size()));
 }
 
@@ -182,6 +186,7 @@ intptr_t MdCall(int k, std::initializer_list<intptr_t> args) {
 void VdTraceOn(bool on) { g_trace = on; }
 std::vector<DrvCall>& VdTrace() { return g_traceLog; }
 void VdTraceClear() { g_traceLog.clear(); }
+void VdTraceHook(DrvTraceFn fn) { g_traceFn = fn; }
 
 void ResetDriversForTest() {
   for (int i = 0; i < 4; ++i) FarFree(VgaDrvList.block[i]);
@@ -192,5 +197,6 @@ void ResetDriversForTest() {
   memset(VgaDrvTab, 0, sizeof VgaDrvTab);
   memset(MusDrvTab, 0, sizeof MusDrvTab);
   g_trace = false;
+  g_traceFn = nullptr;
   g_traceLog.clear();
 }

@@ -84,6 +84,10 @@ struct DrvCall {
   bool operator==(const DrvCall&) const = default;
 };
 void VdTraceOn(bool on);
+// Also called (while the trace is on) at each recorded call, before the
+// entry runs, so a test can copy what a pointer argument points at.
+typedef void (*DrvTraceFn)(int entry, const intptr_t* args, int nargs);
+void VdTraceHook(DrvTraceFn fn);
 std::vector<DrvCall>& VdTrace();
 void VdTraceClear();
 
