@@ -32,7 +32,7 @@ int LaunchCheck(int argc, char** argv) {
   memset(&CurStg, 0, sizeof CurStg);
   memset(&CurLocFlags, 0, sizeof CurLocFlags);
   // 1. The mode word and at least two token words.
-  if (argc < 4 || !argv) return 1;
+  if (argc < 4 || !argv || !argv[1]) return 1;
   // 2. Rebuild the token, measured before it is copied into the field.
   size_t len = 0;
   for (int i = 2; i < argc; ++i) {
