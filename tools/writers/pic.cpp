@@ -1,0 +1,48 @@
+#include "tools/writers/pic.h"
+
+#include <fstream>
+
+#include "tools/writers/keyed.h"
+
+uint32_t PicIndexOffset(uint16_t keyLen) { return 17 + 2 + keyLen + 768 + 2; }
+
+std::string PicFileBytes(const PicFileSpec& spec) {
+  KeyedImage f;
+  f.key = spec.key;
+  std::string lead = spec.lead;
+  lead.resize(17, '\0');
+  KeyedPutPlain(f, 0, lead.data(), 17);
+  const uint16_t keyLen = static_cast<uint16_t>(spec.key.size());
+  KeyedPutWord(f, 17, keyLen);
+  KeyedPutPlain(f, 19, spec.key.data(), keyLen);
+  std::vector<uint8_t> pal = spec.palette;
+  pal.resize(768, 0);
+  KeyedPut(f, 19 + keyLen, pal.data(), pal.size());
+  const uint16_t n = static_cast<uint16_t>(spec.images.size());
+  const uint8_t count[2] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
+  KeyedPut(f, 787 + keyLen, count, 2);
+  const uint32_t index = PicIndexOffset(keyLen);
+  uint32_t at = index + 8u * n;
+  for (uint16_t i = 0; i < n; ++i) {
+    const PicEntry& e = spec.images[i];
+    const std::string packed = e.packed.empty() ? RleImgBytes(e.img) : e.packed;
+    const uint32_t len = e.lenOverride >= 0 ? static_cast<uint32_t>(e.lenOverride)
+                                            : static_cast<uint32_t>(packed.size());
+    const uint32_t ofs = e.ofsOverride >= 0 ? static_cast<uint32_t>(e.ofsOverride) : at;
+    std::vector<uint8_t> entry;
+    KeyedLe16(entry, 0);
+    KeyedLe16(entry, static_cast<uint16_t>(len));
+    KeyedLe32(entry, ofs);
+    KeyedPut(f, index + 8u * i, entry.data(), entry.size());
+    KeyedPutPlain(f, at, packed.data(), packed.size());
+    at += static_cast<uint32_t>(packed.size());
+  }
+  return std::string(f.bytes.begin(), f.bytes.end());
+}
+
+bool WritePicFile(const std::string& path, const PicFileSpec& spec) {
+  const std::string bytes = PicFileBytes(spec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
