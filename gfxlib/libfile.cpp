@@ -79,7 +79,7 @@ uint8_t* LoadCpl(const char* name, uint8_t* buffer, uint16_t n) {
            static_cast<uint32_t>(ofs[3]) << 24;
     // A palette that the file does not hold whole is refused.
     int32_t size = DosSize(fd);
-    if (at >= 32 && size >= 0 && at <= static_cast<uint32_t>(size) &&
+    if (size >= 0 && at <= static_cast<uint32_t>(size) &&
         static_cast<uint32_t>(size) - at >= 768 &&
         DosSeek(fd, static_cast<int32_t>(at), kSeekSet) >= 0 && DosRead(fd, buffer, 768) == 768)
       result = buffer;
