@@ -60,6 +60,11 @@ void MouseHideArea(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 int16_t WaitInput(uint16_t* code, int16_t* x, int16_t* y) {
+  uint16_t ownCode = 0;
+  int16_t ownX = 0, ownY = 0;
+  if (!code) code = &ownCode;
+  if (!x) x = &ownX;
+  if (!y) y = &ownY;
   int16_t kx = CurState.mouseX, ky = CurState.mouseY;
   int16_t p = static_cast<int16_t>(*code & kMouseButtons);
   int16_t r;
@@ -77,6 +82,7 @@ int16_t WaitInput(uint16_t* code, int16_t* x, int16_t* y) {
 }
 
 int16_t PollEvt(InpEvt* e) {
+  if (!e) return 0;
   int16_t kx = e->x, ky = e->y;
   uint16_t p = e->state & kMouseButtons;
   if (BiosKeyWaiting()) {
@@ -91,6 +97,7 @@ int16_t PollEvt(InpEvt* e) {
 }
 
 int16_t WaitEvt(InpEvt* e) {
+  if (!e) return 0;
   int16_t r;
   while ((r = PollEvt(e)) == 0) {
   }

@@ -111,6 +111,20 @@ TEST_F(InputScriptTest, WaitingForeverEndsTheProgram) {
       ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
 }
 
+TEST_F(InputScriptTest, BadScriptFileEndsTheProgramWithItsLine) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.txt"), "10 key enter\n20 key nosuch\n");
+  setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
+  InputResetForTest(true);
+  EXPECT_EXIT(BiosKeyWaiting(), ::testing::ExitedWithCode(kInputGiveUpExit),
+              "in.txt: line 2: unknown key");
+  setenv("MIREL_INPUT_SCRIPT", dir.File("missing.txt").c_str(), 1);
+  InputResetForTest(true);
+  EXPECT_EXIT(BiosKeyWaiting(), ::testing::ExitedWithCode(kInputGiveUpExit), "cannot read");
+  unsetenv("MIREL_INPUT_SCRIPT");
+  InputResetForTest();
+}
+
 TEST_F(InputScriptTest, PendingEventsKeepTheProgramWaiting) {
   InputSetIdleLimitMs(1000);
   std::string err;
