@@ -28,8 +28,11 @@
 //
 // The guard: headless (no window front end), when polls have found nothing
 // for a stretch of clock time longer than the limit (MIREL_INPUT_IDLE_LIMIT_S,
-// default 600 seconds) and the script has nothing left to deliver, the
-// program is ended with a message on stderr and exit code 3.
+// default 600 seconds, 0 = never) and the script has nothing left to
+// deliver, the program is ended with a message on stderr and exit code 3
+// (its exit handlers run; should one of them wait for input too, the process
+// ends a second later without them). A script that cannot be read or has a
+// bad line ends the program the same way, naming the line.
 #pragma once
 #include <cstdint>
 #include <string>
