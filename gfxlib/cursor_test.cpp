@@ -224,6 +224,32 @@ TEST_F(CursorTest, ReportedPositionsMoveTheShownCursor) {
   EXPECT_EQ(Screen(), Expected(CurArrow, 0, 0, false));
 }
 
+TEST_F(CursorTest, PlanarModeAlignsTheCursorToBytes) {
+  DrvSpec spec;
+  spec.id = 0x101;
+  spec.entries = kVgaDrvListEntries;
+  ASSERT_TRUE(WriteDrvFile(dir_.File("VGA.DRV"), spec));
+  VgaDrvPlanarForTest(true);
+  ASSERT_EQ(LoadVgaDrv(18), -1);
+  Trace();
+  ASSERT_EQ(InitGraph(18), 18);
+  auto own = Calls(43);  // the driver gets the arrow and its colour
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].args, (std::vector<intptr_t>{DrvPtr(CurArrow), kCurTransp}));
+  SetMousePos(13, 20);
+  ShowCur();
+  EXPECT_EQ(CurState.x, 8);
+  VdTraceClear();
+  SetMousePos(21, 22);
+  EXPECT_EQ(CurState.x, 16);
+  EXPECT_FALSE(Called(1));
+  auto grab = Calls(14);
+  ASSERT_EQ(grab.size(), 1u);
+  EXPECT_EQ(grab[0].args[0], 16);
+  EXPECT_EQ(grab[0].args[2], 16);  // 10 pixels widened to whole bytes
+  VgaDrvPlanarForTest(false);
+}
+
 TEST_F(CursorTest, InputWaitsFollowTheScript) {
   SetMousePos(50, 60);
   std::string err;
