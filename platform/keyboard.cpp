@@ -23,7 +23,11 @@ uint16_t BiosPeekKey() {
   InputPump();
   MachineState& m = Machine();
   uint16_t h = Wrap(m.kbHead.load());
-  if (h == Wrap(m.kbTail.load())) return 0;
+  if (h == Wrap(m.kbTail.load())) {
+    InputIdle();
+    return 0;
+  }
+  InputActive();
   return m.kbBuf[h];
 }
 

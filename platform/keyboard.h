@@ -12,7 +12,7 @@
 // poll that finds none lets time move (see InputIdle).
 bool BiosKeyWaiting();
 // Function 1's word: the waiting key word without taking it, 0 when none
-// (no idle).
+// (a poll, as BiosKeyWaiting).
 uint16_t BiosPeekKey();
 // Function 0: waits for a key word and takes it.
 uint16_t BiosReadKey();
