@@ -101,6 +101,7 @@ SprRef* RefAt(void* list, size_t stride, int16_t k) {
 }  // namespace
 
 int16_t LoadSprList(void* list, size_t stride, int16_t n) {
+  if (n <= 0) return -1;
   if (!list || stride < sizeof(SprRef)) return 0;
   for (int16_t k = 0; k < n; ++k) {
     SprRef* r = RefAt(list, stride, k);

@@ -26,6 +26,7 @@ std::string PicFileBytes(const PicFileSpec& spec) {
   for (uint16_t i = 0; i < n; ++i) {
     const PicEntry& e = spec.images[i];
     const std::string packed = e.packed.empty() ? RleImgBytes(e.img) : e.packed;
+    if (packed.size() > 0xFFFF) return std::string();
     const uint32_t len = e.lenOverride >= 0 ? static_cast<uint32_t>(e.lenOverride)
                                             : static_cast<uint32_t>(packed.size());
     const uint32_t ofs = e.ofsOverride >= 0 ? static_cast<uint32_t>(e.ofsOverride) : at;
@@ -42,6 +43,7 @@ std::string PicFileBytes(const PicFileSpec& spec) {
 
 bool WritePicFile(const std::string& path, const PicFileSpec& spec) {
   const std::string bytes = PicFileBytes(spec);
+  if (bytes.empty()) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);

@@ -27,6 +27,8 @@ struct PicFileSpec {
   std::string lead = "MIREL PICTURES";  // the 17 unread bytes, padded with 0
 };
 
+// The file's bytes; empty when an image packs to more than 65535 bytes
+// (its index length is 16 bits), and then WritePicFile writes nothing.
 std::string PicFileBytes(const PicFileSpec& spec);
 bool WritePicFile(const std::string& path, const PicFileSpec& spec);
 
