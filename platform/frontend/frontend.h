@@ -1,0 +1,145 @@
+// The window front end: one SDL2 window and one audio device that outlive
+// every program of the chain. It creates the shared machine, starts the first
+// program, turns host keys and the mouse into BIOS key words and mouse-driver
+// state, presents display memory through the palette, plays the FM card, and
+// ends the chain safely when the window is closed.
+#pragma once
+#include <SDL2/SDL.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+// ---- Settings ---------------------------------------------------------------
+struct FrontEndOptions {
+  bool fullscreen = false;
+  int scale = 0;              // window size in multiples of the picture; 0 = fit the display
+  bool squarePixels = false;  // default: 4:3, pixels 1.2 times as tall as wide
+  bool sound = true;
+  bool help = false;
+  std::string dataDir;        // the game folder; empty = "game" beside the program
+  std::string script;         // scripted input handed to the programs
+  std::string screenshotDir;  // where F12 writes its pictures; empty = current folder
+  std::string start;          // "<program> <args...>"; empty = the default start
+  // Test hooks: the last graphics frame at the end of the chain as the
+  // machine held it, and the window's own picture as last presented.
+  std::string screenshotAtExit;
+  std::string windowShotAtExit;
+  int quitAfterMs = 0;        // close the window by itself after this long (0 = never)
+};
+
+// -1 when the command line was understood, 0 with a message in *err.
+int ParseFrontEndOptions(int argc, const char* const* argv, FrontEndOptions* o,
+                         std::string* err);
+const char* FrontEndUsage();
+
+// ---- The first program -------------------------------------------------------
+// The game folder: dataDir when given, else "game" beside the program file.
+std::string FrontEndGameDir(const FrontEndOptions& o, const std::string& selfPath);
+// The real name in dir of the file named `name` without regard to letter
+// case; empty when none.
+std::string FindInDir(const std::string& dir, const std::string& name);
+// Splits at blanks.
+std::vector<std::string> SplitWords(const std::string& s);
+// The program and its words: --start when given; else the launcher when
+// the game folder has one; else the first chapter in keyboard mode with the
+// launch token of the working slot (read by the state dump tool beside the
+// game folder). -1 with words in *argv, 0 with a message in *err.
+int ResolveStart(const FrontEndOptions& o, const std::string& gameDir,
+                 const std::string& buildDir, std::vector<std::string>* argv,
+                 std::string* err);
+
+enum : int { kWorkingSlot = 6 };
+extern const char* const kLauncherName;
+extern const char* const kFirstChapterName;
+
+// ---- The chain of programs ----------------------------------------------------
+// The programs replace one another in the same process (EXEC), so the chain
+// is one child process: it ends when that process ends.
+struct ChainRec {
+  pid_t pid = -1;
+  bool ended = false;
+  int exitCode = 0;          // of the last program; 128 + signal when killed
+  bool quitting = false;     // the window was closed or the front end signalled
+  bool termSent = false;
+  uint64_t termSentNs = 0;
+};
+
+// Starts argv[0] from dir with the machine's descriptor inherited. -1 ok.
+int ChainStart(ChainRec* c, const std::string& dir, const std::vector<std::string>& argv);
+// Looks whether the chain has ended (no waiting). True when it has.
+bool ChainPoll(ChainRec* c);
+// Asks the chain to end: quitRequested is set at once; the running program is
+// sent SIGTERM only while no state-file write is in progress (ChainQuitStep,
+// called until the chain has ended).
+void ChainRequestQuit(ChainRec* c, MachineState& m);
+void ChainQuitStep(ChainRec* c, MachineState& m, uint64_t nowNs);
+
+// ---- Keyboard ----------------------------------------------------------------
+// The BIOS key word (scan code high, character low) for a physical key with
+// the given modifiers, as the BIOS keyboard service reads it; 0 for a key or
+// a combination the BIOS gives nothing for. Keys are taken by position (US
+// layout), so any host layout plays.
+uint16_t KeyWordFromScancode(SDL_Scancode sc, uint16_t mods);
+// The BIOS shift-state byte (right shift 1, left shift 2, ctrl 4, alt 8,
+// num lock 0x20, caps lock 0x40) for the modifiers.
+uint16_t BiosShiftFromMods(uint16_t mods);
+
+// ---- Picture geometry -----------------------------------------------------------
+struct PictureRect {
+  int x, y, w, h;  // where the picture lies in the output
+  int kx, ky;      // whole multiples drawn sharp before the last smoothing step
+};
+// The largest picture of the right shape centred in an output of outW x outH.
+PictureRect FitPicture(int outW, int outH, bool squarePixels);
+// The window size for --scale n (n >= 1), or for n = 0 the largest whole
+// multiple that fits in dispW x dispH with room to spare.
+void InitialWindowSize(int scale, bool squarePixels, int dispW, int dispH, int* w, int* h);
+// An output position to a pixel of the 320 x 200 picture, kept inside it.
+void OutputToPicture(const PictureRect& r, int ox, int oy, int* px, int* py);
+// A picture pixel to the mouse driver's ranges (default 0..639 across).
+void PictureToMouse(int px, int py, const MachineState& m, int16_t* mx, int16_t* my);
+
+// ---- Display ------------------------------------------------------------------
+// The displayed picture as 0xAARRGGBB: display memory through the palette,
+// black in text mode or while blanked.
+void MachineFrameArgb(const MachineState& m, uint32_t* out320x200);
+
+// ---- FM sound -------------------------------------------------------------------
+enum : int { kOplRate = 49716 };
+
+class CNemuopl;
+struct FmSynthRec {
+  CNemuopl* opl = nullptr;
+  int devRate = 48000;
+  uint64_t latencyNs = 0;    // a write is heard this long after it was made
+  bool anchored = false;
+  double playNs = 0;         // host time of the writes the next chip sample reflects
+  double pos = 1;            // resampler: place between prev and cur (0..1)
+  double errNs = 0;          // smoothed distance from the host clock
+  double speed = 1;          // chip samples made per host-clock sample
+  int16_t prev[2] = {0, 0}, cur[2] = {0, 0};
+};
+
+// Opens the chip for a device of devRate Hz that takes frames per callback.
+bool FmSynthOpen(FmSynthRec* s, int devRate, int frames);
+void FmSynthClose(FmSynthRec* s);
+// Fills frames stereo samples, the first to be heard about now: the chip's
+// writes from the ring are played at their time + the latency. Keeps in step
+// with the host clock (no drift) by a slight change of the resampling rate.
+void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uint64_t nowNs);
+
+// Takes from the machine's FM ring every write made up to untilNs, in order,
+// passing each to fn; returns how many. Works with either way of keeping the
+// ring's indices (running counts or places inside the ring).
+typedef void (*FmWriteFn)(void* ctx, uint16_t reg, uint8_t val);
+int FmRingTake(MachineState& m, uint64_t untilNs, FmWriteFn fn, void* ctx);
+// Drops everything waiting (no audio device).
+void FmRingDiscard(MachineState& m);
+
+// ---- The whole front end ------------------------------------------------------
+// Runs the window and the chain; the process exit code.
+int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath);

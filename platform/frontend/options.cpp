@@ -1,0 +1,205 @@
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/frontend/frontend.h"
+
+const char* const kLauncherName = "MIREL.bin";
+const char* const kFirstChapterName = "VUNA.bin";
+
+const char* FrontEndUsage() {
+  return "Usage: mirel [options]\n"
+         "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
+         "  --scale N             window of N times the picture (default: fit the screen)\n"
+         "  --square-pixels       square pixels instead of the 4:3 picture\n"
+         "  --nosound             no FM sound card\n"
+         "  --data DIR            the game folder (default: game beside this program)\n"
+         "  --script FILE         scripted keyboard and mouse input for the programs\n"
+         "  --screenshot-dir DIR  where F12 writes its PNG pictures\n"
+         "  --start \"PROG ARGS\"   the first program and its command line\n"
+         "  --screenshot-at-exit FILE  the last picture of the chain as a PNG\n"
+         "  --window-shot-at-exit FILE the window's last picture as a PNG\n"
+         "  --quit-after MS       close the window by itself after MS milliseconds\n"
+         "  --help                this text\n";
+}
+
+namespace {
+bool ParseInt(const char* s, int lo, int hi, int* out) {
+  if (!s || !*s) return false;
+  char* end = nullptr;
+  long v = strtol(s, &end, 10);
+  if (*end || v < lo || v > hi) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+}  // namespace
+
+int ParseFrontEndOptions(int argc, const char* const* argv, FrontEndOptions* o,
+                         std::string* err) {
+  *o = FrontEndOptions{};
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto value = [&](std::string* dst) {
+      if (!next) {
+        *err = a + " needs a value";
+        return false;
+      }
+      *dst = next;
+      ++i;
+      return true;
+    };
+    if (a == "--fullscreen") {
+      o->fullscreen = true;
+    } else if (a == "--square-pixels") {
+      o->squarePixels = true;
+    } else if (a == "--nosound") {
+      o->sound = false;
+    } else if (a == "--help" || a == "-h") {
+      o->help = true;
+    } else if (a == "--scale" || a == "--quit-after") {
+      bool scale = a == "--scale";
+      if (!ParseInt(next, 1, scale ? 16 : 86400000, scale ? &o->scale : &o->quitAfterMs)) {
+        *err = a + (scale ? " needs a whole number from 1 to 16" : " needs milliseconds");
+        return 0;
+      }
+      ++i;
+    } else if (a == "--data") {
+      if (!value(&o->dataDir)) return 0;
+    } else if (a == "--script") {
+      if (!value(&o->script)) return 0;
+    } else if (a == "--screenshot-dir") {
+      if (!value(&o->screenshotDir)) return 0;
+    } else if (a == "--start") {
+      if (!value(&o->start)) return 0;
+      if (SplitWords(o->start).empty()) {
+        *err = "--start needs a program name";
+        return 0;
+      }
+    } else if (a == "--screenshot-at-exit") {
+      if (!value(&o->screenshotAtExit)) return 0;
+    } else if (a == "--window-shot-at-exit") {
+      if (!value(&o->windowShotAtExit)) return 0;
+    } else {
+      *err = "unknown option " + a;
+      return 0;
+    }
+  }
+  return -1;
+}
+
+std::vector<std::string> SplitWords(const std::string& s) {
+  std::vector<std::string> words;
+  std::string cur;
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (!cur.empty()) words.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) words.push_back(cur);
+  return words;
+}
+
+std::string FrontEndGameDir(const FrontEndOptions& o, const std::string& selfPath) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  std::string dir = selfPath;
+  size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+  return dir + "/game";
+}
+
+std::string FindInDir(const std::string& dir, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      if (found == name) break;  // an exact match wins over another spelling
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+namespace {
+// Runs the state dump tool for the launch token of the working slot.
+bool ReadLaunchToken(const std::string& tool, const std::string& gameDir, std::string* token) {
+  if (access(tool.c_str(), X_OK) != 0) return false;
+  std::string stg = FindInDir(gameDir, "MIREL.STG");
+  if (stg.empty()) return false;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(gameDir.c_str()) != 0) _exit(127);
+    std::string slot = std::to_string(kWorkingSlot);
+    execl(tool.c_str(), tool.c_str(), stg.c_str(), slot.c_str(), "--token", (char*)nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (;;) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    if (out.size() < 4096) out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  size_t nl = out.find('\n');
+  if (nl != std::string::npos) out.resize(nl);
+  if (SplitWords(out).size() < 2) return false;  // a token has two words or more
+  *token = out;
+  return true;
+}
+}  // namespace
+
+int ResolveStart(const FrontEndOptions& o, const std::string& gameDir,
+                 const std::string& buildDir, std::vector<std::string>* argv,
+                 std::string* err) {
+  argv->clear();
+  if (!o.start.empty()) {
+    *argv = SplitWords(o.start);
+    if (argv->empty()) {
+      *err = "--start needs a program name";
+      return 0;
+    }
+    return -1;
+  }
+  if (!FindInDir(gameDir, kLauncherName).empty()) {
+    argv->push_back(kLauncherName);
+    return -1;
+  }
+  std::string token;
+  if (FindInDir(gameDir, kFirstChapterName).empty() ||
+      !ReadLaunchToken(buildDir + "/tools/stgdump/stgdump", gameDir, &token)) {
+    *err = std::string("no launcher in ") + gameDir +
+           " and no launch token to start the first chapter; give --start \"PROG ARGS\"";
+    return 0;
+  }
+  argv->push_back(kFirstChapterName);
+  argv->push_back("-K");
+  for (auto& w : SplitWords(token)) argv->push_back(w);
+  return -1;
+}

@@ -1,0 +1,440 @@
+// The window, the audio device and the loop that keeps them while the
+// programs of the chain replace one another.
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/frontend/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mousedrv.h"
+#include "platform/png.h"
+
+namespace {
+constexpr int kPicW = 320, kPicH = 200, kPicPixels = kPicW * kPicH;
+constexpr int kAudioRate = 48000, kAudioFrames = 1024;
+
+volatile sig_atomic_t g_signalQuit = 0;
+void OnQuitSignal(int) { g_signalQuit = 1; }
+
+struct ScreenRec {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  SDL_Texture* src = nullptr;   // 320 x 200, drawn sharp
+  SDL_Texture* mid = nullptr;   // kx, ky times as large, smoothed onto the window
+  int midKx = 0, midKy = 0;
+  bool targets = false;
+  bool square = false;
+  bool dirty = true;
+  uint32_t argb[kPicPixels];
+  // What was last presented, to present again only when it changed.
+  uint8_t lastVram[kPicPixels];
+  uint8_t lastDac[768];
+  uint8_t lastMode = 0xFF, lastOn = 0xFF;
+  // The last graphics frame shown (kept when the chain ends in text mode).
+  bool haveShot = false;
+  uint8_t shotVram[kPicPixels];
+  uint8_t shotDac[768];
+  uint16_t mouseButtons = 0;
+};
+
+struct AudioRec {
+  SDL_AudioDeviceID dev = 0;
+  FmSynthRec synth;
+};
+
+std::string AbsolutePath(const std::string& p) {
+  if (p.empty() || p[0] == '/') return p;
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return p;
+  return std::string(cwd) + "/" + p;
+}
+
+void AudioCallback(void* user, Uint8* stream, int len) {
+  auto* a = static_cast<AudioRec*>(user);
+  FmSynthRender(&a->synth, Machine(), reinterpret_cast<int16_t*>(stream), len / 4, HostNowNs());
+}
+
+bool OpenAudio(AudioRec* a) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kAudioFrames;
+  want.callback = AudioCallback;
+  want.userdata = a;
+  a->dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (!a->dev) return false;
+  if (!FmSynthOpen(&a->synth, have.freq, have.samples)) {
+    SDL_CloseAudioDevice(a->dev);
+    a->dev = 0;
+    return false;
+  }
+  SDL_PauseAudioDevice(a->dev, 0);
+  return true;
+}
+
+void CloseAudio(AudioRec* a) {
+  if (a->dev) SDL_CloseAudioDevice(a->dev);
+  a->dev = 0;
+  FmSynthClose(&a->synth);
+}
+
+bool WriteRgbPng(const std::string& path, const uint8_t* rgb, int w, int h) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<uint8_t*>(rgb + y * w * 3));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return fclose(f) == 0;
+}
+
+// ---- Presenting ----------------------------------------------------------------
+bool FrameChanged(ScreenRec* s, const MachineState& m) {
+  bool changed = s->dirty || m.mode != s->lastMode || m.displayOn != s->lastOn ||
+                 memcmp(m.dac, s->lastDac, 768) != 0 ||
+                 memcmp(m.vram, s->lastVram, kPicPixels) != 0;
+  if (!changed) return false;
+  memcpy(s->lastVram, m.vram, kPicPixels);
+  memcpy(s->lastDac, m.dac, 768);
+  s->lastMode = m.mode;
+  s->lastOn = m.displayOn;
+  if (m.mode == 0x13 && m.displayOn) {
+    memcpy(s->shotVram, m.vram, kPicPixels);
+    memcpy(s->shotDac, m.dac, 768);
+    s->haveShot = true;
+  }
+  s->dirty = false;
+  return true;
+}
+
+void Draw(ScreenRec* s, const MachineState& m) {
+  MachineFrameArgb(m, s->argb);
+  SDL_UpdateTexture(s->src, nullptr, s->argb, kPicW * 4);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(s->ren, &ow, &oh);
+  PictureRect r = FitPicture(ow, oh, s->square);
+  SDL_Rect dst{r.x, r.y, r.w, r.h};
+  if (s->targets && (s->midKx != r.kx || s->midKy != r.ky || !s->mid)) {
+    if (s->mid) SDL_DestroyTexture(s->mid);
+    s->mid = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               kPicW * r.kx, kPicH * r.ky);
+    if (s->mid) SDL_SetTextureScaleMode(s->mid, SDL_ScaleModeLinear);
+    s->midKx = r.kx;
+    s->midKy = r.ky;
+  }
+  SDL_SetRenderTarget(s->ren, nullptr);
+  SDL_SetRenderDrawColor(s->ren, 0, 0, 0, 255);
+  SDL_RenderClear(s->ren);
+  if (s->targets && s->mid) {
+    // Whole multiples sharp, then only the last fraction smoothed.
+    SDL_SetRenderTarget(s->ren, s->mid);
+    SDL_RenderCopy(s->ren, s->src, nullptr, nullptr);
+    SDL_SetRenderTarget(s->ren, nullptr);
+    SDL_RenderCopy(s->ren, s->mid, nullptr, &dst);
+  } else {
+    SDL_RenderCopy(s->ren, s->src, nullptr, &dst);
+  }
+}
+
+bool WindowShot(ScreenRec* s, const std::string& path) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(s->ren, &ow, &oh);
+  if (ow <= 0 || oh <= 0) return false;
+  std::vector<uint8_t> rgb(static_cast<size_t>(ow) * oh * 3);
+  if (SDL_RenderReadPixels(s->ren, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), ow * 3) != 0)
+    return false;
+  return WriteRgbPng(path, rgb.data(), ow, oh);
+}
+
+// F12: the displayed picture into the screenshot folder, never over an
+// earlier one.
+void Screenshot(const std::string& dir) {
+  std::string base = dir.empty() ? std::string(".") : dir;
+  for (int n = 1; n < 10000; ++n) {
+    char name[32];
+    snprintf(name, sizeof name, "/mirel%04d.png", n);
+    std::string path = base + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) continue;
+    if (CaptureScreenPng(path)) {
+      Machine().screenshotSerial.fetch_add(1);
+      fprintf(stderr, "mirel: screenshot %s\n", path.c_str());
+    } else {
+      fprintf(stderr, "mirel: cannot write %s\n", path.c_str());
+    }
+    return;
+  }
+}
+
+// ---- Input ---------------------------------------------------------------------
+void MouseTo(ScreenRec* s, int wx, int wy) {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(s->win, &ww, &wh);
+  SDL_GetRendererOutputSize(s->ren, &ow, &oh);
+  if (ww <= 0 || wh <= 0) return;
+  // Window points to output pixels (they differ on high-density screens).
+  int ox = static_cast<int>(static_cast<int64_t>(wx) * ow / ww);
+  int oy = static_cast<int>(static_cast<int64_t>(wy) * oh / wh);
+  int px = 0, py = 0;
+  OutputToPicture(FitPicture(ow, oh, s->square), ox, oy, &px, &py);
+  MachineState& m = Machine();
+  int16_t mx = 0, my = 0;
+  PictureToMouse(px, py, m, &mx, &my);
+  MouseDrvInput(mx, my, s->mouseButtons);
+}
+
+uint16_t ButtonBit(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void HandleEvent(const SDL_Event& e, ScreenRec* s, ChainRec* chain, const FrontEndOptions& o) {
+  MachineState& m = Machine();
+  switch (e.type) {
+    case SDL_QUIT:
+      if (!chain->quitting) ChainRequestQuit(chain, m);
+      break;
+    case SDL_WINDOWEVENT:
+      s->dirty = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      s->dirty = true;
+      break;
+    case SDL_KEYDOWN: {
+      SDL_Scancode sc = e.key.keysym.scancode;
+      uint16_t mods = e.key.keysym.mod;
+      m.kbShift = BiosShiftFromMods(mods);
+      if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) {
+        if (!e.key.repeat) {
+          bool fs = SDL_GetWindowFlags(s->win) & SDL_WINDOW_FULLSCREEN;
+          SDL_SetWindowFullscreen(s->win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          s->dirty = true;
+        }
+        break;
+      }
+      if (sc == SDL_SCANCODE_F12) {
+        if (!e.key.repeat) Screenshot(o.screenshotDir);
+        break;
+      }
+      uint16_t word = KeyWordFromScancode(sc, mods);
+      if (word) BiosPushKey(word);  // a full buffer drops the key, as the BIOS did
+      break;
+    }
+    case SDL_KEYUP:
+      m.kbShift = BiosShiftFromMods(e.key.keysym.mod);
+      break;
+    case SDL_MOUSEMOTION:
+      MouseTo(s, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      uint16_t bit = ButtonBit(e.button.button);
+      if (e.type == SDL_MOUSEBUTTONDOWN) s->mouseButtons |= bit;
+      else s->mouseButtons &= static_cast<uint16_t>(~bit);
+      MouseTo(s, e.button.x, e.button.y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool OpenScreen(ScreenRec* s, const FrontEndOptions& o) {
+  s->square = o.squarePixels;
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int w = 0, h = 0;
+  InitialWindowSize(o.scale, o.squarePixels, usable.w, usable.h, &w, &h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  s->win = SDL_CreateWindow("Mirel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!s->win) return false;
+  SDL_SetWindowMinimumSize(s->win, kPicW, kPicH);
+  s->ren = SDL_CreateRenderer(s->win, -1,
+                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                  SDL_RENDERER_TARGETTEXTURE);
+  if (!s->ren) s->ren = SDL_CreateRenderer(s->win, -1, SDL_RENDERER_SOFTWARE);
+  if (!s->ren) return false;
+  s->targets = SDL_RenderTargetSupported(s->ren);
+  s->src = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                             kPicW, kPicH);
+  if (!s->src) return false;
+  SDL_SetTextureScaleMode(s->src, SDL_ScaleModeNearest);
+  SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
+  return true;
+}
+
+void CloseScreen(ScreenRec* s) {
+  if (s->mid) SDL_DestroyTexture(s->mid);
+  if (s->src) SDL_DestroyTexture(s->src);
+  if (s->ren) SDL_DestroyRenderer(s->ren);
+  if (s->win) SDL_DestroyWindow(s->win);
+  *s = ScreenRec{};
+}
+
+uint64_t FramePeriodNs(SDL_Window* win) {
+  SDL_DisplayMode dm{};
+  int hz = 60;
+  if (SDL_GetWindowDisplayMode(win, &dm) == 0 && dm.refresh_rate >= 24 && dm.refresh_rate <= 500)
+    hz = dm.refresh_rate;
+  return 1000000000ull / static_cast<uint64_t>(hz);
+}
+}  // namespace
+
+int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
+  std::string gameDir = AbsolutePath(FrontEndGameDir(o, selfPath));
+  std::string selfDir = selfPath.substr(0, selfPath.rfind('/') == std::string::npos
+                                                ? 0
+                                                : selfPath.rfind('/'));
+  std::vector<std::string> argv;
+  std::string err;
+  if (!ResolveStart(o, gameDir, selfDir.empty() ? std::string(".") : selfDir, &argv, &err)) {
+    fprintf(stderr, "mirel: %s\n", err.c_str());
+    return 1;
+  }
+  std::string real = FindInDir(gameDir, argv[0]);
+  if (real.empty()) {
+    fprintf(stderr, "mirel: no program %s in %s\n", argv[0].c_str(), gameDir.c_str());
+    return 1;
+  }
+  argv[0] = real;
+
+  // The machine every program of the chain maps.
+  MachineState* shared = nullptr;
+  int fd = MachineCreateShared(&shared);
+  if (fd < 0) {
+    fprintf(stderr, "mirel: cannot create the machine\n");
+    return 1;
+  }
+  setenv("MIREL_MACHINE_FD", std::to_string(fd).c_str(), 1);
+  if (!MachineIsShared()) {
+    fprintf(stderr, "mirel: cannot map the machine\n");
+    return 1;
+  }
+  MachineState& m = Machine();
+  m.frontEnd = 1;
+  m.mousePresent = 1;
+  m.fmPresent = o.sound ? 1 : 0;
+  m.soundOn = 0;
+  if (!o.script.empty()) setenv("MIREL_INPUT_SCRIPT", AbsolutePath(o.script).c_str(), 1);
+  unsetenv("MIREL_INPUT_SCRIPT_POS");  // the chain starts the script from its beginning
+  std::string shotDir = AbsolutePath(o.screenshotDir);
+
+  struct sigaction sa{};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
+    return 1;
+  }
+  static ScreenRec screen;  // large: kept out of the stack
+  if (!OpenScreen(&screen, o)) {
+    fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
+    CloseScreen(&screen);
+    SDL_Quit();
+    return 1;
+  }
+  static AudioRec audio;
+  if (o.sound) {
+    if (OpenAudio(&audio)) m.soundOn = 1;
+    else fprintf(stderr, "mirel: no audio device, playing silent\n");
+  }
+
+  ChainRec chain;
+  if (!ChainStart(&chain, gameDir, argv)) {
+    fprintf(stderr, "mirel: cannot start %s\n", argv[0].c_str());
+    CloseAudio(&audio);
+    CloseScreen(&screen);
+    SDL_Quit();
+    return 1;
+  }
+  m.runningPid.store(static_cast<uint32_t>(chain.pid));
+
+  FrontEndOptions opts = o;
+  opts.screenshotDir = shotDir;
+  uint64_t period = FramePeriodNs(screen.win);
+  uint64_t startNs = HostNowNs();
+  uint64_t nextNs = startNs;
+  for (;;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, &screen, &chain, opts);
+    uint64_t now = HostNowNs();
+    if (!chain.quitting && (g_signalQuit || (o.quitAfterMs > 0 &&
+                                             now - startNs >= uint64_t(o.quitAfterMs) * 1000000ull)))
+      ChainRequestQuit(&chain, m);
+    ChainQuitStep(&chain, m, now);
+    if (ChainPoll(&chain)) break;
+    if (!audio.dev) FmRingDiscard(m);
+    if (FrameChanged(&screen, m)) {
+      Draw(&screen, m);
+      SDL_RenderPresent(screen.ren);
+    }
+    // No faster than the display: vsync holds the present back where there
+    // is one; this wait does where there is none, and when nothing changed.
+    now = HostNowNs();
+    nextNs += period;
+    if (nextNs < now || nextNs > now + 4 * period) nextNs = now + period;
+    int waitMs = static_cast<int>((nextNs - now) / 1000000ull);
+    if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
+  }
+  m.runningPid.store(0);
+
+  // The chain has ended: its last picture, then close.
+  if (!o.screenshotAtExit.empty()) {
+    bool ok;
+    if (m.mode == 0x13 && m.displayOn)
+      ok = CaptureScreenPng(AbsolutePath(o.screenshotAtExit));
+    else if (screen.haveShot)
+      ok = WritePalettedPng(AbsolutePath(o.screenshotAtExit), screen.shotVram, kPicW, kPicH,
+                            screen.shotDac);
+    else
+      ok = CaptureScreenPng(AbsolutePath(o.screenshotAtExit));
+    if (!ok) fprintf(stderr, "mirel: cannot write %s\n", o.screenshotAtExit.c_str());
+  }
+  if (!o.windowShotAtExit.empty()) {
+    screen.dirty = true;
+    FrameChanged(&screen, m);
+    Draw(&screen, m);
+    if (!WindowShot(&screen, AbsolutePath(o.windowShotAtExit)))
+      fprintf(stderr, "mirel: cannot write %s\n", o.windowShotAtExit.c_str());
+    SDL_RenderPresent(screen.ren);
+  }
+  CloseAudio(&audio);
+  CloseScreen(&screen);
+  SDL_Quit();
+  return chain.quitting ? 0 : chain.exitCode;
+}

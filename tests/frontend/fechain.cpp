@@ -1,0 +1,97 @@
+// A tiny chain for the front end's tests: it draws a picture in mode 19,
+// takes keys from the BIOS keyboard buffer, and starts itself again by EXEC
+// with the next stage, so a test can see that picture, palette and mode
+// survive EXEC and that input reaches whichever program runs.
+//   FECHAIN.bin a            sets mode 19, a block pattern and a palette;
+//                            a key paints the top bar; EXECs stage b
+//   FECHAIN.bin b            needs mode 19 still set (else exit 4); a key
+//                            paints the bottom bar; exit 0
+//   FECHAIN.bin ab           both in one program, no EXEC: the frame a
+//                            headless run of the same keys ends on
+//   FECHAIN.bin bench MS     waits on the clock for MS ms, cycling colours
+//   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 100 ms apart) as one
+//                            state write, then waits for keys until killed
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+
+namespace {
+void DrawPattern() {
+  VgaBiosSetMode(0x13);
+  uint8_t pal[768];
+  for (int i = 0; i < 256; ++i) {
+    pal[i * 3] = static_cast<uint8_t>(i & 63);
+    pal[i * 3 + 1] = static_cast<uint8_t>((i * 5) & 63);
+    pal[i * 3 + 2] = static_cast<uint8_t>((255 - i) >> 2);
+  }
+  VgaSetDac(0, 256, pal);
+  uint8_t* v = VgaMem();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) v[y * 320 + x] = static_cast<uint8_t>((x / 8 + (y / 8) * 40) & 255);
+  VgaChanged();
+}
+
+void Bar(int y0, uint8_t colour) {
+  memset(VgaMem() + y0 * 320, colour, 320 * 16);
+  VgaChanged();
+}
+
+int FeMain(int argc, char** argv) {
+  const char* stage = argc > 1 ? argv[1] : "a";
+  VgaArmCaptureAtExit();
+  bool both = strcmp(stage, "ab") == 0;
+  if (strcmp(stage, "a") == 0 || both) {
+    DrawPattern();
+    uint16_t k = BiosReadKey();
+    Bar(0, static_cast<uint8_t>(k & 0xFF));
+    if (!both) {
+      DosExec("FECHAIN.bin", "b");
+      return 5;
+    }
+  }
+  if (strcmp(stage, "b") == 0 || both) {
+    if (VgaBiosMode() != 0x13) return 4;
+    uint16_t k = BiosReadKey();
+    Bar(184, static_cast<uint8_t>(k >> 8));
+    return 0;
+  }
+  if (strcmp(stage, "bench") == 0 && argc > 2) {
+    DrawPattern();
+    uint64_t end = ClockNowUs() + static_cast<uint64_t>(atoi(argv[2])) * 1000;
+    uint64_t nextCycle = 0;
+    uint8_t pal[3] = {0, 0, 0};
+    while (ClockNowUs() < end) {
+      if (BiosKeyWaiting()) BiosReadKey();  // an empty poll sleeps briefly
+      if (ClockNowUs() >= nextCycle) {      // a slow colour cycle: frames to present
+        pal[0] = static_cast<uint8_t>((pal[0] + 1) & 63);
+        VgaSetDac(1, 1, pal);
+        nextCycle = ClockNowUs() + 50000;
+      }
+    }
+    return 0;
+  }
+  if (strcmp(stage, "slowwrite") == 0 && argc > 2) {
+    DrawPattern();
+    char block[1000];
+    memset(block, 'S', sizeof block);
+    DosCriticalBegin();
+    int16_t h = DosCreate(argv[2]);
+    if (h < 0) return 6;
+    for (int i = 0; i < 10; ++i) {
+      DosWrite(h, block, sizeof block);
+      ClockDelayMs(100);
+    }
+    DosClose(h);
+    DosCriticalEnd();
+    for (;;) BiosReadKey();
+  }
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) { return RunProgram(FeMain, argc, argv); }

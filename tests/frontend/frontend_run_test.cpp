@@ -1,0 +1,258 @@
+// The front end run as a whole, as a player runs it: the window (SDL's
+// dummy video driver, or a real X server under Xvfb), the shared machine,
+// a chain of two programs that EXEC one another, scripted keys, and the
+// pictures it writes compared with the same script's headless frame.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/support/testsupport.h"
+
+namespace {
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+struct RunResult {
+  int code = -1;  // exit code; 128 + signal when killed
+  bool timedOut = false;
+  int64_t ms = 0;
+};
+
+// Runs argv[0] (a path) in cwd with env added to ours, the front end's and
+// the programs' own variables cleared first. sigintAfterMs > 0 sends SIGINT
+// once that long after the start.
+RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const std::string& cwd,
+              int sigintAfterMs = 0, int timeoutMs = 60000) {
+  RunResult r;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (const char* v : {"MIREL_MACHINE_FD", "MIREL_INPUT_SCRIPT", "MIREL_INPUT_SCRIPT_POS",
+                          "MIREL_CAPTURE", "MIREL_VIRTUAL_CLOCK", "SDL_VIDEODRIVER",
+                          "SDL_AUDIODRIVER"})
+      unsetenv(v);
+    for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<const char*> a;
+    for (auto& s : argv) a.push_back(s.c_str());
+    a.push_back(nullptr);
+    execv(a[0], const_cast<char* const*>(a.data()));
+    _exit(127);
+  }
+  bool sent = false;
+  for (;;) {
+    int status = 0;
+    pid_t w = waitpid(pid, &status, WNOHANG);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - t0)
+                  .count();
+    if (w == pid) {
+      r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      r.ms = ms;
+      return r;
+    }
+    if (sigintAfterMs > 0 && !sent && ms >= sigintAfterMs) {
+      kill(pid, SIGINT);
+      sent = true;
+    }
+    if (ms > timeoutMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timedOut = true;
+      r.ms = ms;
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+bool ReadPng(const std::string& path, Image* img) {
+  png_image pi{};
+  pi.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&pi, path.c_str())) return false;
+  pi.format = PNG_FORMAT_RGB;
+  img->w = static_cast<int>(pi.width);
+  img->h = static_cast<int>(pi.height);
+  img->rgb.resize(PNG_IMAGE_SIZE(pi));
+  bool ok = png_image_finish_read(&pi, nullptr, img->rgb.data(), 0, nullptr) != 0;
+  png_image_free(&pi);
+  return ok;
+}
+
+bool SameColour(const uint8_t* a, const uint8_t* b, int tol) {
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(a[k] - b[k]) > tol) return false;
+  return true;
+}
+
+// A game folder of its own for each test: the chain program linked in.
+void LinkChain(const TempDir& dir) {
+  ASSERT_EQ(symlink(FE_CHAIN_DIR "/FECHAIN.bin", dir.File("FECHAIN.bin").c_str()), 0);
+}
+
+const char* const kScript = "0 key a\n+30 key enter\n";
+
+std::string HeadlessFrame(const TempDir& dir) {
+  WriteFileBytes(dir.File("keys.txt"), kScript);
+  std::string out = dir.File("headless.png");
+  // Headless the machine ends with each program, so the reference does
+  // both stages in one program.
+  RunResult r = RunChild({dir.File("FECHAIN.bin"), "ab"},
+                    {{"MIREL_INPUT_SCRIPT", dir.File("keys.txt")},
+                     {"MIREL_VIRTUAL_CLOCK", "1"},
+                     {"MIREL_CAPTURE", out}},
+                    dir.path());
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.code, 0);
+  return out;
+}
+
+std::vector<std::string> FrontEnd(const TempDir& dir, std::vector<std::string> extra) {
+  std::vector<std::string> a = {FE_MIREL, "--data", dir.path()};
+  for (auto& e : extra) a.push_back(e);
+  return a;
+}
+
+bool HaveProgram(const char* name) {
+  const char* path = getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string f = p.substr(start, end - start) + "/" + name;
+    if (access(f.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Checks the chain's last picture against the headless frame, and the
+// window's picture against it scaled into the expected place.
+void CheckPictures(const TempDir& dir, const std::string& headless, bool square, int scale) {
+  ASSERT_TRUE(ReadFileBytes(dir.File("fe.png")) == ReadFileBytes(headless))
+      << "the window's chain ended on another picture than the headless run";
+  Image frame, win;
+  ASSERT_TRUE(ReadPng(headless, &frame));
+  ASSERT_TRUE(ReadPng(dir.File("win.png"), &win));
+  // The keys reached both programs: 'a' painted the top bar with colour
+  // 0x61 (the pattern's block 17, 2), Enter's scan code 0x1C the bottom one
+  // (block 4, 7).
+  EXPECT_TRUE(SameColour(frame.At(0, 0), frame.At(17 * 8, 16), 0));
+  EXPECT_TRUE(SameColour(frame.At(319, 199), frame.At(4 * 8, 7 * 8), 0));
+  int shownH = square ? 200 : 240;
+  ASSERT_EQ(win.w, 320 * scale);
+  ASSERT_EQ(win.h, shownH * scale);
+  // Every 8 x 8 block's centre, where smoothing meets only its own colour.
+  int bad = 0;
+  for (int by = 0; by < 25; ++by) {
+    for (int bx = 0; bx < 40; ++bx) {
+      int x = bx * 8 + 4, y = by * 8 + 4;
+      int wx = x * win.w / 320, wy = y * win.h / 200;
+      if (!SameColour(win.At(wx, wy), frame.At(x, y), 3)) ++bad;
+    }
+  }
+  EXPECT_EQ(bad, 0) << "blocks shown in the wrong colour or place";
+}
+
+TEST(FrontEndRun, ChainKeepsPictureThroughExecAndMatchesHeadlessFrame) {
+  struct Case {
+    bool square;
+    int scale;
+    bool sound;
+  };
+  const Case cases[] = {{true, 2, true}, {false, 2, false}, {false, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "square " << c.square << " scale " << c.scale);
+    TempDir dir;
+    LinkChain(dir);
+    std::string headless = HeadlessFrame(dir);
+    std::vector<std::string> extra = {"--start", "FECHAIN.bin a", "--script", "keys.txt",
+                                      "--scale", std::to_string(c.scale),
+                                      "--screenshot-at-exit", "fe.png",
+                                      "--window-shot-at-exit", "win.png"};
+    if (c.square) extra.push_back("--square-pixels");
+    if (!c.sound) extra.push_back("--nosound");
+    RunResult r = RunChild(FrontEnd(dir, extra),
+                      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, dir.path());
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.code, 0);
+    CheckPictures(dir, headless, c.square, c.scale);
+  }
+}
+
+TEST(FrontEndRun, UnderXvfbTheWindowShowsTheHeadlessFrame) {
+  if (!HaveProgram("xvfb-run") || !HaveProgram("xauth")) GTEST_SKIP() << "no xvfb-run";
+  TempDir dir;
+  LinkChain(dir);
+  std::string headless = HeadlessFrame(dir);
+  std::vector<std::string> a = {"/usr/bin/env", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+  for (auto& w : FrontEnd(dir, {"--start", "FECHAIN.bin a", "--script", "keys.txt", "--scale",
+                                "2", "--screenshot-at-exit", "fe.png", "--window-shot-at-exit",
+                                "win.png"}))
+    a.push_back(w);
+  RunResult r = RunChild(a, {{"SDL_AUDIODRIVER", "dummy"}}, dir.path());
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.code, 0);
+  CheckPictures(dir, headless, false, 2);
+}
+
+TEST(FrontEndRun, ExitCodeOfTheChainAndStartFailures) {
+  struct Case {
+    const char* start;
+    int code;
+  };
+  const Case cases[] = {
+      {"FECHAIN.bin nosuchstage", 2},  // the program's own failure comes through
+      {"NOSUCH.bin", 1},               // nothing to start
+      {"fechain.BIN nosuchstage", 2},  // the name is found without regard to case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TempDir dir;
+    LinkChain(dir);
+    RunResult r = RunChild(FrontEnd(dir, {"--start", c.start, "--nosound"}),
+                      {{"SDL_VIDEODRIVER", "dummy"}}, dir.path());
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.code, c.code);
+  }
+}
+
+TEST(FrontEndRun, ClosingDuringAStateWriteLetsItFinish) {
+  struct Case {
+    const char* how;
+    bool sigint;
+  };
+  const Case cases[] = {{"window closed", false}, {"Ctrl+C", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    LinkChain(dir);
+    std::vector<std::string> extra = {"--start", "FECHAIN.bin slowwrite SLOT.DAT", "--nosound"};
+    if (!c.sigint) extra.insert(extra.end(), {"--quit-after", "300"});
+    RunResult r = RunChild(FrontEnd(dir, extra), {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(),
+                      c.sigint ? 300 : 0);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.code, 0);
+    // The write takes a second; the chain was asked to end long before.
+    EXPECT_GE(r.ms, 900);
+    EXPECT_EQ(ReadFileBytes(dir.File("SLOT.DAT")), std::string(10000, 'S'));
+  }
+}
+
+}  // namespace
