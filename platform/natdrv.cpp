@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/musdrv.h"
 #include "platform/vgadrv.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct NativeDriver {
 const NativeDriver kDrivers[] = {
     {"VD", 0x101, VgaDrvEntry}, {"VD", 0x102, VgaDrvEntry}, {"VD", 0x105, VgaDrvEntry},
     {"VD", 0x108, VgaDrvEntry},
+    {"MD", 0x0F1, MusDrvEntry},
     {nullptr, 0, nullptr},
 };
 }  // namespace
