@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/inputscript.h"
 #include "platform/machine.h"
 
 TempDir::TempDir() {
@@ -35,6 +36,7 @@ void ResetMachineForTest() {
   SetFixedTime(true);
   FarFailAfter(0);
   MachineReset();
+  InputResetForTest();
 }
 
 std::string ReadFileBytes(const std::string& path) {
