@@ -141,14 +141,18 @@ void Glyph(int x, int y, const uint8_t* rows, int bytesARow) {
   Target t = Tgt();
   if (!rows) return;
   const int w = bytesARow * 8;
+  const int c0 = std::max(0, -x), c1 = std::min(w, t.w - x);
+  if (c0 >= c1) return;
   for (int r = 0; r < 14; ++r) {
     int yy = y + r;
     if (yy < 0 || yy >= t.h) continue;
-    for (int c = 0; c < w; ++c) {
-      int xx = x + c;
-      if (xx < 0 || xx >= t.w) continue;
-      if (rows[r * bytesARow + c / 8] & (0x80 >> (c % 8))) t.buf[yy * t.pitch + xx] = S.col;
-    }
+    // The row's bits, leftmost pixel in bit 15.
+    unsigned bits = rows[r * bytesARow] << 8;
+    if (bytesARow == 2) bits |= rows[r * bytesARow + 1];
+    if (!bits) continue;
+    uint8_t* dst = t.buf + yy * t.pitch + x;
+    for (int c = c0; c < c1; ++c)
+      if (bits & (0x8000u >> c)) dst[c] = S.col;
   }
   Touch(t);
 }
