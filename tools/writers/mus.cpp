@@ -1,0 +1,130 @@
+#include "tools/writers/mus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/musdrv.h"
+#include "tools/writers/drv.h"
+
+namespace {
+void Put16(std::string& s, uint16_t w) {
+  s.push_back(static_cast<char>(w & 0xFF));
+  s.push_back(static_cast<char>(w >> 8));
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, static_cast<uint16_t>(v & 0xFFFF));
+  Put16(s, static_cast<uint16_t>(v >> 16));
+}
+void Set32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+void MusPutLen(std::string& s, uint16_t len) {
+  if (len < 0x80) {
+    s.push_back(static_cast<char>(len));
+  } else {
+    s.push_back(static_cast<char>(0x80 | ((len >> 8) & 0x7F)));
+    s.push_back(static_cast<char>(len & 0xFF));
+  }
+}
+
+std::string MusNote(uint8_t note, uint16_t len) {
+  std::string s(1, static_cast<char>(note & 0x7F));
+  MusPutLen(s, len);
+  return s;
+}
+std::string MusRestFor(uint16_t len) {
+  std::string s(1, static_cast<char>(kMusRest));
+  MusPutLen(s, len);
+  return s;
+}
+std::string MusInstrument(uint8_t slot) {
+  return {static_cast<char>(kMusInstr), static_cast<char>(slot)};
+}
+std::string MusVolume(uint8_t att) { return {static_cast<char>(kMusVolume), static_cast<char>(att)}; }
+std::string MusGateOf(uint8_t eighths) {
+  return {static_cast<char>(kMusGate), static_cast<char>(eighths)};
+}
+std::string MusDrumHit(uint8_t slot, uint16_t len) {
+  std::string s = {static_cast<char>(kMusDrum), static_cast<char>(slot)};
+  MusPutLen(s, len);
+  return s;
+}
+
+uint16_t MusStepFp(double bpm) {
+  const double ticks = static_cast<double>(kTickRate) * 60.0 / (bpm * static_cast<double>(kMusStepsPerQuarter));
+  const long fp = std::lround(ticks * 256.0);
+  return static_cast<uint16_t>(fp < 1 ? 1 : fp > 0xFFFF ? 0xFFFF : fp);
+}
+
+std::string MusFileBytes(const MusSpec& spec) {
+  std::vector<uint16_t> table = spec.songTable;
+  if (table.empty())
+    for (size_t i = 0; i < spec.songs.size(); ++i) table.push_back(static_cast<uint16_t>(i));
+  uint32_t maxD = 0, max12 = 0, max24 = 0;
+  std::vector<std::string> songs;
+  for (const MusSongSpec& s : spec.songs) {
+    std::string data;
+    std::string ptrs;
+    for (size_t v = 0; v < kMusPtrWords; ++v) {
+      Put16(ptrs, v < s.voices.size() ? static_cast<uint16_t>(data.size()) : 0);
+      if (v < s.voices.size()) data += s.voices[v] + static_cast<char>(kMusEnd);
+    }
+    std::string b;
+    Put16(b, s.D.value_or(static_cast<uint16_t>(data.size())));
+    Put16(b, s.stepFp);
+    Put16(b, s.flags);
+    Put16(b, 0);
+    Put16(b, 0);
+    Put16(b, s.R.value_or(static_cast<uint16_t>(s.voices.size())));
+    Put16(b, s.S12.value_or(static_cast<uint16_t>(s.list12.size())));
+    Put16(b, s.lengthSteps);
+    Put16(b, s.S24.value_or(static_cast<uint16_t>(s.list24.size())));
+    Put16(b, 0);
+    Put16(b, 0);
+    Put16(b, 0);
+    for (uint16_t r : s.list12) Put16(b, r);
+    for (uint16_t r : s.list24) Put16(b, r);
+    b += ptrs + data;
+    songs.push_back(b);
+    maxD = std::max<uint32_t>(maxD, static_cast<uint32_t>(data.size()));
+    max12 = std::max<uint32_t>(max12, static_cast<uint32_t>(s.list12.size()));
+    max24 = std::max<uint32_t>(max24, static_cast<uint32_t>(s.list24.size()));
+  }
+  std::string f = QzHeadBytes(spec.kind.c_str(), spec.id);
+  const uint32_t songTabAt = 48;
+  const uint32_t tab12At = songTabAt + 4 * static_cast<uint32_t>(table.size());
+  const uint32_t tab24At = tab12At + 12 * static_cast<uint32_t>(spec.table12.size());
+  Put16(f, spec.songCount.value_or(static_cast<uint16_t>(table.size())));
+  Put16(f, 1);
+  Put16(f, 0);
+  Put16(f, spec.A.value_or(static_cast<uint16_t>(maxD)));
+  Put16(f, spec.N12.value_or(static_cast<uint16_t>(max12)));
+  Put16(f, spec.N24.value_or(static_cast<uint16_t>(max24)));
+  Put32(f, spec.songTabAt.value_or(songTabAt));
+  Put32(f, tab12At);
+  Put32(f, tab24At);
+  f.append(8, '\0');
+  const size_t tableAt = f.size();
+  f.append(4 * table.size(), '\0');
+  for (const MusRecord12& r : spec.table12) f.append(r.begin(), r.end());
+  for (const MusRecord24& r : spec.table24) f.append(r.begin(), r.end());
+  std::vector<uint32_t> at;
+  for (const std::string& s : songs) {
+    at.push_back(static_cast<uint32_t>(f.size()));
+    f += s;
+  }
+  for (size_t k = 0; k < table.size(); ++k)
+    Set32(f, tableAt + 4 * k, table[k] < at.size() ? at[table[k]] : 0xFFFFFFF0u);
+  return f;
+}
+
+bool WriteMusFile(const std::string& path, const MusSpec& spec) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string bytes = MusFileBytes(spec);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
