@@ -25,25 +25,26 @@ void ApplyWrite(void* ctx, uint16_t reg, uint8_t val) {
 }  // namespace
 
 int FmRingTake(MachineState& m, uint64_t untilNs, FmWriteFn fn, void* ctx) {
-  const uint32_t n = kFmRingSize;
-  uint32_t tailRaw = m.fmTail.load(std::memory_order_acquire);
-  uint32_t headRaw = m.fmHead.load(std::memory_order_relaxed);
-  uint32_t t = tailRaw % n, i = headRaw % n;
+  // fmHead and fmTail count writes without end (wrapping at 2^32, a multiple
+  // of the ring's size); a write's place is its count modulo the size. The
+  // ring may be entirely full.
+  uint32_t tail = m.fmTail.load(std::memory_order_acquire);
+  uint32_t head = m.fmHead.load(std::memory_order_relaxed);
+  uint32_t pending = tail - head;
+  if (pending > kFmRingSize) {
+    // Damaged counts: drop everything rather than play stale slots.
+    m.fmHead.store(tail, std::memory_order_release);
+    return 0;
+  }
   int taken = 0;
-  while (i != t) {
-    const FmEvent& e = m.fmRing[i];
+  for (; pending > 0; --pending) {
+    const FmEvent& e = m.fmRing[head % kFmRingSize];
     if (e.timeNs > untilNs) break;
     fn(ctx, e.reg, e.val);
-    i = (i + 1) % n;
+    ++head;
     ++taken;
   }
-  if (taken) {
-    // The new head lies as far behind the tail as the writes still waiting,
-    // whether the producer counts on without end or keeps places in the ring.
-    uint32_t left = (t - i + n) % n;
-    uint32_t head = tailRaw >= left ? tailRaw - left : tailRaw - left + n;
-    m.fmHead.store(head, std::memory_order_release);
-  }
+  if (taken) m.fmHead.store(head, std::memory_order_release);
   return taken;
 }
 
@@ -78,11 +79,17 @@ void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uin
   if (!s->anchored || std::fabs(s->playNs - target) > kJumpNs) {
     s->playNs = target;
     s->errNs = 0;
+    s->errSumNs = 0;
     s->anchored = true;
   }
-  // Smooth the callback's jitter, then close the gap over about a second.
+  // Smooth the callback's jitter, then steer the rate: proportional to the
+  // distance (closing it over about half a second) and to its sum (which
+  // takes out a steady difference between the two clocks entirely).
   s->errNs += (s->playNs - target - s->errNs) * 0.05;
-  s->speed = std::clamp(1.0 - s->errNs / 1e9, 1.0 - kMaxSlew, 1.0 + kMaxSlew);
+  double dt = static_cast<double>(frames) / s->devRate;
+  s->errSumNs = std::clamp(s->errSumNs + s->errNs * dt, -kMaxSlew * 1e9, kMaxSlew * 1e9);
+  double slew = s->errNs / 0.5e9 + s->errSumNs / 1e9;
+  s->speed = std::clamp(1.0 - slew, 1.0 - kMaxSlew, 1.0 + kMaxSlew);
   double step = static_cast<double>(kOplRate) / s->devRate * s->speed;
   for (int f = 0; f < frames; ++f) {
     while (s->pos >= 1.0) {

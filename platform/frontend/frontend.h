@@ -120,6 +120,7 @@ struct FmSynthRec {
   double playNs = 0;         // host time of the writes the next chip sample reflects
   double pos = 1;            // resampler: place between prev and cur (0..1)
   double errNs = 0;          // smoothed distance from the host clock
+  double errSumNs = 0;       // its sum over time (ns x s)
   double speed = 1;          // chip samples made per host-clock sample
   int16_t prev[2] = {0, 0}, cur[2] = {0, 0};
 };
@@ -133,8 +134,8 @@ void FmSynthClose(FmSynthRec* s);
 void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uint64_t nowNs);
 
 // Takes from the machine's FM ring every write made up to untilNs, in order,
-// passing each to fn; returns how many. Works with either way of keeping the
-// ring's indices (running counts or places inside the ring).
+// passing each to fn; returns how many. The counts fmHead and fmTail run on
+// without end; a write lies at its count modulo the ring's size.
 typedef void (*FmWriteFn)(void* ctx, uint16_t reg, uint8_t val);
 int FmRingTake(MachineState& m, uint64_t untilNs, FmWriteFn fn, void* ctx);
 // Drops everything waiting (no audio device).

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/frontend/frontend.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+int Parse(std::vector<const char*> args, FrontEndOptions* o, std::string* err) {
+  args.insert(args.begin(), "mirel");
+  return ParseFrontEndOptions(static_cast<int>(args.size()), args.data(), o, err);
+}
+
+TEST(ParseFrontEndOptions, ReadsEverySetting) {
+  FrontEndOptions o;
+  std::string err;
+  ASSERT_EQ(Parse({"--fullscreen", "--scale", "4", "--square-pixels", "--nosound", "--data",
+                   "/g", "--script", "s.txt", "--screenshot-dir", "shots", "--start",
+                   "VUNB.bin -K A B", "--screenshot-at-exit", "x.png", "--window-shot-at-exit",
+                   "w.png", "--quit-after", "250"},
+                  &o, &err),
+            -1)
+      << err;
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.scale, 4);
+  EXPECT_TRUE(o.squarePixels);
+  EXPECT_FALSE(o.sound);
+  EXPECT_EQ(o.dataDir, "/g");
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_EQ(o.start, "VUNB.bin -K A B");
+  EXPECT_EQ(o.screenshotAtExit, "x.png");
+  EXPECT_EQ(o.windowShotAtExit, "w.png");
+  EXPECT_EQ(o.quitAfterMs, 250);
+  EXPECT_FALSE(o.help);
+
+  ASSERT_EQ(Parse({}, &o, &err), -1);
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_EQ(o.scale, 0);
+  EXPECT_FALSE(o.squarePixels);
+  EXPECT_TRUE(o.sound);
+  ASSERT_EQ(Parse({"--help"}, &o, &err), -1);
+  EXPECT_TRUE(o.help);
+}
+
+TEST(ParseFrontEndOptions, RefusesWhatItCannotUse) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--scale"},         {"--scale", "0"},   {"--scale", "17"},     {"--scale", "2x"},
+      {"--data"},          {"--start", "   "}, {"--bogus"},           {"--quit-after", "-1"},
+      {"--script"},        {"VUNA.bin"},       {"--scale", ""},
+  };
+  for (auto& args : bad) {
+    FrontEndOptions o;
+    std::string err;
+    EXPECT_EQ(Parse(args, &o, &err), 0) << args[0];
+    EXPECT_FALSE(err.empty()) << args[0];
+  }
+}
+
+TEST(FrontEndGameDir, GameFolderBesideTheProgramUnlessGiven) {
+  FrontEndOptions o;
+  EXPECT_EQ(FrontEndGameDir(o, "/x/build/mirel"), "/x/build/game");
+  EXPECT_EQ(FrontEndGameDir(o, "mirel"), "./game");
+  o.dataDir = "/data";
+  EXPECT_EQ(FrontEndGameDir(o, "/x/build/mirel"), "/data");
+}
+
+void MakeExecutable(const std::string& path, const std::string& text) {
+  WriteFileBytes(path, text);
+  chmod(path.c_str(), 0755);
+}
+
+TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
+  struct Case {
+    const char* name;
+    const char* start;
+    bool launcher, chapter, tool, stg;
+    const char* tokenLine;  // what the dump tool prints
+    std::vector<std::string> want;  // empty: failure
+  };
+  const Case cases[] = {
+      {"start option wins", "VUNC.bin -M X Y", true, true, true, true, "A B",
+       {"VUNC.bin", "-M", "X", "Y"}},
+      {"launcher", "", true, true, true, true, "A B", {"MIREL.bin"}},
+      {"first chapter", "", false, true, true, true, "HERO OF MIREL",
+       {"VUNA.bin", "-K", "HERO", "OF", "MIREL"}},
+      {"no dump tool", "", false, true, false, true, "A B", {}},
+      {"no state file", "", false, true, true, false, "A B", {}},
+      {"no first chapter", "", false, false, true, true, "A B", {}},
+      {"a one-word token is no token", "", false, true, true, true, "ALONE", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string game = dir.File("game");
+    mkdir(game.c_str(), 0755);
+    if (c.launcher) MakeExecutable(game + "/mirel.BIN", "");
+    if (c.chapter) MakeExecutable(game + "/VUNA.bin", "");
+    if (c.stg) WriteFileBytes(game + "/MIREL.STG", "x");
+    if (c.tool) {
+      mkdir(dir.File("tools").c_str(), 0755);
+      mkdir(dir.File("tools/stgdump").c_str(), 0755);
+      // Answers only the question the front end must ask.
+      MakeExecutable(dir.File("tools/stgdump/stgdump"),
+                     std::string("#!/bin/sh\n[ \"$1\" = MIREL.STG ] && [ \"$2\" = 6 ] && "
+                                 "[ \"$3\" = --token ] && [ -f MIREL.STG ] || exit 1\necho '") +
+                         c.tokenLine + "'\n");
+    }
+    FrontEndOptions o;
+    o.start = c.start;
+    std::vector<std::string> argv;
+    std::string err;
+    int r = ResolveStart(o, game, dir.path(), &argv, &err);
+    if (c.want.empty()) {
+      EXPECT_EQ(r, 0);
+      EXPECT_FALSE(err.empty());
+    } else {
+      EXPECT_EQ(r, -1) << err;
+      EXPECT_EQ(argv, c.want);
+    }
+  }
+}
+
+TEST(FindInDir, FindsTheNameWithoutRegardToCase) {
+  TempDir dir;
+  WriteFileBytes(dir.File("Vuna.Bin"), "");
+  EXPECT_EQ(FindInDir(dir.path(), "VUNA.BIN"), "Vuna.Bin");
+  EXPECT_EQ(FindInDir(dir.path(), "vuna.bin"), "Vuna.Bin");
+  EXPECT_EQ(FindInDir(dir.path(), "VUNB.bin"), "");
+  EXPECT_EQ(FindInDir(dir.path(), "../Vuna.Bin"), "");
+  EXPECT_EQ(FindInDir(dir.path() + "/nosuch", "Vuna.Bin"), "");
+}
+}  // namespace
