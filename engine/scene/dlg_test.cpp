@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +204,35 @@ TEST_F(DlgFileTest, DraRecords) {
   FarFailAfter(1);
   EXPECT_EQ(LoadDra(0), nullptr);
   EXPECT_EQ(FarLiveCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo story as the content compiler builds it reads back line for line.
+TEST_F(DlgFileTest, DemoDialogueReadsBackAsWritten) {
+  namespace fs = std::filesystem;
+  std::map<uint16_t, DlgSourceRec> src;
+  for (const auto& e : fs::directory_iterator(std::string(SOURCE_DIR) + "/content/dialogue")) {
+    if (e.path().extension() != ".dlg") continue;
+    std::string error;
+    ASSERT_TRUE(ParseDlgSource(ReadFileBytes(e.path().string()), e.path().filename().string(), &src, &error))
+        << error;
+  }
+  std::map<uint16_t, DlgRawRec> recs;
+  ASSERT_TRUE(DlgRecordsFromSource(src, &recs));
+  OpenDlg(recs, 13);
+  for (const auto& [n, rec] : src) {
+    DlgIndexEntry e{};
+    ASSERT_EQ(LoadDlg(static_cast<int16_t>(n), &e), -1) << n;
+    ASSERT_EQ(e.Nstr, rec.Lines.size()) << n;
+    for (size_t k = 0; k < rec.Lines.size(); ++k) {
+      EXPECT_EQ(e.Lines[k], rec.Lines[k].Big5) << n << "/" << k;
+      EXPECT_LE(strlen(e.Lines[k]), 40u);
+    }
+    FreeDlg(&e);
+  }
 }
 
 }  // namespace
