@@ -17,6 +17,7 @@
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
 #include "gfxlib/graph.h"
+#include "gfxlib/music.h"
 #include "gfxlib/palette.h"
 #include "gfxlib/text.h"
 #include "platform/clock.h"
@@ -77,7 +78,6 @@ class SceneTest : public ::testing::Test {
     WriteSolidFonts(dir_);
     ASSERT_EQ(LoadVgaDrv(19), -1);
     ASSERT_EQ(InitGraph(19), 19);
-#if __has_include("gfxlib/music.h")
     // The tick counter is the music driver's.
     ResetMusicForTest();
     DrvSpec mus;
@@ -86,7 +86,6 @@ class SceneTest : public ::testing::Test {
     mus.entries = kMusDrvListEntries;
     ASSERT_TRUE(WriteDrvFile(dir_.File("ADLIB.DRV"), mus));
     ASSERT_EQ(LoadMusDrv(1), 1);
-#endif
     SetCol(96);
     baseAllocs_ = FarLiveCount();
   }

@@ -1,23 +1,10 @@
 // The tick counter every wait of this module polls: the music driver's
-// GetTick. Polling it when it has not moved lets the clock move on.
+// GetTick (1165 ticks a second). A poll that sees no change lets the clock
+// move on, so the busy waits here advance the virtual clock and sleep on
+// the wall clock.
 #pragma once
 #include <cstdint>
 
-#if __has_include("gfxlib/music.h")
 #include "gfxlib/music.h"
+
 inline uint32_t SceneTick() { return GetTick(); }
-#else
-// Until the music library is part of the build: the same 1165 Hz count
-// taken from the platform clock.
-#include "platform/clock.h"
-inline uint32_t SceneTick() {
-  static uint32_t last = 0;
-  uint32_t t = static_cast<uint32_t>(ClockNowUs() * kTickRate / 1000000u);
-  if (t == last) {
-    ClockIdle();
-    t = static_cast<uint32_t>(ClockNowUs() * kTickRate / 1000000u);
-  }
-  last = t;
-  return t;
-}
-#endif

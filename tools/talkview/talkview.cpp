@@ -34,10 +34,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/png.h"
-#if __has_include("gfxlib/music.h")
 #include "gfxlib/music.h"
-#define TALKVIEW_MUSIC 1
-#endif
 
 namespace {
 
@@ -154,12 +151,10 @@ int OpenAll() {
     fprintf(stderr, "talkview: no display driver or fonts (VGA328.DRV, *.FON)\n");
     return 0;
   }
-#ifdef TALKVIEW_MUSIC
   if (LoadMusDrv(1) != 1) {
     fprintf(stderr, "talkview: no music driver for the tick counter (ADLIB.DRV)\n");
     return 0;
   }
-#endif
   PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
   PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
   if (PicFiles.site < 0 || PicFiles.zov < 0) {
