@@ -82,9 +82,11 @@ TEST(DlgRecord, LayoutAndCheckByte) {
   EXPECT_EQ(rec.Bytes, std::string(1, '\0')) << "no lines: the check byte alone";
 }
 
-// The demo story: every dialogue scene of the battle chapters finds in its
-// record every line it speaks, each written for the portrait that speaks it.
-TEST(DemoDialogue, BattleScenesHaveTheirLinesAndSpeakers) {
+// The demo story: every dialogue scene of the battle chapters and of the
+// launcher finds in its
+// record every line it speaks, each written for the portrait that speaks
+// it, and the text pages fit their blocks.
+TEST(DemoDialogue, ScenesHaveTheirLinesAndSpeakers) {
   struct Turn {
     int speaker, first, last;
   };
@@ -116,6 +118,16 @@ TEST(DemoDialogue, BattleScenesHaveTheirLinesAndSpeakers) {
       {29, {{153, 0, 1}, {25, 2, 2}, {153, 3, 3}, {25, 4, 4}, {153, 5, 8}, {25, 9, 9}}},
       {30, {{25, 0, 0}, {153, 1, 2}, {25, 3, 4}, {153, 5, 6}, {467, 7, 7}, {153, 8, 9},
             {25, 10, 10}, {467, 11, 11}, {25, 12, 12}, {467, 13, 13}}},
+      // The launcher's introduction and opening talk.
+      {2, {{110, 0, 1}, {109, 2, 4}, {111, 5, 6}}},
+      {3, {{111, 0, 1}, {121, 2, 4}, {111, 5, 7}, {109, 8, 9}}},
+      {4, {{121, 0, 0}, {109, 1, 1}}},
+      {5, {{121, 0, 3}}},
+      {6, {{25, 0, 0}, {121, 1, 1}, {25, 2, 4}, {121, 5, 7}, {25, 8, 8}, {121, 9, 14}, {25, 15, 15}}},
+      {7, {{121, 0, 5}, {25, 6, 6}, {121, 7, 12}, {25, 13, 13}, {121, 14, 15}, {121, 16, 16},
+           {25, 17, 17}, {121, 18, 19}, {25, 20, 20}, {121, 21, 21}, {25, 22, 22}, {121, 23, 23},
+           {25, 24, 24}, {121, 25, 25}, {25, 26, 26}, {121, 27, 31}, {25, 32, 32}, {121, 33, 34},
+           {25, 35, 35}, {121, 36, 39}, {25, 40, 40}, {121, 41, 44}}},
   };
   namespace fs = std::filesystem;
   std::map<uint16_t, DlgSourceRec> src;
@@ -141,6 +153,21 @@ TEST(DemoDialogue, BattleScenesHaveTheirLinesAndSpeakers) {
     }
     EXPECT_EQ(rec.Lines.size(), static_cast<size_t>(expectNext))
         << "record " << s.record << " holds lines no turn speaks";
+  }
+  // The text pages: the menu show's three pages of 9 lines in a block 112
+  // pixels wide, and the introduction's two scroll pages of 11 lines, 320
+  // and 209 pixels wide.
+  struct Page {
+    uint16_t record;
+    int first, last;
+    size_t maxBytes;
+  } pages[] = {{0, 0, 26, 14}, {1, 0, 10, 40}, {1, 11, 21, 26}};
+  for (const Page& p : pages) {
+    ASSERT_EQ(src.count(p.record), 1u);
+    const DlgSourceRec& rec = src[p.record];
+    ASSERT_GT(static_cast<int>(rec.Lines.size()), p.last) << "record " << p.record;
+    for (int k = p.first; k <= p.last; ++k)
+      EXPECT_LE(rec.Lines[k].Big5.size(), p.maxBytes) << "record " << p.record << " line " << k;
   }
   std::map<uint16_t, DlgRawRec> raw;
   std::string image;
