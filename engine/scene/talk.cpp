@@ -101,3 +101,8 @@ int16_t PlayDlgScene(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* 
   if (eyes) FreeSprList(eyes, sizeof(FaceFrame), 2);
   return -1;
 }
+
+int16_t PlayDlgScene2(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes,
+                      FaceFrame* mouth, const char* const* lines, int16_t count, int16_t flags) {
+  return PlayDlgScene(bg, face, x, y, eyes, mouth, lines, count, flags);
+}

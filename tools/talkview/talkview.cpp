@@ -4,7 +4,7 @@
 //
 // Plays the talk turns of dialogue scene SCENE (a record number of
 // MIREL.DLG; default 10) with the portraits and backgrounds the battle
-// chapters give them, from the data in DIR (default: the game folder beside
+// chapters and the launcher give them, from the data in DIR (default: the game folder beside
 // the build's tools folder, or the current folder under the window front
 // end). Headless it runs on the virtual clock and, with --out, writes every
 // N-th frame shown (default every one) as DIR/frame_NNNNN.png. Started by
@@ -62,21 +62,41 @@ const Portrait kPortraits[] = {
     {570, 95, 19, 572, 571, 145, 55, 27, 7, 574, 573, 150, 73, 17, 7},
     {575, 101, 37, 578, 577, 141, 64, 23, 6, 580, 579, 144, 79, 17, 8},
     {587, 111, 38, 590, 589, 143, 67, 21, 6, 592, 591, 147, 82, 13, 8},
+    {121, 80, 15, 123, 122, 115, 87, 45, 10, 125, 124, 124, 125, 30, 14},
+    {109, 50, 12, -1, -1, 0, 0, 0, 0, 113, 112, 182, 111, 17, 18},
+    {110, 160, 7, -1, -1, 0, 0, 0, 0, 114, 115, 166, 113, 19, 20},
+    {111, 50, 2, -1, -1, 0, 0, 0, 0, 116, 117, 140, 100, 32, 26},
 };
 
-// A talk turn: portrait over background, lines first..last, flags.
+// A talk turn: portrait over background, lines first..last, flags. A
+// face-only turn (first -1) shows the portrait without its pairs.
 struct Turn {
   int16_t portrait, bg, first, last;
   int16_t flags = 0;
 };
+enum : int16_t { kFaceOnly = -1 };
 struct Scene {
   int16_t record;
   std::vector<Turn> turns;
 };
 
-// The battle chapters' dialogue scenes (their talk turns only).
+// The battle chapters' dialogue scenes (their talk turns only) and the
+// launcher's introduction and opening talk.
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> s = {
+      {2, {{110, 119, 0, 1}, {109, 118, 2, 4}, {111, 119, 5, 6}}},
+      {3, {{111, 120, 0, 1}, {121, 118, 2, 4}, {111, 120, 5, 7}, {109, 118, 8, 9}}},
+      {4, {{121, 118, 0, 0}, {109, 118, 1, 1}}},
+      {5, {{121, 118, 0, 3}}},
+      {6, {{25, 120, 0, 0}, {121, 118, 1, 1}, {25, 120, 2, 4}, {121, 118, 5, 7}, {25, 120, 8, 8},
+           {121, 118, 9, 14}, {25, 120, 15, 15}}},
+      {7, {{121, 786, 0, 5}, {25, 788, 6, 6}, {121, 786, 7, 12}, {25, 788, 13, 13},
+           {121, 786, 14, 15, kDlgFadeOut}, {121, 786, 16, 16, kDlgFadeIn}, {25, 788, 17, 17},
+           {121, 786, 18, 19}, {25, 788, 20, 20}, {121, 786, 21, 21}, {25, 788, 22, 22},
+           {121, 786, 23, 23}, {25, 788, 24, 24}, {121, 786, 25, 25}, {25, 788, 26, 26},
+           {121, 786, 27, 31}, {25, 788, 32, 32}, {121, 786, 33, 34}, {25, 788, 35, 35},
+           {121, 786, 36, 39}, {25, 788, kFaceOnly, kFaceOnly}, {25, 788, 40, 40},
+           {121, 786, 41, 44}}},
       {10, {{587, 781, 0, 1}, {25, 782, 2, 2}, {587, 781, 3, 4}, {25, 782, 5, 5}, {587, 781, 6, 6},
             {25, 782, 7, 7}, {587, 781, 8, 8}}},
       {15, {{25, 777, 0, 0}, {563, 784, 1, 4}, {25, 777, 5, 5}, {563, 784, 6, 6}, {25, 777, 7, 7},
@@ -200,8 +220,10 @@ int PlayScene(const Scene& s) {
                          {{p->eye1, nullptr}, p->ex, p->ey, p->ew, p->eh, 0, 0}};
     FaceFrame mouth[2] = {{{p->mouth0, nullptr}, p->mx, p->my, p->mw, p->mh, 0, 0},
                           {{p->mouth1, nullptr}, p->mx, p->my, p->mw, p->mh, 0, 0}};
-    if (!PlayDlgScene(&bg, &face, p->fx, p->fy, p->eye0 >= 0 ? eyes : nullptr, mouth,
-                      rec.Lines + t.first, static_cast<int16_t>(t.last - t.first + 1), t.flags))
+    const bool bare = t.first == kFaceOnly;
+    if (!PlayDlgScene(&bg, &face, p->fx, p->fy, bare || p->eye0 < 0 ? nullptr : eyes,
+                      bare ? nullptr : mouth, bare ? nullptr : rec.Lines + t.first,
+                      bare ? 0 : static_cast<int16_t>(t.last - t.first + 1), t.flags))
       fprintf(stderr, "talkview: the pictures of portrait %d over %d do not load\n", t.portrait, t.bg);
   }
   FreeAni();
