@@ -4,11 +4,12 @@
 //
 // Plays the talk turns of dialogue scene SCENE (a record number of
 // MIREL.DLG; default 10) with the portraits and backgrounds the battle
-// chapters and the launcher give them, from the data in DIR (default: the game folder beside
-// the build's tools folder, or the current folder under the window front
-// end). Headless it runs on the virtual clock and, with --out, writes every
-// N-th frame shown (default every one) as DIR/frame_NNNNN.png. Started by
-// the window front end (build/mirel --start "../tools/talkview/talkview 51")
+// chapters and the launcher give them, from the data in DIR (default: the
+// build's game folder, build/game). Headless it runs on the virtual clock
+// and, with --out, writes every N-th frame shown (default every one) as
+// DIR/frame_NNNNN.png. Started by the window front end, which starts
+// programs from the folder it is given:
+//   build/mirel --data build/tools/talkview --start "talkview 7"
 // it plays in the window at the game's speed. Exit code 0 when played, 1
 // when the data could not be opened or the scene is unknown, 2 on bad
 // arguments.
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
     fs::create_directories(out, ec);
     out = fs::absolute(out).string();
   }
-  if (data.empty() && !window) {
+  if (data.empty()) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) data = (self.parent_path() / ".." / ".." / "game").string();
