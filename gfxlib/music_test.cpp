@@ -447,6 +447,28 @@ TEST_F(MusicTest, SongsEndOrComeRound) {
   EXPECT_EQ(MusStat(st), 0) << "stopped";
 }
 
+TEST_F(MusicTest, TheGameSongsAllPlay) {
+  const std::string game = ReadFileBytes(std::string(GAME_DIR) + "/MIREL.MUS");
+  if (game.empty()) GTEST_SKIP() << "the game folder has no MIREL.MUS yet";
+  WriteFileBytes("MIREL.MUS", game);
+  ASSERT_EQ(Load(true), 1);
+  ASSERT_GE(OpenMus("MIREL"), 0);
+  ASSERT_GE(Music.head.SongCount, 4);
+  for (uint16_t n = 0; n < Music.head.SongCount; ++n) EXPECT_EQ(PlayMus(n, 0), 1) << n;
+  EXPECT_EQ(PlayMus(Music.head.SongCount, 0), 0);
+  CloseMus();
+  // Each of the first songs sounds from its start and is a song of its own.
+  std::vector<uint64_t> seen;
+  for (uint16_t n = 0; n < 4; ++n) {
+    const std::vector<int16_t> v = Render(n, 0, 2000);
+    EXPECT_GT(Peak(v, 0, v.size() / 4), 1000) << "song " << n << " starts with sound";
+    EXPECT_GT(Peak(v, v.size() / 2, v.size()), 1000) << "song " << n << " goes on";
+    const uint64_t h = Hash(v);
+    for (uint64_t o : seen) EXPECT_NE(o, h) << "song " << n;
+    seen.push_back(h);
+  }
+}
+
 TEST_F(MusicTest, ANewSongReplacesThePlayingOne) {
   WriteMusFile("MIREL.MUS", TwoSongs());
   FmCaptureStart();

@@ -25,6 +25,7 @@ struct FmHost {
   bool capture = false;
   std::vector<int16_t> captured;
   bool atExitHooked = false;
+  uint64_t clearedNs = 0;       // when the flags were last cleared
 };
 FmHost g_fm;
 
@@ -65,7 +66,12 @@ void RunTimers() {
     if (ctl & maskBit) continue;
     const uint64_t steps = 256u - m.fmRegs[2 + t];
     const uint64_t period = steps * (t == 0 ? kT1StepNs : kT2StepNs);
-    if (now + 1 - m.fmTimerStartNs[t] >= period) m.fmStatus |= t == 0 ? kStatusT1 : kStatusT2;
+    // The timer runs out every period from its start; a flag comes up when
+    // it has run out since the flags were last cleared.
+    const uint64_t start = m.fmTimerStartNs[t] - 1;
+    if (now < start + period) continue;
+    const uint64_t last = start + (now - start) / period * period;
+    if (last >= g_fm.clearedNs) m.fmStatus |= t == 0 ? kStatusT1 : kStatusT2;
   }
   if (m.fmStatus & (kStatusT1 | kStatusT2)) m.fmStatus |= kStatusIrq;
 }
@@ -75,6 +81,7 @@ void TimerControl(uint8_t v) {
   RunTimers();
   if (v & 0x80) {  // only the flags are cleared
     m.fmStatus = 0;
+    g_fm.clearedNs = CardNs() + 1;
     return;
   }
   m.fmRegs[4] = v;
@@ -181,6 +188,7 @@ void FmResetForTest() {
   g_fm.synth.reset();
   g_fm.present = -1;
   g_fm.busNs = 0;
+  g_fm.clearedNs = 0;
   g_fm.capture = false;
   g_fm.captured.clear();
   MachineState& m = Machine();
