@@ -83,9 +83,8 @@ TEST(DlgRecord, LayoutAndCheckByte) {
 }
 
 // The demo story: every dialogue scene of the battle chapters and of the
-// launcher finds in its
-// record every line it speaks, each written for the portrait that speaks
-// it, and the text pages fit their blocks.
+// launcher finds in its record every line it speaks, each written for the
+// portrait that speaks it, and the text pages fit their blocks.
 TEST(DemoDialogue, ScenesHaveTheirLinesAndSpeakers) {
   struct Turn {
     int speaker, first, last;
