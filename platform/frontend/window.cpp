@@ -266,6 +266,21 @@ void HandleEvent(const SDL_Event& e, ScreenRec* s, ChainRec* chain, const FrontE
   }
 }
 
+// True when the renderer is OpenGL done in software (Mesa's llvmpipe,
+// softpipe, swrast).
+bool GlIsSoftware(SDL_Renderer* ren) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(ren, &info) != 0 || strncmp(info.name, "opengl", 6) != 0) return false;
+  typedef const unsigned char* (*GetStringFn)(unsigned int);
+  auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned int kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  return strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "swrast") ||
+         strstr(name, "Software Rasterizer");
+}
+
 bool OpenScreen(ScreenRec* s, const FrontEndOptions& o) {
   s->square = o.squarePixels;
   SDL_Rect usable{0, 0, 0, 0};
@@ -280,9 +295,23 @@ bool OpenScreen(ScreenRec* s, const FrontEndOptions& o) {
   s->ren = SDL_CreateRenderer(s->win, -1,
                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                   SDL_RENDERER_TARGETTEXTURE);
-  if (!s->ren) s->ren = SDL_CreateRenderer(s->win, -1, SDL_RENDERER_SOFTWARE);
+  if (s->ren && !getenv("SDL_RENDER_DRIVER") && GlIsSoftware(s->ren)) {
+    // OpenGL drawn by the processor (no graphics driver, a virtual machine,
+    // Xvfb) costs several times what SDL's own software renderer does.
+    SDL_DestroyRenderer(s->ren);
+    s->ren = nullptr;
+  }
+  if (!s->ren) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s->ren = SDL_CreateRenderer(s->win, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!s->ren) return false;
   s->targets = SDL_RenderTargetSupported(s->ren);
+  if (getenv("MIREL_FRONTEND_DEBUG")) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s->ren, &info);
+    fprintf(stderr, "mirel: renderer %s, video %s\n", info.name, SDL_GetCurrentVideoDriver());
+  }
   s->src = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                              kPicW, kPicH);
   if (!s->src) return false;

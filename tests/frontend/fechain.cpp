@@ -8,7 +8,8 @@
 //                            paints the bottom bar; exit 0
 //   FECHAIN.bin ab           both in one program, no EXEC: the frame a
 //                            headless run of the same keys ends on
-//   FECHAIN.bin bench MS     waits on the clock for MS ms, cycling colours
+//   FECHAIN.bin bench MS [P] waits on the clock for MS ms, changing a colour
+//                            every P ms (default 50; 0 = a still picture)
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 100 ms apart) as one
 //                            state write, then waits for keys until killed
 #include <cstdlib>
@@ -63,14 +64,15 @@ int FeMain(int argc, char** argv) {
   if (strcmp(stage, "bench") == 0 && argc > 2) {
     DrawPattern();
     uint64_t end = ClockNowUs() + static_cast<uint64_t>(atoi(argv[2])) * 1000;
+    uint64_t cycleUs = static_cast<uint64_t>(argc > 3 ? atoi(argv[3]) : 50) * 1000;
     uint64_t nextCycle = 0;
     uint8_t pal[3] = {0, 0, 0};
     while (ClockNowUs() < end) {
       if (BiosKeyWaiting()) BiosReadKey();  // an empty poll sleeps briefly
-      if (ClockNowUs() >= nextCycle) {      // a slow colour cycle: frames to present
+      if (cycleUs && ClockNowUs() >= nextCycle) {  // a colour cycle: frames to present
         pal[0] = static_cast<uint8_t>((pal[0] + 1) & 63);
         VgaSetDac(1, 1, pal);
-        nextCycle = ClockNowUs() + 50000;
+        nextCycle = ClockNowUs() + cycleUs;
       }
     }
     return 0;
