@@ -385,11 +385,11 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   signal(SIGPIPE, SIG_IGN);
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
     return 1;
   }
+  SDL_StopTextInput();  // keys are read by position; no input method wanted
   static ScreenRec screen;  // large: kept out of the stack
   if (!OpenScreen(&screen, o)) {
     fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());

@@ -206,7 +206,13 @@ TEST(FrontEndRun, UnderXvfbTheWindowShowsTheHeadlessFrame) {
                                 "2", "--screenshot-at-exit", "fe.png", "--window-shot-at-exit",
                                 "win.png"}))
     a.push_back(w);
-  RunResult r = RunChild(a, {{"SDL_AUDIODRIVER", "dummy"}}, dir.path());
+  // The X libraries' own allocations (D-Bus, unloaded drivers) outlive the
+  // window; the same front end runs with leak checks on the dummy driver.
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                            "detect_leaks=0";
+  RunResult r = RunChild(a, {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", asanOptions}},
+                         dir.path());
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.code, 0);
   CheckPictures(dir, headless, false, 2);
