@@ -205,6 +205,7 @@ int32_t MusOp8(uint16_t a, void* p, uint16_t ms) {
 int32_t MusOp9() { return static_cast<int32_t>(MdCall(9)); }
 
 void ResetMusicForTest() {
+  MusDrvReset();  // the driver forgets the buffer before it is freed
   if (Music.fd >= 0) DosClose(Music.fd);
   FarFree(Music.buf);
   Music = {-1, nullptr, kMusBufStart, {}};

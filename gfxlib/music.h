@@ -45,5 +45,5 @@ void AdlOut(int16_t reg, int16_t value);
 int16_t ChkAdlib();
 
 // Tests: back to the start state (no file, no buffer, MusAvail 0); the
-// buffer is freed and the file closed.
+// buffer is freed and the file closed, and the music driver reset.
 void ResetMusicForTest();

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
+#include "platform/machine.h"
 #include "platform/musdrv.h"
 #include "tests/support/testsupport.h"
 #include "tools/writers/drv.h"
@@ -481,6 +482,28 @@ TEST_F(MusicTest, ANewSongReplacesThePlayingOne) {
   uint8_t st[6];
   EXPECT_EQ(MusStat(st), 0) << "song 1 played once and ended";
   EXPECT_EQ(st[4] | st[5] << 8, 0);
+}
+
+TEST_F(MusicTest, ThePlayerKeepsUpWhileTheProgramWaits) {
+  WriteMusFile("MIREL.MUS", TwoSongs());
+  struct Case {
+    const char* what;
+    void (*wait)();
+  } cases[] = {
+      {"a delay", [] { ClockDelayMs(20); }},
+      {"idle polls", [] { for (int i = 0; i < 20; ++i) ClockIdle(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Load(true), 1);
+    ASSERT_GE(OpenMus("MIREL"), 0);
+    ASSERT_EQ(PlayMus(0, 0), 1);
+    EXPECT_EQ(Machine().fmRegs[0xB0] & 0x20, 0) << "nothing sounds before the player ran";
+    c.wait();  // no call of the driver
+    EXPECT_EQ(Machine().fmRegs[0xB0] & 0x20, 0x20) << "the first note is keyed on";
+    CloseMus();
+    ResetDriversForTest();
+  }
 }
 
 TEST_F(MusicTest, CloseMusForgetsFileAndBuffer) {

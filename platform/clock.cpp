@@ -9,6 +9,11 @@ namespace {
 int g_virtual = -1;          // -1: not yet decided
 uint64_t g_virtUs = 0;
 uint64_t g_wallStartNs = 0;
+ClockWaitHook g_waitHook = nullptr;
+
+void AfterWait() {
+  if (g_waitHook) g_waitHook();
+}
 
 bool Virtual() {
   if (g_virtual < 0) {
@@ -49,15 +54,25 @@ void ClockIdle() {
   } else {
     SleepNs(500000);  // half a millisecond: below one tick (0.86 ms)
   }
+  AfterWait();
 }
 
 void ClockDelayMs(uint32_t ms) { ClockAdvanceUs(static_cast<uint64_t>(ms) * 1000); }
 
 void ClockAdvanceUs(uint64_t us) {
-  if (Virtual())
+  if (Virtual()) {
     g_virtUs += us;
-  else
+  } else {
+    const uint64_t slice = 5000;  // the hook runs every 5 ms of a long sleep
+    for (; us > slice; us -= slice) {
+      SleepNs(slice * 1000);
+      AfterWait();
+    }
     SleepNs(us * 1000);
+  }
+  AfterWait();
 }
+
+void ClockSetWaitHook(ClockWaitHook fn) { g_waitHook = fn; }
 
 void ClockReset() { g_virtUs = 0; }

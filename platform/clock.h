@@ -14,6 +14,12 @@ void ClockIdle();
 void ClockDelayMs(uint32_t ms);
 void ClockAdvanceUs(uint64_t us);
 void ClockReset();               // tests: virtual time back to 0
+// Called after every wait (ClockIdle, a delay; on the wall clock also every
+// few milliseconds of a long delay), so work that runs in the background on
+// the original machine (the music driver's player) keeps up while a
+// program waits without reading the tick counter. nullptr: none.
+typedef void (*ClockWaitHook)();
+void ClockSetWaitHook(ClockWaitHook fn);
 // Host monotonic time in ns (shared between processes of the chain).
 uint64_t HostNowNs();
 

@@ -294,6 +294,11 @@ void Stop(uint64_t t) {
   KeyOffAll(t);
 }
 
+// The player catches up after each wait of the program.
+void AfterWait() {
+  if (g_md.playing || g_md.fading) Update(ClockNowUs());
+}
+
 intptr_t Arg(const intptr_t* args, int nargs, int i) { return i < nargs ? args[i] : 0; }
 
 intptr_t Play(const uint8_t* head, const uint8_t* ptrs, uint16_t mode) {
@@ -340,6 +345,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       g_md.started = true;
       g_md.startUs = now;
       InitChip(now);
+      ClockSetWaitHook(AfterWait);
       if (auto* avail = reinterpret_cast<int16_t*>(Arg(args, nargs, 0))) *avail = 1;
       return 1;
     }
@@ -420,4 +426,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
   }
 }
 
-void MusDrvReset() { g_md = MusDrvRec{}; }
+void MusDrvReset() {
+  g_md = MusDrvRec{};
+  ClockSetWaitHook(nullptr);
+}
