@@ -112,6 +112,10 @@ TEST(DrawTarget, VirtualScreenSizeAndSelection) {
   EXPECT_EQ(GetScrW(), 100);
   Bar(0, 0, 200, 200, 3);
   EXPECT_EQ(pb[49 * 100 + 99], 3);
+  ClearScr(15);  // the whole of the selected page, in the colour passed
+  EXPECT_EQ(pb[0], 15);
+  EXPECT_EQ(pb[49 * 100 + 99], 15);
+  EXPECT_EQ(pa[200 * 321 + 320], 7) << "the other page is left alone";
   SetVScr(prev);
   EXPECT_EQ(GfxTarget.vscr, &a);
   PutPix(1, 1);  // drawn on a again, in the current colour

@@ -297,8 +297,9 @@ intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
 
   switch (entry) {
     case 3: {
+      // The whole target filled with the colour passed (callers pass 15).
       Target t = Tgt();
-      Fill(0, 0, t.w, t.h, 0);
+      Fill(0, 0, t.w, t.h, static_cast<uint8_t>(I(0)));
       return 0;
     }
     case 14: {
