@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/clock.h"
@@ -120,6 +121,22 @@ TEST_F(FmTest, AWavFileHoldsWhatWasRendered) {
   for (size_t i = 44; i + 1 < f.size(); i += 2)
     peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
   EXPECT_GT(peak, 1000);
+}
+
+TEST_F(FmTest, MirelWavMakesACardThatRendersIntoTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("env.wav");
+  setenv("MIREL_WAV", path.c_str(), 1);
+  FmResetForTest();
+  const bool present = FmPresent();
+  unsetenv("MIREL_WAV");
+  ASSERT_TRUE(present);
+  ClockDelayMs(100);
+  FmCloseWav();
+  const std::string f = ReadFileBytes(path);
+  EXPECT_EQ(f.size(), 44u + 4u * (100u * kFmRate / 1000u));
+  FmResetForTest();
+  EXPECT_FALSE(FmPresent()) << "no card without the variable";
 }
 
 TEST_F(FmTest, WavHeaderFields) {

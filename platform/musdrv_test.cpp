@@ -1,0 +1,112 @@
+#include "platform/musdrv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/fm.h"
+#include "platform/machine.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+intptr_t Md(int entry, std::vector<intptr_t> args = {}) {
+  return MusDrvEntry(entry, args.data(), static_cast<int>(args.size()));
+}
+
+void Put16(uint8_t* p, uint16_t w) {
+  p[0] = static_cast<uint8_t>(w & 0xFF);
+  p[1] = static_cast<uint8_t>(w >> 8);
+}
+
+struct MusDrvTest : ::testing::Test {
+  void SetUp() override {
+    ResetMachineForTest();
+    FmResetForTest();
+    MusDrvReset();
+    FmSetPresentForTest(true);
+  }
+  void TearDown() override {
+    MusDrvReset();
+    FmResetForTest();
+  }
+};
+
+TEST_F(MusDrvTest, TicksCountFromTheStartCardOrNot) {
+  EXPECT_EQ(Md(6), 0) << "nothing counts before the start";
+  ClockDelayMs(500);
+  int16_t avail = 0;
+  EXPECT_EQ(Md(0, {reinterpret_cast<intptr_t>(&avail)}), 1);
+  EXPECT_EQ(avail, 1);
+  ClockDelayMs(1000);
+  EXPECT_NEAR(static_cast<double>(Md(6)), 1165, 1);
+  // The counter wraps at 32 bits rather than stopping.
+  ClockAdvanceUs((1ull << 32) * 1000000 / 1165);
+  EXPECT_LT(static_cast<uint32_t>(Md(6)), 1300u);
+}
+
+// Whatever bytes a song holds, its voices read only the song's data and
+// records: the buffer here is exactly as large as the song says, so the
+// address sanitizer sees any read past it.
+TEST_F(MusDrvTest, DamagedSongsReadOnlyTheirOwnBytes) {
+  struct Case {
+    uint32_t seed;
+    uint16_t D, N12, S12, S24, R;
+  } cases[] = {
+      {1, 64, 2, 2, 1, 9}, {2, 1, 0, 0, 0, 12}, {3, 500, 4, 4, 3, 3},
+      {4, 7, 1, 1, 0, 9},  {5, 300, 0, 0, 2, 6}, {6, 2000, 8, 8, 8, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    SRand(c.seed);
+    const uint32_t size = c.D + 12u * c.N12 + 24u * c.S24;
+    std::vector<uint8_t> buf(size);
+    for (uint8_t& b : buf) b = static_cast<uint8_t>(Rand());
+    // Short lengths, so the voices get through many events.
+    for (uint32_t i = 0; i < c.D; ++i)
+      if (buf[i] < 0x80 && i + 1 < c.D) buf[i + 1] &= 0x0F;
+    uint8_t head[24] = {}, ptrs[24] = {};
+    Put16(head, c.D);
+    Put16(head + 2, 64);
+    Put16(head + 10, c.R);
+    Put16(head + 12, c.S12);
+    Put16(head + 16, c.S24);
+    for (int v = 0; v < 12; ++v) Put16(ptrs + 2 * v, static_cast<uint16_t>(Rand() * 3));
+    Put16(ptrs, 0);  // voice 0 from the start
+    int16_t avail = 0;
+    Md(0, {reinterpret_cast<intptr_t>(&avail)});
+    Md(2, {reinterpret_cast<intptr_t>(buf.data()), c.D, c.N12});
+    EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 1}), 1);
+    for (int k = 0; k < 200; ++k) {
+      ClockDelayMs(25);
+      uint8_t st[6];
+      Md(5, {reinterpret_cast<intptr_t>(st)});
+    }
+    Md(4);
+  }
+}
+
+TEST_F(MusDrvTest, PlayRefusesSongsLargerThanTheBuffer) {
+  std::vector<uint8_t> buf(100 + 12 * 2);
+  int16_t avail = 0;
+  Md(0, {reinterpret_cast<intptr_t>(&avail)});
+  struct Case {
+    uint16_t D, S12, R;
+    intptr_t want;
+  } cases[] = {{100, 2, 12, 1}, {101, 2, 1, 0}, {10, 3, 1, 0}, {10, 1, 13, 0}};
+  for (const Case& c : cases) {
+    uint8_t head[24] = {}, ptrs[24] = {};
+    Put16(head, c.D);
+    Put16(head + 10, c.R);
+    Put16(head + 12, c.S12);
+    EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), 0)
+        << "no buffer yet";
+    Md(2, {reinterpret_cast<intptr_t>(buf.data()), 100, 2});
+    EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), c.want)
+        << c.D << " " << c.S12 << " " << c.R;
+    Md(1);  // forgets the buffer
+  }
+}
+}  // namespace
