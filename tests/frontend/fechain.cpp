@@ -10,7 +10,7 @@
 //                            headless run of the same keys ends on
 //   FECHAIN.bin bench MS [P] waits on the clock for MS ms, changing a colour
 //                            every P ms (default 50; 0 = a still picture)
-//   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 100 ms apart) as one
+//   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +86,7 @@ int FeMain(int argc, char** argv) {
     if (h < 0) return 6;
     for (int i = 0; i < 10; ++i) {
       DosWrite(h, block, sizeof block);
-      ClockDelayMs(100);
+      ClockDelayMs(150);
     }
     DosClose(h);
     DosCriticalEnd();

@@ -28,10 +28,10 @@ struct RunResult {
 };
 
 // Runs argv[0] (a path) in cwd with env added to ours, the front end's and
-// the programs' own variables cleared first. sigintAfterMs > 0 sends SIGINT
-// once that long after the start.
+// the programs' own variables cleared first. With sigintWhen set, SIGINT is
+// sent once that file exists.
 RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const std::string& cwd,
-              int sigintAfterMs = 0, int timeoutMs = 60000) {
+                   const std::string& sigintWhen = "", int timeoutMs = 60000) {
   RunResult r;
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
@@ -60,7 +60,8 @@ RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const s
       r.ms = ms;
       return r;
     }
-    if (sigintAfterMs > 0 && !sent && ms >= sigintAfterMs) {
+    struct stat st;
+    if (!sigintWhen.empty() && !sent && stat(sigintWhen.c_str(), &st) == 0) {
       kill(pid, SIGINT);
       sent = true;
     }
@@ -250,13 +251,14 @@ TEST(FrontEndRun, ClosingDuringAStateWriteLetsItFinish) {
     TempDir dir;
     LinkChain(dir);
     std::vector<std::string> extra = {"--start", "FECHAIN.bin slowwrite SLOT.DAT", "--nosound"};
-    if (!c.sigint) extra.insert(extra.end(), {"--quit-after", "300"});
+    if (!c.sigint) extra.insert(extra.end(), {"--quit-after", "400"});
+    // Ctrl+C comes as soon as the write has begun.
     RunResult r = RunChild(FrontEnd(dir, extra), {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(),
-                      c.sigint ? 300 : 0);
+                           c.sigint ? dir.File("SLOT.DAT") : std::string());
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, 0);
-    // The write takes a second; the chain was asked to end long before.
-    EXPECT_GE(r.ms, 900);
+    // The write takes 1.5 seconds; the chain was asked to end long before.
+    EXPECT_GE(r.ms, 1400);
     EXPECT_EQ(ReadFileBytes(dir.File("SLOT.DAT")), std::string(10000, 'S'));
   }
 }
