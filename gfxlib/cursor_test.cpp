@@ -225,10 +225,10 @@ TEST_F(CursorTest, ReportedPositionsMoveTheShownCursor) {
 }
 
 TEST_F(CursorTest, PlanarModeAlignsTheCursorToBytes) {
-  DrvSpec spec;
-  spec.id = 0x101;
-  spec.entries = kVgaDrvListEntries;
-  ASSERT_TRUE(WriteDrvFile(dir_.File("VGA.DRV"), spec));
+  DrvSpec desc;
+  desc.id = 0x101;
+  desc.entries = kVgaDrvListEntries;
+  ASSERT_TRUE(WriteDrvFile(dir_.File("VGA.DRV"), desc));
   VgaDrvPlanarForTest(true);
   ASSERT_EQ(LoadVgaDrv(18), -1);
   Trace();

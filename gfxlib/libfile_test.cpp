@@ -82,7 +82,7 @@ TEST(QzHeader, LongNamesAreCut) {
 TEST(LoadCpl, PalettesAndFailures) {
   struct Case {
     const char* what;
-    CplSpec spec;
+    CplSpec desc;
     uint16_t n;
     int want;  // which palette, -1 none
   };
@@ -104,14 +104,14 @@ TEST(LoadCpl, PalettesAndFailures) {
   };
   for (const Case& c : cases) {
     GfxEnv env;
-    WriteCplFile("COLS.CPL", c.spec);
+    WriteCplFile("COLS.CPL", c.desc);
     uint8_t buf[768] = {};
     uint8_t* r = LoadCpl("COLS", buf, c.n);
     if (c.want < 0) {
       EXPECT_EQ(r, nullptr) << c.what;
     } else {
       ASSERT_EQ(r, buf) << c.what;
-      EXPECT_EQ(0, memcmp(buf, c.spec.palettes[c.want].data(), 768)) << c.what;
+      EXPECT_EQ(0, memcmp(buf, c.desc.palettes[c.want].data(), 768)) << c.what;
     }
     EXPECT_EQ(DosOpenCount(), 0) << c.what;
   }

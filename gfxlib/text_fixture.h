@@ -57,9 +57,9 @@ class GfxTextFixture : public ::testing::Test {
     ResetGfxForTest();
     ResetCursorForTest();
     Machine().mousePresent = 1;
-    DrvSpec spec;
-    spec.entries = kVgaDrvListEntries;
-    ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), spec));
+    DrvSpec desc;
+    desc.entries = kVgaDrvListEntries;
+    ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), desc));
     WriteFixtureFonts(dir_);
     ASSERT_EQ(LoadVgaDrv(19), -1);
     ASSERT_EQ(InitGraph(19), 19);

@@ -63,10 +63,10 @@ class ChainTest : public ::testing::Test {
     CloseStgFile();
   }
   void WriteSlot6(const StgSlotSpec& s6) {
-    spec = StgFileSpec{};
-    spec.slots[5] = base;
-    spec.slots[6] = s6;
-    ASSERT_TRUE(WriteStgFile(spec, "MIREL.STG"));
+    desc = StgFileSpec{};
+    desc.slots[5] = base;
+    desc.slots[6] = s6;
+    ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
   }
   int Run(std::vector<std::string> args, int (*mainFn)(int, char**) = ChapMain) {
     args.insert(args.begin(), "VUNA.bin");
@@ -78,13 +78,13 @@ class ChainTest : public ::testing::Test {
   StgState Slot6() {
     KeyedImage img;
     EXPECT_TRUE(LoadKeyedImage(img, "MIREL.STG"));
-    img.key = spec.key;
+    img.key = desc.key;
     StgState s;
-    KeyedGet(img, StgSlotOffset(spec, 6), &s, 1091);
+    KeyedGet(img, StgSlotOffset(desc, 6), &s, 1091);
     return s;
   }
   StgSlotSpec base;
-  StgFileSpec spec;
+  StgFileSpec desc;
   TempDir dir;
 };
 

@@ -17,16 +17,16 @@ namespace {
 // A state file with distinct slots: slot n at Location 10 + n, Story n,
 // every record holding bytes that name its slot and location.
 StgFileSpec DistinctSlots() {
-  StgFileSpec spec;
-  spec.slotGap = 5;
+  StgFileSpec desc;
+  desc.slotGap = 5;
   for (int n = 0; n < kStgSlots; ++n) {
-    StgSlotSpec& s = spec.slots[n];
+    StgSlotSpec& s = desc.slots[n];
     s = MakeStgSlot(static_cast<int16_t>(10 + n), static_cast<int16_t>(n), 11, "MIREL DEMO");
     s.state.Hp = static_cast<int16_t>(100 + n);
     for (int l = 0; l < kMaxLocRecs; ++l)
       for (int b = 0; b < kLocFlagsLen; ++b) s.locs[l].Flag[b] = static_cast<uint8_t>(n * 31 + l + b);
   }
-  return spec;
+  return desc;
 }
 
 class StgTest : public ::testing::Test {
@@ -44,17 +44,17 @@ class StgTest : public ::testing::Test {
     SetImgBuf(nullptr, 0);
   }
   void Write(const StgFileSpec& s) {
-    spec = s;
-    ASSERT_TRUE(WriteStgFile(spec, "MIREL.STG"));
+    desc = s;
+    ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     ASSERT_EQ(OpenStgFile(), -1);
   }
   // The bytes of slot n as now on disk: block, then R records, unkeyed.
   std::vector<uint8_t> SlotBytes(int n, int records = kMaxLocRecs) {
     KeyedImage img;
     EXPECT_TRUE(LoadKeyedImage(img, "MIREL.STG"));
-    img.key = spec.key;
+    img.key = desc.key;
     std::vector<uint8_t> out(kStateLen + 1 + kLocRecSize * records);
-    uint32_t at = StgSlotOffset(spec, n);
+    uint32_t at = StgSlotOffset(desc, n);
     KeyedGet(img, at, out.data(), kStateLen + 1);
     for (int l = 0; l < records; ++l)
       KeyedGet(img, at + kStateLen + 1 + kLocRecSize * l, out.data() + kStateLen + 1 + kLocRecSize * l,
@@ -67,7 +67,7 @@ class StgTest : public ::testing::Test {
     return r;
   }
   std::vector<uint8_t> buf = std::vector<uint8_t>(64004);
-  StgFileSpec spec;
+  StgFileSpec desc;
   TempDir dir;
 };
 
@@ -106,7 +106,7 @@ TEST_F(StgTest, ReadStgSlotRefusesWhatTheFileDoesNotHold) {
   CloseStgFile();
   // Cut the file inside slot 6's records.
   std::string bytes = ReadFileBytes("MIREL.STG");
-  bytes.resize(StgSlotOffset(spec, 6) + 2000);
+  bytes.resize(StgSlotOffset(desc, 6) + 2000);
   WriteFileBytes("MIREL.STG", bytes);
   ASSERT_EQ(OpenStgFile(), -1);
   EXPECT_EQ(ReadStgSlot(6), 0) << "a slot cut short";

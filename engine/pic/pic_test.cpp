@@ -58,11 +58,11 @@ class PicTest : public ::testing::Test {
   }
   // Writes T.PIC and opens it.
   int16_t Open(const std::vector<PicEntry>& images, FileHeadPic* head) {
-    PicFileSpec spec;
-    spec.key = kKey;
-    spec.palette = TestPalette();
-    spec.images = images;
-    EXPECT_TRUE(WritePicFile("T.PIC", spec));
+    PicFileSpec desc;
+    desc.key = kKey;
+    desc.palette = TestPalette();
+    desc.images = images;
+    EXPECT_TRUE(WritePicFile("T.PIC", desc));
     return OpenPic("T.PIC", head);
   }
   // Writes ZOV.PIC with n images (image k is k+1 pixels wide) and opens it
@@ -70,10 +70,10 @@ class PicTest : public ::testing::Test {
   void OpenZov(int n) {
     std::vector<PicEntry> images;
     for (int k = 0; k < n; ++k) images.push_back(Entry(Picture(static_cast<uint16_t>(k + 1), 2, 1)));
-    PicFileSpec spec;
-    spec.key = kKey;
-    spec.images = images;
-    ASSERT_TRUE(WritePicFile("ZOV.PIC", spec));
+    PicFileSpec desc;
+    desc.key = kKey;
+    desc.images = images;
+    ASSERT_TRUE(WritePicFile("ZOV.PIC", desc));
     PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
     ASSERT_GE(PicFiles.zov, 0);
   }
@@ -127,9 +127,9 @@ TEST_F(PicTest, OpenReadsKeyCountAndPalette) {
 TEST_F(PicTest, OpenRefusesMissingAndDamagedFiles) {
   FileHeadPic head;
   EXPECT_EQ(OpenPic("NONE.PIC", &head), -1);
-  PicFileSpec spec;
-  spec.key = kKey;
-  const std::string whole = PicFileBytes(spec);
+  PicFileSpec desc;
+  desc.key = kKey;
+  const std::string whole = PicFileBytes(desc);
   struct Case {
     const char* what;
     std::string bytes;
@@ -192,11 +192,11 @@ TEST_F(PicTest, PicturesRoundTripThroughTheFile) {
   noisy.h = 200;
   noisy.pix.assign(64000, 0xC1);
   for (size_t i = 1; i < noisy.pix.size(); i += 2) noisy.pix[i] = 0xC2;
-  PicFileSpec spec;
-  spec.key = kKey;
-  spec.images = {Entry(noisy)};
-  EXPECT_EQ(PicFileBytes(spec), "");
-  EXPECT_FALSE(WritePicFile("BIG.PIC", spec));
+  PicFileSpec desc;
+  desc.key = kKey;
+  desc.images = {Entry(noisy)};
+  EXPECT_EQ(PicFileBytes(desc), "");
+  EXPECT_FALSE(WritePicFile("BIG.PIC", desc));
 }
 
 TEST_F(PicTest, UnpackingOddStreams) {

@@ -38,8 +38,8 @@ class TileBankTest : public ::testing::Test {
     FarFailAfter(0);
     CloseTileBank(handle, &bank);
   }
-  int16_t Open(const PicBankSpec& spec) {
-    EXPECT_TRUE(WriteTileBank("FRG0.PIC", spec));
+  int16_t Open(const PicBankSpec& desc) {
+    EXPECT_TRUE(WriteTileBank("FRG0.PIC", desc));
     handle = OpenTileBank("FRG0.PIC", &bank);
     return handle;
   }
@@ -53,24 +53,24 @@ TEST_F(TileBankTest, TilesAreReadPastTheirSpareBytes) {
     uint16_t w, h;
   };
   for (const Case c : {Case{16, 16}, Case{32, 32}, Case{3, 5}}) {
-    const PicBankSpec spec = Bank(c.w, c.h, {7, 9, 11, 13});
-    ASSERT_GE(Open(spec), 0);
+    const PicBankSpec desc = Bank(c.w, c.h, {7, 9, 11, 13});
+    ASSERT_GE(Open(desc), 0);
     EXPECT_EQ(bank.head.w, c.w);
     EXPECT_EQ(bank.tileBytes, c.w * c.h);
     ASSERT_EQ(LoadTileBank(handle, &bank), -1);
-    for (size_t k = 0; k < spec.ids.size(); ++k) {
-      uint8_t* p = FindTile(&bank, spec.ids[k]);
+    for (size_t k = 0; k < desc.ids.size(); ++k) {
+      uint8_t* p = FindTile(&bank, desc.ids[k]);
       ASSERT_NE(p, nullptr);
-      EXPECT_EQ(TileAt(p, c.w, c.h), spec.tiles[k]) << c.w << "x" << c.h << " tile " << k;
+      EXPECT_EQ(TileAt(p, c.w, c.h), desc.tiles[k]) << c.w << "x" << c.h << " tile " << k;
       EXPECT_EQ(p, bank.pixels + k * c.w * c.h) << "tiles lie without gaps in memory";
     }
     CloseTileBank(handle, &bank);
     handle = -1;
   }
   // Tile 2 of a 16 x 16 bank lies 514 bytes after the pixel offset.
-  const PicBankSpec spec = Bank(16, 16, {1, 2, 3});
-  const std::string file = PicBankBytes(spec);
-  ASSERT_GE(Open(spec), 0);
+  const PicBankSpec desc = Bank(16, 16, {1, 2, 3});
+  const std::string file = PicBankBytes(desc);
+  ASSERT_GE(Open(desc), 0);
   ASSERT_EQ(LoadTileBank(handle, &bank), -1);
   EXPECT_EQ(TileAt(FindTile(&bank, 3), 16, 16), file.substr(bank.head.pixOfs + 514, 256));
 }

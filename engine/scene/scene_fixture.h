@@ -72,9 +72,9 @@ class SceneTest : public ::testing::Test {
     ResetMachineForTest();
     ResetGfxForTest();
     ResetPaceForTest();
-    DrvSpec spec;
-    spec.entries = kVgaDrvListEntries;
-    ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), spec));
+    DrvSpec desc;
+    desc.entries = kVgaDrvListEntries;
+    ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), desc));
     WriteSolidFonts(dir_);
     ASSERT_EQ(LoadVgaDrv(19), -1);
     ASSERT_EQ(InitGraph(19), 19);

@@ -32,9 +32,9 @@ struct Screen {
   Screen() {
     ResetMachineForTest();
     ResetGfxForTest();
-    DrvSpec spec;
-    spec.entries = kVgaDrvListEntries;
-    WriteDrvFile(dir.File("VGA328.DRV"), spec);
+    DrvSpec desc;
+    desc.entries = kVgaDrvListEntries;
+    WriteDrvFile(dir.File("VGA328.DRV"), desc);
     std::array<AscGlyph, kAscFontGlyphs> asc{};
     WriteAscFont(dir.File("ASC8X14.FON"), asc);
     std::map<uint16_t, ChinGlyph> chin;

@@ -61,15 +61,15 @@ const Program kPrograms[] = {
 class ChainRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    spec.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
-    spec.slots[6] = spec.slots[5];
+    desc.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
+    desc.slots[6] = desc.slots[5];
   }
   // A folder with one program, the state file and recorders for BASE and
   // every VUN letter.
   void Lay(const char* program, const StgSlotSpec& slot6) {
     for (auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
-    spec.slots[6] = slot6;
-    ASSERT_TRUE(WriteStgFile(spec, "MIREL.STG"));
+    desc.slots[6] = slot6;
+    ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     CopyProgram(RECORDER, "BASE.bin");
     for (char c = 'A'; c <= 'R'; ++c) CopyProgram(RECORDER, std::string("VUN") + c + ".bin");
     CopyProgram(std::string(GAME_DIR) + "/" + program, program);
@@ -78,12 +78,12 @@ class ChainRunTest : public ::testing::Test {
   StgState Slot6() {
     KeyedImage img;
     EXPECT_TRUE(LoadKeyedImage(img, "MIREL.STG"));
-    img.key = spec.key;
+    img.key = desc.key;
     StgState s;
-    KeyedGet(img, StgSlotOffset(spec, 6), &s, 1091);
+    KeyedGet(img, StgSlotOffset(desc, 6), &s, 1091);
     return s;
   }
-  StgFileSpec spec;
+  StgFileSpec desc;
   TempDir dir;
 };
 

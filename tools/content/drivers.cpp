@@ -33,18 +33,18 @@ int BuildDrivers(const std::string& source, const std::string& outDir) {
       return 1;
     }
     std::getline(ls >> std::ws, text);
-    DrvSpec spec;
-    spec.kind = kind;
-    spec.id = static_cast<uint16_t>(strtoul(id.c_str(), nullptr, 0));
-    spec.entries = entries;
-    spec.seed = seed;
-    spec.body = text + '\0';
-    std::string bytes = DrvFileBytes(spec);
+    DrvSpec desc;
+    desc.kind = kind;
+    desc.id = static_cast<uint16_t>(strtoul(id.c_str(), nullptr, 0));
+    desc.entries = entries;
+    desc.seed = seed;
+    desc.body = text + '\0';
+    std::string bytes = DrvFileBytes(desc);
     if (bytes.size() - 256 > 10240) {
       fprintf(stderr, "drivers: %s: image too large\n", name.c_str());
       return 1;
     }
-    if (!WriteDrvFile(outDir + "/" + name, spec)) {
+    if (!WriteDrvFile(outDir + "/" + name, desc)) {
       fprintf(stderr, "drivers: cannot write %s/%s\n", outDir.c_str(), name.c_str());
       return 1;
     }

@@ -622,15 +622,15 @@ bool BuildPicFile(const std::string& src, const std::string& list, const std::ve
   if (!ReadList(src + "/" + list, pl)) return false;
   std::vector<RleImage> images;
   if (!RenderList(src + "/" + list, pl, images)) return false;
-  PicFileSpec spec;
-  spec.key = pl.key;
-  spec.palette = pal;
+  PicFileSpec desc;
+  desc.key = pl.key;
+  desc.palette = pal;
   for (RleImage& im : images) {
     PicEntry e;
     e.img = std::move(im);
-    spec.images.push_back(std::move(e));
+    desc.images.push_back(std::move(e));
   }
-  if (!WritePicFile(outPath, spec)) return Fail(outPath, 0, "cannot write (or a picture packs too large)");
+  if (!WritePicFile(outPath, desc)) return Fail(outPath, 0, "cannot write (or a picture packs too large)");
   return true;
 }
 
@@ -704,15 +704,15 @@ bool BuildBanks(const std::string& path, const std::string& outDir) {
     if (!(ls >> word)) continue;
     if (word != "bank" || !(ls >> file >> w >> h >> n >> style) || w < 1 || h < 1 || n < 0 || n * w * h > 65536)
       return Fail(path, lineNo, "expected bank <file> <w> <h> <count> <style> (at most 65536 bytes of tiles)");
-    PicBankSpec spec;
-    spec.w = static_cast<uint16_t>(w);
-    spec.h = static_cast<uint16_t>(h);
+    PicBankSpec desc;
+    desc.w = static_cast<uint16_t>(w);
+    desc.h = static_cast<uint16_t>(h);
     for (int id = 0; id < n; ++id) {
       const Canvas t = style == "hero" ? HeroTile(id, w, h) : ForegroundTile(id, w, h);
-      spec.ids.push_back(static_cast<int16_t>(id));
-      spec.tiles.emplace_back(t.pix.begin(), t.pix.end());
+      desc.ids.push_back(static_cast<int16_t>(id));
+      desc.tiles.emplace_back(t.pix.begin(), t.pix.end());
     }
-    if (!WriteTileBank(outDir + "/" + file, spec)) return Fail(outDir + "/" + file, 0, "cannot write");
+    if (!WriteTileBank(outDir + "/" + file, desc)) return Fail(outDir + "/" + file, 0, "cannot write");
     ++made;
   }
   return made > 0;

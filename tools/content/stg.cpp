@@ -18,14 +18,14 @@ int BuildStg(const std::string& source, const std::string& outDir) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  StgFileSpec spec;
+  StgFileSpec desc;
   std::string err;
-  if (!ParseStgSource(text.str(), spec, err)) {
+  if (!ParseStgSource(text.str(), desc, err)) {
     fprintf(stderr, "stg: %s: %s\n", source.c_str(), err.c_str());
     return 1;
   }
   std::string out = outDir + "/MIREL.STG";
-  if (!WriteStgFile(spec, out)) {
+  if (!WriteStgFile(desc, out)) {
     fprintf(stderr, "stg: cannot write %s\n", out.c_str());
     return 1;
   }

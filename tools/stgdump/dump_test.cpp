@@ -10,14 +10,14 @@
 namespace {
 
 KeyedImage Demo(void (*change)(StgFileSpec&)) {
-  StgFileSpec spec;
-  spec.slots[6] = MakeStgSlot(14, 2, 11, "MIREL DEMO");
-  spec.slots[6].state.Hp = 80;
-  spec.slots[6].state.MaxHp = 100;
-  SetSlotFlag(spec.slots[6], 295, 1);
-  SetSlotFlag(spec.slots[6], 4, 1);
-  change(spec);
-  return BuildStgImage(spec);
+  StgFileSpec desc;
+  desc.slots[6] = MakeStgSlot(14, 2, 11, "MIREL DEMO");
+  desc.slots[6].state.Hp = 80;
+  desc.slots[6].state.MaxHp = 100;
+  SetSlotFlag(desc.slots[6], 295, 1);
+  SetSlotFlag(desc.slots[6], 4, 1);
+  change(desc);
+  return BuildStgImage(desc);
 }
 
 TEST(StgDumpTest, FieldsInWords) {

@@ -4,26 +4,26 @@
 
 #include "tools/writers/drv.h"
 
-std::string CplFileBytes(const CplSpec& spec) {
-  const size_t n = spec.palettes.size();
-  const uint16_t count = spec.countOverride >= 0 ? static_cast<uint16_t>(spec.countOverride)
+std::string CplFileBytes(const CplSpec& desc) {
+  const size_t n = desc.palettes.size();
+  const uint16_t count = desc.countOverride >= 0 ? static_cast<uint16_t>(desc.countOverride)
                                                  : static_cast<uint16_t>(n);
   std::string f(16, '\0');
   f[4] = static_cast<char>(count & 0xFF);
   f[5] = static_cast<char>(count >> 8);
-  f += QzHeadBytes(spec.headKind.c_str(), spec.headId);
+  f += QzHeadBytes(desc.headKind.c_str(), desc.headId);
   const uint32_t first = static_cast<uint32_t>(32 + 4 * n);
   for (size_t i = 0; i < n; ++i) {
-    uint32_t ofs = i < spec.offsetOverride.size() ? spec.offsetOverride[i]
+    uint32_t ofs = i < desc.offsetOverride.size() ? desc.offsetOverride[i]
                                                   : first + static_cast<uint32_t>(768 * i);
     for (int b = 0; b < 4; ++b) f.push_back(static_cast<char>(ofs >> (8 * b)));
   }
-  for (const CplPalette& p : spec.palettes) f.append(reinterpret_cast<const char*>(p.data()), 768);
+  for (const CplPalette& p : desc.palettes) f.append(reinterpret_cast<const char*>(p.data()), 768);
   return f;
 }
 
-bool WriteCplFile(const std::string& path, const CplSpec& spec) {
-  std::string bytes = CplFileBytes(spec);
+bool WriteCplFile(const std::string& path, const CplSpec& desc) {
+  std::string bytes = CplFileBytes(desc);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);

@@ -17,5 +17,5 @@ struct CplSpec {
   uint16_t headId = 3;
 };
 
-std::string CplFileBytes(const CplSpec& spec);
-bool WriteCplFile(const std::string& path, const CplSpec& spec);
+std::string CplFileBytes(const CplSpec& desc);
+bool WriteCplFile(const std::string& path, const CplSpec& desc);

@@ -46,19 +46,19 @@ std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12, uint8_t 
   return h;
 }
 
-std::string DrvImageBytes(const DrvSpec& spec) {
+std::string DrvImageBytes(const DrvSpec& desc) {
   uint8_t T[256], key;
-  MakeTable(spec.seed, T, &key);
-  std::string img = QzHeadBytes(spec.kind.c_str(), spec.id, 0, 0, key, spec.second);
-  std::vector<uint16_t> list = spec.list;
+  MakeTable(desc.seed, T, &key);
+  std::string img = QzHeadBytes(desc.kind.c_str(), desc.id, 0, 0, key, desc.second);
+  std::vector<uint16_t> list = desc.list;
   std::string stubs;
-  if (list.empty() && spec.entries > 0) {
+  if (list.empty() && desc.entries > 0) {
     // Each entry points at its own label, e.g. "VD entry 12\0".
-    const size_t listBytes = 2u * static_cast<size_t>(spec.entries) + (spec.terminate ? 2 : 0);
+    const size_t listBytes = 2u * static_cast<size_t>(desc.entries) + (desc.terminate ? 2 : 0);
     size_t at = 16 + listBytes;
-    for (int k = 0; k < spec.entries; ++k) {
+    for (int k = 0; k < desc.entries; ++k) {
       char label[32];
-      snprintf(label, sizeof label, "%s entry %d", spec.kind.c_str(), k);
+      snprintf(label, sizeof label, "%s entry %d", desc.kind.c_str(), k);
       list.push_back(static_cast<uint16_t>(at + stubs.size()));
       stubs += label;
       stubs.push_back('\0');
@@ -66,19 +66,19 @@ std::string DrvImageBytes(const DrvSpec& spec) {
     (void)at;
   }
   for (uint16_t w : list) PutWord(img, w);
-  if (spec.terminate) PutWord(img, 0);
+  if (desc.terminate) PutWord(img, 0);
   img += stubs;
-  img += spec.body;
-  if (img.size() < spec.imageSize) img.resize(spec.imageSize, '\0');
+  img += desc.body;
+  if (img.size() < desc.imageSize) img.resize(desc.imageSize, '\0');
   return img;
 }
 
-std::string DrvFileBytes(const DrvSpec& spec) {
+std::string DrvFileBytes(const DrvSpec& desc) {
   uint8_t T[256], key;
-  MakeTable(spec.seed, T, &key);
+  MakeTable(desc.seed, T, &key);
   uint8_t inv[256];
   for (int i = 0; i < 256; ++i) inv[T[i]] = static_cast<uint8_t>(i);
-  std::string f = DrvImageBytes(spec);
+  std::string f = DrvImageBytes(desc);
   for (size_t i = 16; i < f.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(f[i]);
     f[i] = static_cast<char>(inv[static_cast<uint8_t>(b + (i & 0xFF) + key)]);
@@ -87,8 +87,8 @@ std::string DrvFileBytes(const DrvSpec& spec) {
   return f;
 }
 
-bool WriteDrvFile(const std::string& path, const DrvSpec& spec) {
-  std::string bytes = DrvFileBytes(spec);
+bool WriteDrvFile(const std::string& path, const DrvSpec& desc) {
+  std::string bytes = DrvFileBytes(desc);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);

@@ -33,10 +33,10 @@ struct DrvSpec {
 };
 
 // The plain image (what the loader holds after undoing the transform).
-std::string DrvImageBytes(const DrvSpec& spec);
+std::string DrvImageBytes(const DrvSpec& desc);
 // The whole file as stored.
-std::string DrvFileBytes(const DrvSpec& spec);
-bool WriteDrvFile(const std::string& path, const DrvSpec& spec);
+std::string DrvFileBytes(const DrvSpec& desc);
+bool WriteDrvFile(const std::string& path, const DrvSpec& desc);
 
 // The entry counts of our drivers' lists: display entries 0 to 51, music
 // entries 0 to 9 (the lists are consecutive, so every number below the

@@ -6,25 +6,25 @@
 
 uint32_t PicIndexOffset(uint16_t keyLen) { return 17 + 2 + keyLen + 768 + 2; }
 
-std::string PicFileBytes(const PicFileSpec& spec) {
+std::string PicFileBytes(const PicFileSpec& desc) {
   KeyedImage f;
-  f.key = spec.key;
-  std::string lead = spec.lead;
+  f.key = desc.key;
+  std::string lead = desc.lead;
   lead.resize(17, '\0');
   KeyedPutPlain(f, 0, lead.data(), 17);
-  const uint16_t keyLen = static_cast<uint16_t>(spec.key.size());
+  const uint16_t keyLen = static_cast<uint16_t>(desc.key.size());
   KeyedPutWord(f, 17, keyLen);
-  KeyedPutPlain(f, 19, spec.key.data(), keyLen);
-  std::vector<uint8_t> pal = spec.palette;
+  KeyedPutPlain(f, 19, desc.key.data(), keyLen);
+  std::vector<uint8_t> pal = desc.palette;
   pal.resize(768, 0);
   KeyedPut(f, 19 + keyLen, pal.data(), pal.size());
-  const uint16_t n = static_cast<uint16_t>(spec.images.size());
+  const uint16_t n = static_cast<uint16_t>(desc.images.size());
   const uint8_t count[2] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
   KeyedPut(f, 787 + keyLen, count, 2);
   const uint32_t index = PicIndexOffset(keyLen);
   uint32_t at = index + 8u * n;
   for (uint16_t i = 0; i < n; ++i) {
-    const PicEntry& e = spec.images[i];
+    const PicEntry& e = desc.images[i];
     const std::string packed = e.packed.empty() ? RleImgBytes(e.img) : e.packed;
     if (packed.size() > 0xFFFF) return std::string();
     const uint32_t len = e.lenOverride >= 0 ? static_cast<uint32_t>(e.lenOverride)
@@ -41,8 +41,8 @@ std::string PicFileBytes(const PicFileSpec& spec) {
   return std::string(f.bytes.begin(), f.bytes.end());
 }
 
-bool WritePicFile(const std::string& path, const PicFileSpec& spec) {
-  const std::string bytes = PicFileBytes(spec);
+bool WritePicFile(const std::string& path, const PicFileSpec& desc) {
+  const std::string bytes = PicFileBytes(desc);
   if (bytes.empty()) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -29,8 +29,8 @@ struct PicFileSpec {
 
 // The file's bytes; empty when an image packs to more than 65535 bytes
 // (its index length is 16 bits), and then WritePicFile writes nothing.
-std::string PicFileBytes(const PicFileSpec& spec);
-bool WritePicFile(const std::string& path, const PicFileSpec& spec);
+std::string PicFileBytes(const PicFileSpec& desc);
+bool WritePicFile(const std::string& path, const PicFileSpec& desc);
 
 // File offset of the index (entry 0) for a key of that length.
 uint32_t PicIndexOffset(uint16_t keyLen);

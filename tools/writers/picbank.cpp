@@ -10,23 +10,23 @@ void Put(std::string& s, uint32_t v, int bytes) {
 }
 }  // namespace
 
-std::string PicBankBytes(const PicBankSpec& spec) {
-  const uint32_t n = static_cast<uint32_t>(spec.ids.size());
+std::string PicBankBytes(const PicBankSpec& desc) {
+  const uint32_t n = static_cast<uint32_t>(desc.ids.size());
   const uint32_t idOfs = 48, pixOfs = idOfs + 2 * n;
-  std::string f = QzHeadBytes(spec.headKind.c_str(), spec.headId);
+  std::string f = QzHeadBytes(desc.headKind.c_str(), desc.headId);
   std::string head;
   Put(head, 0, 4);
   Put(head, idOfs, 4);
   Put(head, n, 2);
-  Put(head, spec.w, 2);
-  Put(head, spec.h, 2);
+  Put(head, desc.w, 2);
+  Put(head, desc.h, 2);
   Put(head, pixOfs, 4);
   head.resize(32, '\0');
   f += head;
-  for (int16_t id : spec.ids) Put(f, static_cast<uint16_t>(id), 2);
-  const size_t tileBytes = static_cast<size_t>(spec.w) * spec.h;
+  for (int16_t id : desc.ids) Put(f, static_cast<uint16_t>(id), 2);
+  const size_t tileBytes = static_cast<size_t>(desc.w) * desc.h;
   for (uint32_t i = 0; i < n; ++i) {
-    std::string t = i < spec.tiles.size() ? spec.tiles[i] : std::string();
+    std::string t = i < desc.tiles.size() ? desc.tiles[i] : std::string();
     t.resize(tileBytes, '\0');
     f += t;
     f.push_back('\0');
@@ -34,8 +34,8 @@ std::string PicBankBytes(const PicBankSpec& spec) {
   return f;
 }
 
-bool WritePicBank(const std::string& path, const PicBankSpec& spec) {
-  std::string bytes = PicBankBytes(spec);
+bool WritePicBank(const std::string& path, const PicBankSpec& desc) {
+  std::string bytes = PicBankBytes(desc);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);

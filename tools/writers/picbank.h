@@ -16,5 +16,5 @@ struct PicBankSpec {
   uint16_t headId = 16;
 };
 
-std::string PicBankBytes(const PicBankSpec& spec);
-bool WritePicBank(const std::string& path, const PicBankSpec& spec);
+std::string PicBankBytes(const PicBankSpec& desc);
+bool WritePicBank(const std::string& path, const PicBankSpec& desc);

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <sstream>
 
-uint32_t StgIndexOffset(const StgFileSpec& spec) {
-  return kStgHeadOfs + kStgHeadSize + static_cast<uint32_t>(spec.key.size());
+uint32_t StgIndexOffset(const StgFileSpec& desc) {
+  return kStgHeadOfs + kStgHeadSize + static_cast<uint32_t>(desc.key.size());
 }
 
-uint32_t StgSlotOffset(const StgFileSpec& spec, int n) {
-  int pos = spec.reverseSlots ? kStgSlots - 1 - n : n;
-  return StgIndexOffset(spec) + 4 * kStgSlots + static_cast<uint32_t>(pos) * (kStgSlotBytes + spec.slotGap);
+uint32_t StgSlotOffset(const StgFileSpec& desc, int n) {
+  int pos = desc.reverseSlots ? kStgSlots - 1 - n : n;
+  return StgIndexOffset(desc) + 4 * kStgSlots + static_cast<uint32_t>(pos) * (kStgSlotBytes + desc.slotGap);
 }
 
 namespace {
@@ -37,25 +37,25 @@ void PutSlot(KeyedImage& img, uint32_t ofs, const StgSlotSpec& s) {
 
 }  // namespace
 
-KeyedImage BuildStgImage(const StgFileSpec& spec) {
+KeyedImage BuildStgImage(const StgFileSpec& desc) {
   KeyedImage img;
-  const uint32_t index = StgIndexOffset(spec);
+  const uint32_t index = StgIndexOffset(desc);
   // Nelm is not read by any program; it holds the slot count.
-  KeyedPutHead(img, kStgHeadOfs, kStgHeadSize, index, kStgSlots, spec.key);
+  KeyedPutHead(img, kStgHeadOfs, kStgHeadSize, index, kStgSlots, desc.key);
   for (int n = 0; n < kStgSlots; ++n) {
     std::vector<uint8_t> e;
-    KeyedLe32(e, StgSlotOffset(spec, n));
+    KeyedLe32(e, StgSlotOffset(desc, n));
     KeyedPut(img, index + 4 * n, e.data(), e.size());
-    PutSlot(img, StgSlotOffset(spec, n), spec.slots[n]);
+    PutSlot(img, StgSlotOffset(desc, n), desc.slots[n]);
   }
-  uint32_t end = StgSlotOffset(spec, spec.reverseSlots ? 0 : kStgSlots - 1) + kStgSlotBytes;
-  KeyedPutPlain(img, end, spec.tail, kStgTailLen);
+  uint32_t end = StgSlotOffset(desc, desc.reverseSlots ? 0 : kStgSlots - 1) + kStgSlotBytes;
+  KeyedPutPlain(img, end, desc.tail, kStgTailLen);
   return img;
 }
 
-bool WriteStgFile(const StgFileSpec& spec, const std::string& path) {
-  if (spec.key.empty() || spec.key.size() > 0xFFFF) return false;
-  return SaveKeyedImage(BuildStgImage(spec), path);
+bool WriteStgFile(const StgFileSpec& desc, const std::string& path) {
+  if (desc.key.empty() || desc.key.size() > 0xFFFF) return false;
+  return SaveKeyedImage(BuildStgImage(desc), path);
 }
 
 StgSlotSpec MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token) {
@@ -123,7 +123,7 @@ std::string RestOfLine(std::istringstream& in) {
 
 }  // namespace
 
-bool ParseStgSource(const std::string& text, StgFileSpec& spec, std::string& err) {
+bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err) {
   std::istringstream lines(text);
   std::string line;
   int lineNo = 0;
@@ -143,26 +143,26 @@ bool ParseStgSource(const std::string& text, StgFileSpec& spec, std::string& err
     if (word == "key") {
       std::string k = RestOfLine(in);
       if (k.empty() || k.size() > 255) return fail("the key needs 1 to 255 characters");
-      spec.key.assign(k.begin(), k.end());
+      desc.key.assign(k.begin(), k.end());
     } else if (word == "tail") {
       std::string t = RestOfLine(in);
       if (t.size() > kStgTailLen) return fail("the tail holds at most 23 characters");
-      memset(spec.tail, 0, sizeof spec.tail);
-      memcpy(spec.tail, t.data(), t.size());
+      memset(desc.tail, 0, sizeof desc.tail);
+      memcpy(desc.tail, t.data(), t.size());
     } else if (word == "slot") {
       std::string n, how, m;
       in >> n >> how >> m;
       long sn, sm;
       if (!ParseInt(n, 0, kStgSlots - 1, &sn)) return fail("slot number must be 0 to 6");
       if (how.empty()) {
-        spec.slots[sn] = StgSlotSpec{};
-        spec.slots[sn].valid = true;
-        cur = &spec.slots[sn];
+        desc.slots[sn] = StgSlotSpec{};
+        desc.slots[sn].valid = true;
+        cur = &desc.slots[sn];
       } else if (how == "empty") {
-        spec.slots[sn] = StgSlotSpec{};
+        desc.slots[sn] = StgSlotSpec{};
         cur = nullptr;
       } else if (how == "copy" && ParseInt(m, 0, kStgSlots - 1, &sm) && seen[sm]) {
-        spec.slots[sn] = spec.slots[sm];
+        desc.slots[sn] = desc.slots[sm];
         cur = nullptr;
       } else {
         return fail("expected 'slot N', 'slot N empty' or 'slot N copy M' of an earlier slot");

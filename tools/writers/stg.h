@@ -33,16 +33,16 @@ struct StgFileSpec {
 };
 
 // Where the writer puts things (for tests that inspect the bytes).
-uint32_t StgIndexOffset(const StgFileSpec& spec);
-uint32_t StgSlotOffset(const StgFileSpec& spec, int n);
+uint32_t StgIndexOffset(const StgFileSpec& desc);
+uint32_t StgSlotOffset(const StgFileSpec& desc, int n);
 
-KeyedImage BuildStgImage(const StgFileSpec& spec);
-bool WriteStgFile(const StgFileSpec& spec, const std::string& path);
+KeyedImage BuildStgImage(const StgFileSpec& desc);
+bool WriteStgFile(const StgFileSpec& desc, const std::string& path);
 
 // A valid slot with the given place and token, everything else 0.
 StgSlotSpec MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token);
 
-// Sets flag f (FlagNo numbering) in a slot spec's block or records.
+// Sets flag f (FlagNo numbering) in a slot desc's block or records.
 bool SetSlotFlag(StgSlotSpec& slot, int f, uint8_t v);
 
 // The readable source of a state file:
@@ -58,4 +58,4 @@ bool SetSlotFlag(StgSlotSpec& slot, int f, uint8_t v);
 //   Ally PIC ACT ALTFLAG                      appends an ally
 //   tail TEXT                the 23-byte tail (text, NUL padded)
 // '#' starts a comment. False with a message naming the line on error.
-bool ParseStgSource(const std::string& text, StgFileSpec& spec, std::string& err);
+bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err);

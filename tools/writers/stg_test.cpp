@@ -31,11 +31,11 @@ tail LAUNCHER
 )";
 
 TEST(StgSourceTest, ReadsTheWords) {
-  StgFileSpec spec;
+  StgFileSpec desc;
   std::string err;
-  ASSERT_TRUE(ParseStgSource(kSource, spec, err)) << err;
-  EXPECT_EQ(std::string(spec.key.begin(), spec.key.end()), "AbcDefgh");
-  const StgSlotSpec& s = spec.slots[5];
+  ASSERT_TRUE(ParseStgSource(kSource, desc, err)) << err;
+  EXPECT_EQ(std::string(desc.key.begin(), desc.key.end()), "AbcDefgh");
+  const StgSlotSpec& s = desc.slots[5];
   EXPECT_TRUE(s.valid);
   EXPECT_EQ(s.state.Location, 14);
   EXPECT_EQ(s.state.Story, 3);
@@ -50,9 +50,9 @@ TEST(StgSourceTest, ReadsTheWords) {
   EXPECT_EQ(s.state.PartyItem[0].GaugeGain, 5);
   EXPECT_EQ(s.state.MenuCursor[11].Len, 1);
   EXPECT_EQ(s.state.AllyRec[0].Act, 5);
-  EXPECT_EQ(memcmp(&spec.slots[6].state, &s.state, sizeof s.state), 0);
-  EXPECT_FALSE(spec.slots[0].valid);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.tail)), "LAUNCHER");
+  EXPECT_EQ(memcmp(&desc.slots[6].state, &s.state, sizeof s.state), 0);
+  EXPECT_FALSE(desc.slots[0].valid);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(desc.tail)), "LAUNCHER");
 }
 
 TEST(StgSourceTest, NamesTheBadLine) {
@@ -74,9 +74,9 @@ TEST(StgSourceTest, NamesTheBadLine) {
       {"tail 012345678901234567890123\n", "line 1"},
   };
   for (const Case& c : cases) {
-    StgFileSpec spec;
+    StgFileSpec desc;
     std::string err;
-    EXPECT_FALSE(ParseStgSource(c.text, spec, err)) << c.text;
+    EXPECT_FALSE(ParseStgSource(c.text, desc, err)) << c.text;
     EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.text << " -> " << err;
   }
 }
@@ -94,14 +94,14 @@ TEST(StgWriterTest, TheGameReadsWhatItWrites) {
   std::vector<uint8_t> buf(kSlotScratch);
   SetImgBuf(buf.data(), kSlotScratch);
   for (const Case& c : cases) {
-    StgFileSpec spec;
+    StgFileSpec desc;
     std::string err;
-    ASSERT_TRUE(ParseStgSource(kSource, spec, err));
-    spec.key = c.key;
-    spec.slotGap = c.gap;
-    spec.reverseSlots = c.reverse;
-    spec.slots[3] = MakeStgSlot(60, 21, 0, "A B");
-    ASSERT_TRUE(WriteStgFile(spec, "MIREL.STG"));
+    ASSERT_TRUE(ParseStgSource(kSource, desc, err));
+    desc.key = c.key;
+    desc.slotGap = c.gap;
+    desc.reverseSlots = c.reverse;
+    desc.slots[3] = MakeStgSlot(60, 21, 0, "A B");
+    ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     EXPECT_EQ(ReadFileBytes("MIREL.STG").substr(ReadFileBytes("MIREL.STG").size() - 23, 8), "LAUNCHER");
     ASSERT_EQ(OpenStgFile(), -1);
     StgLocCount = 125;

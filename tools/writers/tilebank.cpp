@@ -14,12 +14,12 @@ std::string CutTile(const RleImage& sheet, uint16_t w, uint16_t h, uint32_t k) {
 }
 
 PicBankSpec TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, const std::vector<int16_t>& ids) {
-  PicBankSpec spec;
-  spec.w = w;
-  spec.h = h;
-  spec.ids = ids;
-  for (uint32_t k = 0; k < ids.size(); ++k) spec.tiles.push_back(CutTile(sheet, w, h, k));
-  return spec;
+  PicBankSpec desc;
+  desc.w = w;
+  desc.h = h;
+  desc.ids = ids;
+  for (uint32_t k = 0; k < ids.size(); ++k) desc.tiles.push_back(CutTile(sheet, w, h, k));
+  return desc;
 }
 
-bool WriteTileBank(const std::string& path, const PicBankSpec& spec) { return WritePicBank(path, spec); }
+bool WriteTileBank(const std::string& path, const PicBankSpec& desc) { return WritePicBank(path, desc); }

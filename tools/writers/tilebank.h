@@ -13,7 +13,7 @@
 // Cuts tile k (counting across, then down) of tile size w x h out of sheet.
 std::string CutTile(const RleImage& sheet, uint16_t w, uint16_t h, uint32_t k);
 
-// A bank spec of w x h tiles, one per id, tile k cut from the sheet.
+// A bank desc of w x h tiles, one per id, tile k cut from the sheet.
 PicBankSpec TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, const std::vector<int16_t>& ids);
 
-bool WriteTileBank(const std::string& path, const PicBankSpec& spec);
+bool WriteTileBank(const std::string& path, const PicBankSpec& desc);
