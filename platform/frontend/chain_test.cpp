@@ -46,7 +46,9 @@ TEST(Chain, RunsTheProgramInTheGameFolderAndReportsHowItEnded) {
     ASSERT_EQ(ChainStart(&chain, dir.path(), {"FIRST.sh", "-K", "A", "B"}), -1);
     ASSERT_TRUE(WaitEnd(&chain, Machine(), 10000));
     EXPECT_EQ(chain.exitCode, c.code);
-    if (c.code == 0) EXPECT_EQ(ReadFileBytes(dir.File("where.txt")), dir.path() + "\n");
+    if (c.code == 0) {
+      EXPECT_EQ(ReadFileBytes(dir.File("where.txt")), dir.path() + "\n");
+    }
   }
 }
 

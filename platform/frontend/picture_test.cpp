@@ -32,8 +32,12 @@ TEST(FitPicture, KeepsTheShapeAndCentresIt) {
     EXPECT_EQ(r.kx, c.want.kx);
     EXPECT_EQ(r.ky, c.want.ky);
     // The sharp step never outgrows the picture on the screen.
-    if (r.w >= 320) EXPECT_LE(320 * r.kx, r.w);
-    if (r.h >= 200) EXPECT_LE(200 * r.ky, r.h);
+    if (r.w >= 320) {
+      EXPECT_LE(320 * r.kx, r.w);
+    }
+    if (r.h >= 200) {
+      EXPECT_LE(200 * r.ky, r.h);
+    }
   }
 }
 
