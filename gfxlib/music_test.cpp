@@ -220,7 +220,7 @@ TEST_F(MusicTest, OpenMusNamesAndHeaders) {
   struct Case {
     const char* what;
     const char* file;  // written, or nullptr
-    const MusSpec* spec;
+    const MusSpec* desc;
     const char* open;
     bool ok;
   } cases[] = {
@@ -233,7 +233,7 @@ TEST_F(MusicTest, OpenMusNamesAndHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.file) WriteMusFile(c.file, *c.spec);
+    if (c.file) WriteMusFile(c.file, *c.desc);
     const int16_t fd = OpenMus(c.open);
     EXPECT_EQ(fd >= 0, c.ok);
     if (c.ok) {

@@ -41,7 +41,7 @@ enum { kWhole = 4 * kMusStepsPerQuarter };
 
 struct Library {
   std::map<std::string, uint16_t> inst, drum;
-  MusSpec spec;
+  MusSpec desc;
 };
 
 bool Fail(const std::string& where, const std::string& what) {
@@ -83,8 +83,8 @@ bool ReadInstruments(const std::string& path, Library* lib) {
       ls >> shift;
       r[11] = static_cast<uint8_t>(static_cast<int8_t>(shift));
       if (lib->inst.count(name)) return Fail(at, "instrument " + name + " twice");
-      lib->inst[name] = static_cast<uint16_t>(lib->spec.table12.size());
-      lib->spec.table12.push_back(r);
+      lib->inst[name] = static_cast<uint16_t>(lib->desc.table12.size());
+      lib->desc.table12.push_back(r);
     } else if (what == "drum") {
       MusRecord24 r{};
       int note = -1;
@@ -93,8 +93,8 @@ bool ReadInstruments(const std::string& path, Library* lib) {
       r[12] = static_cast<uint8_t>(note);
       for (size_t i = 0; i < 10 && i < name.size(); ++i) r[14 + i] = static_cast<uint8_t>(name[i]);
       if (lib->drum.count(name)) return Fail(at, "drum " + name + " twice");
-      lib->drum[name] = static_cast<uint16_t>(lib->spec.table24.size());
-      lib->spec.table24.push_back(r);
+      lib->drum[name] = static_cast<uint16_t>(lib->desc.table24.size());
+      lib->desc.table24.push_back(r);
     } else {
       return Fail(at, "inst or drum expected");
     }
@@ -326,18 +326,18 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
     if (!made.count(file)) {
       MusSongSpec song;
       if (!CompileSong(source + "/" + file, lib, &song)) return 1;
-      made[file] = static_cast<uint16_t>(lib.spec.songs.size());
-      lib.spec.songs.push_back(song);
+      made[file] = static_cast<uint16_t>(lib.desc.songs.size());
+      lib.desc.songs.push_back(song);
     }
     byNumber[k] = made[file];
   }
   for (int k = 0; k < count; ++k) {
     auto it = byNumber.find(k);
     if (it == byNumber.end() && fallback < 0) return Fail(index, "song " + std::to_string(k) + " has no file and there is no default"), 1;
-    lib.spec.songTable.push_back(it != byNumber.end() ? it->second : byNumber[fallback]);
+    lib.desc.songTable.push_back(it != byNumber.end() ? it->second : byNumber[fallback]);
   }
   const std::string out = outDir + "/MIREL.MUS";
-  if (!WriteMusFile(out, lib.spec)) return Fail(out, "cannot write"), 1;
+  if (!WriteMusFile(out, lib.desc)) return Fail(out, "cannot write"), 1;
   return 0;
 }
 }  // namespace

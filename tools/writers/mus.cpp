@@ -60,13 +60,13 @@ uint16_t MusStepFp(double bpm) {
   return static_cast<uint16_t>(fp < 1 ? 1 : fp > 0xFFFF ? 0xFFFF : fp);
 }
 
-std::string MusFileBytes(const MusSpec& spec) {
-  std::vector<uint16_t> table = spec.songTable;
+std::string MusFileBytes(const MusSpec& desc) {
+  std::vector<uint16_t> table = desc.songTable;
   if (table.empty())
-    for (size_t i = 0; i < spec.songs.size(); ++i) table.push_back(static_cast<uint16_t>(i));
+    for (size_t i = 0; i < desc.songs.size(); ++i) table.push_back(static_cast<uint16_t>(i));
   uint32_t maxD = 0, max12 = 0, max24 = 0;
   std::vector<std::string> songs;
-  for (const MusSongSpec& s : spec.songs) {
+  for (const MusSongSpec& s : desc.songs) {
     std::string data;
     std::string ptrs;
     for (size_t v = 0; v < kMusPtrWords; ++v) {
@@ -94,24 +94,24 @@ std::string MusFileBytes(const MusSpec& spec) {
     max12 = std::max<uint32_t>(max12, static_cast<uint32_t>(s.list12.size()));
     max24 = std::max<uint32_t>(max24, static_cast<uint32_t>(s.list24.size()));
   }
-  std::string f = QzHeadBytes(spec.kind.c_str(), spec.id);
+  std::string f = QzHeadBytes(desc.kind.c_str(), desc.id);
   const uint32_t songTabAt = 48;
   const uint32_t tab12At = songTabAt + 4 * static_cast<uint32_t>(table.size());
-  const uint32_t tab24At = tab12At + 12 * static_cast<uint32_t>(spec.table12.size());
-  Put16(f, spec.songCount.value_or(static_cast<uint16_t>(table.size())));
+  const uint32_t tab24At = tab12At + 12 * static_cast<uint32_t>(desc.table12.size());
+  Put16(f, desc.songCount.value_or(static_cast<uint16_t>(table.size())));
   Put16(f, 1);
   Put16(f, 0);
-  Put16(f, spec.A.value_or(static_cast<uint16_t>(maxD)));
-  Put16(f, spec.N12.value_or(static_cast<uint16_t>(max12)));
-  Put16(f, spec.N24.value_or(static_cast<uint16_t>(max24)));
-  Put32(f, spec.songTabAt.value_or(songTabAt));
+  Put16(f, desc.A.value_or(static_cast<uint16_t>(maxD)));
+  Put16(f, desc.N12.value_or(static_cast<uint16_t>(max12)));
+  Put16(f, desc.N24.value_or(static_cast<uint16_t>(max24)));
+  Put32(f, desc.songTabAt.value_or(songTabAt));
   Put32(f, tab12At);
   Put32(f, tab24At);
   f.append(8, '\0');
   const size_t tableAt = f.size();
   f.append(4 * table.size(), '\0');
-  for (const MusRecord12& r : spec.table12) f.append(r.begin(), r.end());
-  for (const MusRecord24& r : spec.table24) f.append(r.begin(), r.end());
+  for (const MusRecord12& r : desc.table12) f.append(r.begin(), r.end());
+  for (const MusRecord24& r : desc.table24) f.append(r.begin(), r.end());
   std::vector<uint32_t> at;
   for (const std::string& s : songs) {
     at.push_back(static_cast<uint32_t>(f.size()));
@@ -122,9 +122,9 @@ std::string MusFileBytes(const MusSpec& spec) {
   return f;
 }
 
-bool WriteMusFile(const std::string& path, const MusSpec& spec) {
+bool WriteMusFile(const std::string& path, const MusSpec& desc) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string bytes = MusFileBytes(spec);
+  const std::string bytes = MusFileBytes(desc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }

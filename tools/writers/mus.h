@@ -68,5 +68,5 @@ std::string MusDrumHit(uint8_t slot, uint16_t len);
 // The step length (8.8 ticks) for a tempo in quarter notes a minute.
 uint16_t MusStepFp(double bpm);
 
-std::string MusFileBytes(const MusSpec& spec);
-bool WriteMusFile(const std::string& path, const MusSpec& spec);
+std::string MusFileBytes(const MusSpec& desc);
+bool WriteMusFile(const std::string& path, const MusSpec& desc);
