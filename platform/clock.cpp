@@ -52,7 +52,11 @@ void ClockIdle() {
     uint64_t next = (tick * 1000000 + kTickRate - 1) / kTickRate;
     g_virtUs = next > g_virtUs ? next : g_virtUs + 1;
   } else {
-    SleepNs(500000);  // half a millisecond: below one tick (0.86 ms)
+    // Sleep to the next tick boundary (at most one tick, 0.86 ms), so a
+    // busy wait wakes about once a tick.
+    uint64_t now = ClockNowUs();
+    uint64_t next = ((now * kTickRate / 1000000 + 1) * 1000000 + kTickRate - 1) / kTickRate;
+    SleepNs((next > now ? next - now : 1) * 1000 + 20000);
   }
   AfterWait();
 }
