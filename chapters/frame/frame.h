@@ -23,18 +23,35 @@ int CutMain(int argc, char** argv);      // VUNO, VUNQ
 // block into slot 6. Returns -1.
 int16_t HandOver(int16_t next, bool putLocFlags);
 
-// ---- Set-up steps still to be built -----------------------------------------
-// Each returns -1 for success, 0 for failure; until the display, music and
-// picture work lands they do nothing and succeed.
+// ---- Set-up and closing steps of the mains (frame/startup.cpp) ---------------
+enum class ChapKind { kBattle, kStory, kEnding };
+
+// What a main keeps for its run beside the engine's own file records
+// (PicFiles, TileBanks, DlgFile and DraFile, SqnFile, StgHandle): the
+// virtual-screen selection before page B's record was selected.
+struct ChapFrameRec {
+  uint16_t prevVScr = 0;
+  bool vscrTaken = false;
+};
+extern ChapFrameRec ChapFrame;
+
+// Each returns -1 for success, 0 for failure.
 int16_t FrameSetUpGraph();                 // LoadVgaDrv(19), InitGraph(19)
 void OnExitGraph();                        // ExitGraph, CloseGraph(text)
 int16_t FrameOpenMusic();                  // LoadMusDrv(1), OpenMus("MIREL")
 void OnExitSound();                        // StopMus, CloseMus
-int16_t FrameDetectMouse();                // InitMouse: non-zero when a driver answers
-int16_t FrameOpenPictures(bool tileBanks); // SetVScr, OpenPic, OpenTileBank, LoadPicPal,
-                                           // SetTransp(255), SetCol(96)
-void FrameBuildTables(bool dissolve);      // InitPalCycle, InitDissolveOrder
-void FrameClosePictures(bool tileBanks);   // banks, picture files, the VScr selection
+// MouseOn from word 1: 0 for "-K" in any case, else InitMouse's answer.
+int16_t FrameInputMode(const char* word);
+// Page B's record as the virtual screen, the picture files, the tile banks
+// (battle and story), the main palette, transparency 255, colour 96.
+int16_t FrameOpenPictures(ChapKind kind);
+// The keyed record files of the kind, and in battle chapters the swap file.
+int16_t FrameOpenRecords(ChapKind kind);
+// InitPalCycle (battle, story), InitDissolveOrder (battle).
+void FrameBuildTables(ChapKind kind);
+// Closes everything the set-up opened, in the order of the kind, the state
+// file included, and restores the virtual-screen selection.
+void FrameCloseAll(ChapKind kind);
 
 // True when the exit handlers will leave text mode on (no program follows).
 bool FrameEndsInText();

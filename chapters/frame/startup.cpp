@@ -1,0 +1,152 @@
+// Set-up and closing steps of the three mains: graphics, music, the input
+// mode, the picture files and tile banks, the keyed record files, the swap
+// file and the tables the engine parts need.
+#include <strings.h>
+
+#include "chapters/frame/chain.h"
+#include "chapters/frame/frame.h"
+#include "engine/data/keyed.h"
+#include "engine/data/stg.h"
+#include "engine/pic/pic.h"
+#include "engine/pic/swap.h"
+#include "engine/pic/tilebank.h"
+#include "engine/scene/dlg.h"
+#include "engine/scene/pace.h"
+#include "engine/scene/pages.h"
+#include "gfxlib/draw.h"
+#include "gfxlib/driver.h"
+#include "gfxlib/graph.h"
+#include "gfxlib/image.h"
+#include "gfxlib/mouse.h"
+#include "gfxlib/music.h"
+#include "platform/dos.h"
+
+ChapFrameRec ChapFrame;
+
+namespace {
+
+constexpr int16_t kMode19 = 19;
+
+// Frees the key of a keyed file and closes it.
+void CloseDat(int16_t* handle, FileHead* head) {
+  FreeCod(head);
+  if (*handle >= 0) DosClose(*handle);
+  *handle = -1;
+}
+
+}  // namespace
+
+int16_t FrameSetUpGraph() {
+  if (!LoadVgaDrv(kMode19)) return 0;
+  if (InitGraph(kMode19) == 0) {
+    // The driver may have switched the mode before the fonts failed; the
+    // player is not left with a graphics screen and no program on it.
+    ExitGraph();
+    CloseGraph(1);
+    return 0;
+  }
+  return -1;
+}
+
+void OnExitGraph() {
+  ExitGraph();
+  CloseGraph(FrameEndsInText() ? 1 : 0);
+}
+
+int16_t FrameOpenMusic() {
+  if (LoadMusDrv(1) == 0) return 0;
+  // Without a card OpenMus fails and the program runs silent.
+  if (OpenMus("MIREL") < 0 && MusAvail != 0) {
+    CloseMus();
+    return 0;
+  }
+  return -1;
+}
+
+void OnExitSound() {
+  StopMus();
+  CloseMus();
+}
+
+int16_t FrameInputMode(const char* word) {
+  if (word && strcasecmp(word, "-K") == 0) return 0;
+  return InitMouse();
+}
+
+int16_t FrameOpenPictures(ChapKind kind) {
+  // Page B's record exists before InitAni fills it; the scenes draw through it.
+  ChapFrame.prevVScr = SetVScr(&PageB);
+  ChapFrame.vscrTaken = true;
+  PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
+  if (PicFiles.site < 0) return 0;
+  PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
+  if (PicFiles.zov < 0) return 0;
+  if (kind != ChapKind::kEnding) {
+    TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
+    if (TileBanks.mov < 0) return 0;
+    TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
+    if (TileBanks.frg < 0) return 0;
+  }
+  if (!LoadPicPal(PicFiles.site, &PicFiles.siteHead)) return 0;
+  SetTransp(255);
+  SetCol(96);
+  return -1;
+}
+
+int16_t FrameOpenRecords(ChapKind kind) {
+  DlgFile = OpenDatFile("MIREL.DLG", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFile < 0) return 0;
+  if (kind == ChapKind::kEnding) return -1;
+  DraFile = OpenDatFile("MIREL.DRA", &FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
+  if (DraFile < 0) return 0;
+  // TODO(records): OpenDatFile MIREL.GRD (11, 14), MIREL.EGM (13, 10) and
+  // MIREL.KBD (27, 10), then MIREL.DAM (read/write, created when missing)
+  // with ReadCodHead of section 1 (23, 12) and, in battle chapters,
+  // sections 2, 3, 4 (2010, 23733, 27018; 10 each). Their readers and demo
+  // data come later.
+  if (kind == ChapKind::kBattle) {
+    SqnFile = DosCreate("MIREL.SQN");
+    if (SqnFile < 0) return 0;
+    if (DosTruncate(SqnFile, 0) != 0) return 0;
+  }
+  return -1;
+}
+
+void FrameBuildTables(ChapKind kind) {
+  if (kind == ChapKind::kEnding) return;
+  InitPalCycle();
+  if (kind == ChapKind::kBattle) InitDissolveOrder();
+}
+
+void FrameCloseAll(ChapKind kind) {
+  if (kind != ChapKind::kEnding) {
+    CloseTileBank(TileBanks.mov, &TileBanks.movBank);
+    TileBanks.mov = -1;
+    CloseTileBank(TileBanks.frg, &TileBanks.frgBank);
+    TileBanks.frg = -1;
+  }
+  CloseDat(&DlgFile, &FileHeadDlg);
+  if (kind != ChapKind::kEnding) {
+    CloseDat(&DraFile, &FileHeadDra);
+    // TODO(records): key and file of MIREL.GRD, MIREL.EGM, MIREL.KBD.
+  }
+  ClosePic(PicFiles.site, &PicFiles.siteHead);
+  PicFiles.site = -1;
+  ClosePic(PicFiles.zov, &PicFiles.zovHead);
+  PicFiles.zov = -1;
+  // TODO(records): story chapters free the DAM section 1 key and close
+  // MIREL.DAM here, before the state file.
+  CloseStgFile();
+  if (kind == ChapKind::kBattle) {
+    // TODO(records): the four DAM section keys and MIREL.DAM.
+    if (SqnFile >= 0) {
+      DosTruncate(SqnFile, 0);
+      DosClose(SqnFile);
+    }
+    SqnFile = -1;
+  }
+  if (ChapFrame.vscrTaken) SetVScr(ChapFrame.prevVScr);
+  ChapFrame.vscrTaken = false;
+}
+
+bool FrameEndsInText() { return ChainFlag == 0 || Slot6WriteFailed; }
