@@ -7,8 +7,11 @@
 
 #include "platform/machine.h"
 
-bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h,
-                      const uint8_t* dac6) {
+namespace {
+// Writes h rows of w pixels; `palette` (256 entries of 6-bit values) makes a
+// paletted picture of one byte a pixel, null an RGB one of three bytes.
+bool WritePng(const std::string& path, const uint8_t* pixels, int w, int h,
+              const uint8_t* dac6) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -19,20 +22,33 @@ bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color pal[256];
-  for (int i = 0; i < 256; ++i) {
-    // 6-bit DAC value to 8 bits, as a VGA's output shows it.
-    auto c = [&](int k) { return static_cast<png_byte>((dac6[i * 3 + k] & 63) * 255 / 63); };
-    pal[i] = {c(0), c(1), c(2)};
+  png_set_IHDR(png, info, w, h, 8, dac6 ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (dac6) {
+    png_color pal[256];
+    for (int i = 0; i < 256; ++i) {
+      // 6-bit DAC value to 8 bits, as a VGA's output shows it.
+      auto c = [&](int k) { return static_cast<png_byte>((dac6[i * 3 + k] & 63) * 255 / 63); };
+      pal[i] = {c(0), c(1), c(2)};
+    }
+    png_set_PLTE(png, info, pal, 256);
   }
-  png_set_PLTE(png, info, pal, 256);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * w));
+  const int rowBytes = dac6 ? w : w * 3;
+  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * rowBytes));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return fclose(f) == 0;
+}
+}  // namespace
+
+bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h,
+                      const uint8_t* dac6) {
+  return dac6 && WritePng(path, pixels, w, h, dac6);
+}
+
+bool WriteRgbPng(const std::string& path, const uint8_t* rgb, int w, int h) {
+  return WritePng(path, rgb, w, h, nullptr);
 }
 
 bool CaptureScreenPng(const std::string& path) {

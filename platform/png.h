@@ -8,6 +8,8 @@
 // palette of 6-bit values. True on success.
 bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h,
                       const uint8_t* dac6);
+// Writes w x h pixels of three bytes (red, green, blue) each.
+bool WriteRgbPng(const std::string& path, const uint8_t* rgb, int w, int h);
 // The displayed picture of the machine: display memory through the palette,
 // black when the display is blanked or in text mode.
 bool CaptureScreenPng(const std::string& path);
