@@ -2,32 +2,139 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "chapters/frame/frame.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
+#include "engine/pic/pic.h"
+#include "engine/pic/swap.h"
+#include "engine/pic/tilebank.h"
+#include "engine/scene/dlg.h"
+#include "engine/scene/pace.h"
+#include "engine/scene/pages.h"
+#include "gfxlib/draw.h"
+#include "gfxlib/gfx_testenv.h"
+#include "gfxlib/graph.h"
+#include "gfxlib/image.h"
+#include "gfxlib/music.h"
 #include "platform/dos.h"
+#include "platform/fm.h"
 #include "platform/machine.h"
 #include "tests/support/testsupport.h"
+#include "tools/writers/dlg.h"
+#include "tools/writers/dra.h"
+#include "tools/writers/mus.h"
+#include "tools/writers/pic.h"
+#include "tools/writers/picbank.h"
 #include "tools/writers/stg.h"
 
 namespace {
 
-// What the exec hook saw.
+// What the exec hook saw: the program, its words, and the machine as the
+// exit handlers left it for the next program.
 struct Started {
   int calls = 0;
   std::string name;
   std::vector<std::string> words;
+  int mode = -1;
+  int16_t musicFd = 0;
 } g_started;
 
 int RecordExec(const char* name, int argc, const char* const* argv) {
   ++g_started.calls;
   g_started.name = name;
   g_started.words.assign(argv + 1, argv + argc);
+  g_started.mode = Machine().mode;
+  g_started.musicFd = Music.fd;
   return -1;  // as a failed start: the program just ends
+}
+
+namespace fs = std::filesystem;
+
+// The main palette of the test's SITE.PIC (8 bits a component, as stored).
+std::vector<uint8_t> SitePalette() {
+  std::vector<uint8_t> pal(kPicPalBytes);
+  for (size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<uint8_t>(i * 7 + i / 3);
+  return pal;
+}
+
+PicFileSpec SitePic() {
+  PicFileSpec p;
+  p.key = {3, 1, 4, 1, 5};
+  p.palette = SitePalette();
+  return p;
+}
+
+// The files the mains open, made by our writers, in the current folder.
+void WriteGameFiles() {
+  WriteStdDrivers();
+  WriteTestFonts();
+  ASSERT_TRUE(WritePicFile("SITE.PIC", SitePic()));
+  PicFileSpec zov;
+  zov.key = {9, 2, 6};
+  zov.palette.assign(kPicPalBytes, 1);
+  ASSERT_TRUE(WritePicFile("ZOV.PIC", zov));
+  PicBankSpec bank;
+  bank.ids = {1, 2};
+  bank.tiles = {std::string(256, '\x10'), std::string(256, '\x20')};
+  ASSERT_TRUE(WritePicBank("MOV0.PIC", bank));
+  ASSERT_TRUE(WritePicBank("FRG0.PIC", bank));
+  DlgRawRec line;
+  ASSERT_TRUE(MakeDlgRec({"MIREL"}, &line));
+  ASSERT_TRUE(WriteDlgFile("MIREL.DLG", {{0, line}}, MakeDemoKey(1, 8)));
+  ASSERT_TRUE(WriteDraFile("MIREL.DRA", {{0, MakeDraRec(0, "scene")}}, MakeDemoKey(2, 8)));
+  ASSERT_TRUE(WriteMusFile("MIREL.MUS", MusSpec{}));
+}
+
+// What the chapter script found when it ran.
+struct Seen {
+  int mode = -1;
+  VScr* vscr = nullptr;
+  int16_t col = 0;
+  int transp = 0;
+  bool mainPal = false;   // MainPal is SITE.PIC's
+  bool dac = false;       // all 256 colours are set from it (6 bits on the card)
+  int16_t musAvail = 0;
+  int16_t mouseOn = 0;
+  bool dlg = false, dra = false, banks = false, sqn = false;
+  int32_t sqnLength = -1;
+  bool cycle = false;     // the colour-cycle table is built from MainPal
+  bool dissolve = false;  // the dissolve order is a permutation
+};
+
+bool IsPermutation() {
+  std::vector<int16_t> v(DissolveOrder, DissolveOrder + kDissolveClasses);
+  std::sort(v.begin(), v.end());
+  for (int i = 0; i < kDissolveClasses; ++i)
+    if (v[i] != i) return false;
+  return true;
+}
+
+Seen Look() {
+  Seen s;
+  const std::vector<uint8_t> pal = SitePalette();
+  s.mode = Machine().mode;
+  s.vscr = GfxTarget.vscr;
+  s.col = GetCol();
+  s.transp = GfxImg.transp;
+  s.mainPal = memcmp(MainPal, pal.data(), kPicPalBytes) == 0;
+  s.dac = true;
+  for (size_t i = 0; i < kPicPalBytes; ++i) s.dac = s.dac && Machine().dac[i] == pal[i] >> 2;
+  s.musAvail = MusAvail;
+  s.mouseOn = CurStg.MouseOn;
+  s.dlg = DlgFile >= 0 && FileHeadDlg.Cod;
+  s.dra = DraFile >= 0 && FileHeadDra.Cod;
+  s.banks = TileBanks.mov >= 0 && TileBanks.frg >= 0 && TileBanks.movBank.head.Nelm == 2;
+  s.sqn = SqnFile >= 0;
+  if (s.sqn) s.sqnLength = DosSize(SqnFile);
+  s.cycle = memcmp(PalCycle.Tab[0], MainPal + 3 * kCycleFirst, 3 * kCycleCount) == 0;
+  s.dissolve = IsPermutation();
+  return s;
 }
 
 // The test's chapter script: what the programs' scripts do at their end.
@@ -36,11 +143,16 @@ struct ScriptPlan {
   int16_t next = 0;
   bool handOver = true;
   bool loseFile = false;  // the state file goes away before the write
+  bool pushScreen = false;  // writes to the swap file as a push does
   int16_t result = -1;
 } g_plan;
 
+Seen g_seen;
+
 int16_t TestScript() {
   ++g_plan.runs;
+  g_seen = Look();
+  if (g_plan.pushScreen && SqnFile >= 0) DosWrite(SqnFile, "pushed screen", 13);
   CurStg.Story = 42;
   if (g_plan.loseFile) DosClose(StgHandle);
   if (g_plan.handOver) return HandOver(g_plan.next, true), g_plan.result;
@@ -51,16 +163,33 @@ class ChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachineForTest();
+    ResetLibrary();
     g_started = Started{};
     g_plan = ScriptPlan{};
+    g_seen = Seen{};
     SetExecHook(RecordExec);
     SetChapter(TestScript, 124);
     base = MakeStgSlot(14, 0, 0, "MIREL DEMO");
     base.state.MouseOn = -1;
+    WriteGameFiles();
   }
   void TearDown() override {
     SetExecHook(nullptr);
-    CloseStgFile();
+    ResetLibrary();
+  }
+  // What a run leaves behind in the process (the library keeps its music
+  // driver and cursor buffers for the program's life; a failed start-up
+  // leaves its files open) goes, as at the start of a new program.
+  static void ResetLibrary() {
+    FrameCloseAll(ChapKind::kBattle);
+    ResetMusicForTest();
+    ResetGfxForTest();
+    ResetPaceForTest();
+    FmResetForTest();
+    memset(DissolveOrder, 0, sizeof DissolveOrder);
+    memset(&PalCycle, 0, sizeof PalCycle);
+    DosCloseAll();
+    StgHandle = -1;
   }
   void WriteSlot6(const StgSlotSpec& s6) {
     desc = StgFileSpec{};
@@ -69,6 +198,7 @@ class ChainTest : public ::testing::Test {
     ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
   }
   int Run(std::vector<std::string> args, int (*mainFn)(int, char**) = ChapMain) {
+    ResetLibrary();  // each run a fresh program
     args.insert(args.begin(), "VUNA.bin");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -209,6 +339,9 @@ TEST_F(ChainTest, HandOverWritesSlot6AndStartsTheNextProgram) {
     EXPECT_EQ(s.NextProg, c.next);
     EXPECT_EQ(s.MouseOn != 0, std::string(c.modeOut) == "-M");
     EXPECT_STREQ(s.LaunchToken, "MIREL DEMO");
+    EXPECT_EQ(g_seen.mouseOn != 0, std::string(c.modeOut) == "-M") << c.mode << ": MouseOn while the script ran";
+    EXPECT_EQ(g_started.mode, 0x13) << "the picture stays for the next program";
+    EXPECT_EQ(g_started.musicFd, -1) << "the music is closed before the next program starts";
     EXPECT_EQ(DosOpenCount(), 0);
   }
 }
@@ -239,23 +372,179 @@ TEST_F(ChainTest, NothingStarts) {
     EXPECT_EQ(g_plan.runs, 1) << c.what;
     EXPECT_EQ(g_started.calls, 0) << c.what;
     EXPECT_EQ(FrameEndsInText(), !c.handOver || c.loseFile) << c.what;
+    EXPECT_EQ(Machine().mode, FrameEndsInText() ? 3 : 0x13) << c.what;
+    EXPECT_EQ(Music.fd, -1) << c.what;
     StgHandle = -1;
   }
   char name[20];
   EXPECT_FALSE(NextProgName(0, name, 8)) << "room for 20 bytes";
 }
 
-TEST_F(ChainTest, EveryMainRunsTheScriptOnce) {
-  int (*mains[])(int, char**) = {ChapMain, StoryMain, StoryMain2, CutMain};
-  for (auto m : mains) {
+struct MainKind {
+  const char* name;
+  int (*mainFn)(int, char**);
+  ChapKind kind;
+};
+const MainKind kMains[] = {
+    {"ChapMain", ChapMain, ChapKind::kBattle},
+    {"StoryMain", StoryMain, ChapKind::kStory},
+    {"StoryMain2", StoryMain2, ChapKind::kStory},
+    {"CutMain", CutMain, ChapKind::kEnding},
+};
+
+TEST_F(ChainTest, EveryMainRunsTheScriptOnceOnAReadyMachine) {
+  for (const MainKind& m : kMains) {
+    const bool battle = m.kind == ChapKind::kBattle;
+    const bool ending = m.kind == ChapKind::kEnding;
+    WriteSlot6(base);
+    // A swap file left by an earlier run is cut before the script runs.
+    WriteFileBytes("MIREL.SQN", "left from before");
+    if (!battle) remove("MIREL.SQN");
+    if (ending) {
+      // The ending programs open no tile banks, no DRA file.
+      remove("MOV0.PIC");
+      remove("FRG0.PIC");
+      remove("MIREL.DRA");
+    }
+    g_plan = ScriptPlan{};
+    g_plan.pushScreen = true;
+    g_started = Started{};
+    Machine().mousePresent = 1;
+    ResetLibrary();
+    const VScr* before = GfxTarget.vscr;
+    EXPECT_EQ(Run({"-M", "MIREL", "DEMO"}, m.mainFn), 0) << m.name;
+    EXPECT_EQ(g_plan.runs, 1) << m.name;
+    EXPECT_EQ(g_started.calls, 1) << m.name;
+    const Seen& s = g_seen;
+    EXPECT_EQ(s.mode, 0x13) << m.name;
+    EXPECT_EQ(s.vscr, &PageB) << m.name << ": page B's record is the virtual screen";
+    EXPECT_EQ(s.col, 96) << m.name;
+    EXPECT_EQ(s.transp, 255) << m.name;
+    EXPECT_TRUE(s.mainPal) << m.name;
+    EXPECT_TRUE(s.dac) << m.name;
+    EXPECT_EQ(s.musAvail, 0) << m.name << ": no card";
+    EXPECT_NE(s.mouseOn, 0) << m.name;
+    EXPECT_TRUE(s.dlg) << m.name;
+    EXPECT_EQ(s.dra, !ending) << m.name;
+    EXPECT_EQ(s.banks, !ending) << m.name;
+    EXPECT_EQ(s.sqn, battle) << m.name;
+    if (battle) {
+      EXPECT_EQ(s.sqnLength, 0) << m.name;
+    }
+    EXPECT_EQ(s.cycle, !ending) << m.name;
+    EXPECT_EQ(s.dissolve, battle) << m.name;
+    // Closed again, the selection back as it was.
+    EXPECT_EQ(DosOpenCount(), 0) << m.name << ": main closes what it opened";
+    EXPECT_EQ(GfxTarget.vscr, before) << m.name;
+    EXPECT_EQ(fs::exists("MIREL.SQN"), battle) << m.name;
+    if (battle) {
+      EXPECT_EQ(fs::file_size("MIREL.SQN"), 0u) << m.name << ": cut to length 0";
+    }
+    // The library's own process-long blocks aside, nothing stays allocated.
+    ResetMusicForTest();
+    ResetGfxForTest();
+    EXPECT_EQ(FarLiveCount(), 0) << m.name;
+    WriteGameFiles();
+  }
+}
+
+TEST_F(ChainTest, MusicWithAndWithoutACard) {
+  struct Case {
+    const char* what;
+    bool card;
+    int mus;  // 0 missing, 1 the writer's file, 2 a damaged head
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"no card, the music file there", false, 1, 0},
+      {"no card, no music file", false, 0, 0},
+      {"no card, a damaged music file", false, 2, 0},
+      {"a card and the music file", true, 1, 0},
+      {"a card and no music file", true, 0, 1},
+      {"a card and a damaged music file", true, 2, 1},
+  };
+  for (const MainKind& m : kMains) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(m.name) + ", " + c.what;
+      const std::string mus = MusFileBytes(MusSpec{});
+      remove("MIREL.MUS");
+      if (c.mus == 1) WriteFileBytes("MIREL.MUS", mus);
+      if (c.mus == 2) WriteFileBytes("MIREL.MUS", mus.substr(0, 20));
+      WriteSlot6(base);
+      const std::string before = ReadFileBytes("MIREL.STG");
+      g_plan = ScriptPlan{};
+      g_started = Started{};
+      g_seen = Seen{};
+      ResetLibrary();
+      FmSetPresentForTest(c.card);
+      // Run() resets the library, not the card.
+      std::vector<std::string> args = {"VUNA.bin", "-K", "MIREL", "DEMO"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      EXPECT_EQ(RunProgram(m.mainFn, 4, argv.data()), c.exitCode) << what;
+      EXPECT_EQ(g_plan.runs, c.exitCode == 0 ? 1 : 0) << what;
+      EXPECT_EQ(Machine().mode, c.exitCode == 0 ? 0x13 : 3) << what;
+      EXPECT_EQ(g_started.calls, c.exitCode == 0 ? 1 : 0) << what;
+      if (c.exitCode == 0) {
+        EXPECT_EQ(g_seen.musAvail != 0, c.card) << what;
+        EXPECT_EQ(Music.fd, -1) << what << ": closed by the sound handler";
+      } else {
+        EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << what;
+      }
+    }
+  }
+}
+
+TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
+  struct Case {
+    const char* file;
+    bool damaged;     // cut short instead of removed
+    bool inEnding;    // the ending programs open it too
+    int modeAfter;    // the display when the program has ended
+  };
+  const Case cases[] = {
+      {"VGA328.DRV", false, true, 3}, {"ADLIB.DRV", false, true, 3},
+      {"ASC8X14.FON", false, true, 3}, {"CHIN16.FON", false, true, 3},
+      {"SITE.PIC", false, true, 3},   {"SITE.PIC", true, true, 3},
+      {"ZOV.PIC", false, true, 3},    {"MOV0.PIC", false, false, 3},
+      {"FRG0.PIC", false, false, 3},  {"FRG0.PIC", true, false, 3},
+      {"MIREL.DLG", false, true, 3},  {"MIREL.DLG", true, true, 3},
+      {"MIREL.DRA", false, false, 3},
+  };
+  for (const MainKind& m : kMains) {
+    for (const Case& c : cases) {
+      if (m.kind == ChapKind::kEnding && !c.inEnding) continue;
+      const std::string what = std::string(m.name) + ", " + c.file + (c.damaged ? " cut short" : " missing");
+      WriteGameFiles();
+      if (c.damaged) {
+        // What is left: less than the head and key the opener reads.
+        const std::string bytes = ReadFileBytes(c.file);
+        WriteFileBytes(c.file, bytes.substr(0, std::string(c.file) == "SITE.PIC" ? 40 : 20));
+      } else {
+        remove(c.file);
+      }
+      WriteSlot6(base);
+      const std::string before = ReadFileBytes("MIREL.STG");
+      g_plan = ScriptPlan{};
+      g_started = Started{};
+      EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), 1) << what;
+      EXPECT_EQ(g_plan.runs, 0) << what;
+      EXPECT_EQ(g_started.calls, 0) << what;
+      EXPECT_EQ(Machine().mode, c.modeAfter) << what;
+      EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << what << ": slot 6 untouched";
+      EXPECT_FALSE(fs::exists("MIREL.SQN")) << what;
+    }
+  }
+  // The swap file cannot be made: the battle chapter stops; the others do
+  // not need it.
+  WriteGameFiles();
+  fs::create_directory("MIREL.SQN");
+  for (const MainKind& m : kMains) {
     WriteSlot6(base);
     g_plan = ScriptPlan{};
-    g_started = Started{};
-    EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m), 0);
-    EXPECT_EQ(g_plan.runs, 1);
-    EXPECT_EQ(g_started.calls, 1);
-    EXPECT_EQ(DosOpenCount(), 0) << "main closes what it opened";
-    EXPECT_EQ(FarLiveCount(), 0);
+    EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), m.kind == ChapKind::kBattle ? 1 : 0) << m.name;
+    EXPECT_EQ(g_plan.runs, m.kind == ChapKind::kBattle ? 0 : 1) << m.name;
   }
 }
 
