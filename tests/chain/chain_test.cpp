@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/data/stg.h"
+#include "platform/machine.h"
 #include "tests/support/testsupport.h"
 #include "tools/writers/stg.h"
 
@@ -21,18 +24,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs ./name with args in the current folder; the exit code, or -1.
-int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr) {
+// Runs ./name with args in the current folder, with extra environment
+// entries ("NAME=value"); the exit code, or -1.
+int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr,
+          std::vector<std::string> env = {}) {
   std::vector<std::string> words = {path};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e)
+    if (strncmp(*e, "MIREL_", 6) != 0) envp.push_back(*e);
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   if (out) posix_spawn_file_actions_addopen(&fa, 1, "spawn-out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return -1;
   int status = 0;
@@ -44,6 +54,19 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, std::st
 void CopyProgram(const std::string& from, const std::string& as) {
   fs::copy_file(from, as, fs::copy_options::overwrite_existing);
   fs::permissions(as, fs::perms::owner_all);
+}
+
+// The files the programs read beside MIREL.STG, from the built game folder
+// (the content compiler's output, made by our writers).
+const char* const kGameFiles[] = {
+    "VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",
+    "ZOV.PIC",    "MOV0.PIC",  "FRG0.PIC",    "MIREL.DLG",  "MIREL.DRA",
+};
+
+bool IsGameFile(const std::string& name) {
+  for (const char* f : kGameFiles)
+    if (name == f) return true;
+  return false;
 }
 
 struct Program {
@@ -64,10 +87,14 @@ class ChainRunTest : public ::testing::Test {
     desc.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
     desc.slots[6] = desc.slots[5];
   }
-  // A folder with one program, the state file and recorders for BASE and
-  // every VUN letter.
+  // A folder with one program, the state file, the game's data files and
+  // recorders for BASE and every VUN letter. The data files are copied once
+  // and again only when a test removed one.
   void Lay(const char* program, const StgSlotSpec& slot6) {
-    for (auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    for (auto& e : fs::directory_iterator(dir.path()))
+      if (!IsGameFile(e.path().filename().string())) fs::remove_all(e.path());
+    for (const char* f : kGameFiles)
+      if (!fs::exists(f)) fs::copy_file(std::string(GAME_DIR) + "/" + f, f);
     desc.slots[6] = slot6;
     ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     CopyProgram(RECORDER, "BASE.bin");
@@ -85,6 +112,19 @@ class ChainRunTest : public ::testing::Test {
   }
   StgFileSpec desc;
   TempDir dir;
+};
+
+// A machine shared with the program run, as the window front end shares
+// its own: the test sets the mouse and reads the display mode afterwards.
+struct SharedMachine {
+  MachineState* m = nullptr;
+  int fd = -1;
+  SharedMachine() { fd = MachineCreateShared(&m); }
+  ~SharedMachine() {
+    if (m) munmap(m, sizeof(MachineState));
+    if (fd >= 0) close(fd);
+  }
+  std::string Env() const { return "MIREL_MACHINE_FD=" + std::to_string(fd); }
 };
 
 TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
@@ -174,13 +214,12 @@ TEST_F(ChainRunTest, TwoProgramsInARow) {
 TEST_F(ChainRunTest, TheDemoStateStartsTheChain) {
   // The content compiler's MIREL.STG and the dump tool's token start a
   // program the way the README does.
-  for (auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+  Lay("VUNJ.bin", desc.slots[6]);
+  fs::remove("MIREL.STG");
   ASSERT_EQ(Spawn(CONTENTC, {"stg", std::string(SOURCE_DIR) + "/content/state/mirel-stg.txt", dir.path()}), 0);
   std::string token;
   ASSERT_EQ(Spawn(STGDUMP, {"MIREL.STG", "6", "--token"}, &token), 0);
   EXPECT_EQ(token, "MIREL DEMO\n");
-  CopyProgram(RECORDER, "BASE.bin");
-  CopyProgram(std::string(GAME_DIR) + "/VUNJ.bin", "VUNJ.bin");
   std::vector<std::string> args = {"-K"};
   token.pop_back();
   for (size_t a = 0, b; a < token.size(); a = b + 1) {
@@ -195,6 +234,143 @@ TEST_F(ChainRunTest, TheDemoStateStartsTheChain) {
   EXPECT_NE(dump.find("Location 14\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("MusicOn -1"), std::string::npos) << dump;
   EXPECT_NE(dump.find("location records 125, bad check: none"), std::string::npos) << dump;
+}
+
+TEST_F(ChainRunTest, EachKindStopsWithoutAFileItOpens) {
+  struct Case {
+    const char* file;
+    bool battle, story, ending;  // the kinds that open it
+  };
+  const Case cases[] = {
+      {"VGA328.DRV", true, true, true}, {"ADLIB.DRV", true, true, true},
+      {"ASC8X14.FON", true, true, true}, {"CHIN16.FON", true, true, true},
+      {"SITE.PIC", true, true, true},   {"ZOV.PIC", true, true, true},
+      {"MOV0.PIC", true, true, false},  {"FRG0.PIC", true, true, false},
+      {"MIREL.DLG", true, true, true},  {"MIREL.DRA", true, true, false},
+  };
+  struct Kind {
+    const char* file;
+    int16_t location, story;
+    bool Case::*opens;
+    const char* started;
+  };
+  const Kind kinds[] = {
+      {"VUNA.bin", 14, 0, &Case::battle, "BASE.bin -K MIREL DEMO\n"},
+      {"VUNN.bin", 14, 0, &Case::story, "BASE.bin -K MIREL DEMO\n"},
+      {"VUNO.bin", 110, 40, &Case::ending, "VUNQ.bin -K MIREL DEMO\n"},
+  };
+  for (const Kind& k : kinds) {
+    for (const Case& c : cases) {
+      Lay(k.file, MakeStgSlot(k.location, k.story, 0, "MIREL DEMO"));
+      fs::remove(c.file);
+      const std::string before = ReadFileBytes("MIREL.STG");
+      const bool opens = c.*k.opens;
+      EXPECT_EQ(Spawn(std::string("./") + k.file, {"-K", "MIREL", "DEMO"}), opens ? 1 : 0)
+          << k.file << " without " << c.file;
+      EXPECT_EQ(Record(), opens ? "" : k.started) << k.file << " without " << c.file;
+      if (opens) {
+        EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << k.file << " without " << c.file;
+      }
+    }
+  }
+}
+
+TEST_F(ChainRunTest, TheEndingProgramsNeedNoSiteOrBattleFiles) {
+  // Besides the tile banks and MIREL.DRA, the walk and battle files are
+  // never there in this folder at all.
+  const struct {
+    const char* file;
+    const char* started;
+  } cases[] = {{"VUNO.bin", "VUNQ.bin -K MIREL DEMO\n"}, {"VUNQ.bin", ""}};
+  for (const auto& c : cases) {
+    Lay(c.file, MakeStgSlot(110, 40, 0, "MIREL DEMO"));
+    for (const char* f : {"MOV0.PIC", "FRG0.PIC", "MIREL.DRA"}) fs::remove(f);
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}), 0) << c.file;
+    EXPECT_EQ(Record(), c.started) << c.file;
+  }
+}
+
+TEST_F(ChainRunTest, TheMusicFileIsNeededOnlyWithACard) {
+  struct Case {
+    bool card;
+    bool music;
+    int exitCode;
+  };
+  const Case cases[] = {{false, true, 0}, {false, false, 0}, {true, true, 0}, {true, false, 1}};
+  for (const Case& c : cases) {
+    SharedMachine sm;
+    ASSERT_GE(sm.fd, 0);
+    Lay("VUNA.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
+    if (!c.music) fs::remove("MIREL.MUS");
+    std::vector<std::string> env = {sm.Env()};
+    if (c.card) env.push_back("MIREL_WAV=" + dir.File("card.wav"));
+    const std::string what = std::string(c.card ? "a card" : "no card") + (c.music ? ", music" : ", no music");
+    EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "MIREL", "DEMO"}, nullptr, env), c.exitCode) << what;
+    EXPECT_EQ(Record(), c.exitCode == 0 ? "BASE.bin -K MIREL DEMO\n" : "") << what;
+    EXPECT_EQ(sm.m->mode, c.exitCode == 0 ? 0x13 : 3) << what;
+    EXPECT_EQ(sm.m->fmPresent, c.card ? 1 : 0) << what;
+  }
+}
+
+TEST_F(ChainRunTest, TheModeWordFollowsTheMouseDriver) {
+  struct Case {
+    const char* word;
+    uint8_t mouse;
+    const char* handedOn;
+  };
+  const Case cases[] = {
+      {"-M", 1, "-M"}, {"-M", 0, "-K"}, {"-K", 1, "-K"}, {"-k", 1, "-K"}, {"-m", 1, "-M"}, {"-X", 0, "-K"},
+  };
+  for (const Case& c : cases) {
+    SharedMachine sm;
+    ASSERT_GE(sm.fd, 0);
+    sm.m->mousePresent = c.mouse;
+    Lay("VUNJ.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
+    EXPECT_EQ(Spawn("./VUNJ.bin", {c.word, "MIREL", "DEMO"}, nullptr, {sm.Env()}), 0) << c.word;
+    EXPECT_EQ(Record(), std::string("BASE.bin ") + c.handedOn + " MIREL DEMO\n") << c.word << " mouse " << +c.mouse;
+    EXPECT_EQ(Slot6().MouseOn != 0, std::string(c.handedOn) == "-M") << c.word;
+  }
+}
+
+TEST_F(ChainRunTest, TheDisplayAfterTheProgram) {
+  // Handing over leaves the picture in mode 0x13 for the next program;
+  // ending the game goes back to text mode 3.
+  struct Case {
+    const char* file;
+    int16_t location, story;
+    bool handsOver;
+  };
+  const Case cases[] = {
+      {"VUNA.bin", 14, 0, true}, {"VUNF.bin", 14, 0, false}, {"VUNK.bin", 46, 3, false},
+      {"VUNO.bin", 110, 40, true}, {"VUNQ.bin", 110, 40, false},
+  };
+  for (const Case& c : cases) {
+    SharedMachine sm;
+    ASSERT_GE(sm.fd, 0);
+    Lay(c.file, MakeStgSlot(c.location, c.story, 0, "MIREL DEMO"));
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {sm.Env()}), 0) << c.file;
+    EXPECT_EQ(Record().empty(), !c.handsOver) << c.file;
+    EXPECT_EQ(sm.m->mode, c.handsOver ? 0x13 : 3) << c.file;
+  }
+}
+
+TEST_F(ChainRunTest, OnlyBattleChaptersLeaveAnEmptySwapFile) {
+  struct Case {
+    const char* file;
+    int16_t location, story;
+    bool battle;
+  };
+  const Case cases[] = {
+      {"VUNA.bin", 14, 0, true}, {"VUNF.bin", 14, 0, true}, {"VUNI.bin", 14, 0, true},
+      {"VUNJ.bin", 14, 0, false}, {"VUNO.bin", 110, 40, false},
+  };
+  for (const Case& c : cases) {
+    Lay(c.file, MakeStgSlot(c.location, c.story, 0, "MIREL DEMO"));
+    WriteFileBytes("MIREL.SQN", "screens of an earlier run");
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}), 0) << c.file;
+    ASSERT_TRUE(fs::exists("MIREL.SQN")) << c.file;
+    EXPECT_EQ(fs::file_size("MIREL.SQN") == 0, c.battle) << c.file;
+  }
 }
 
 }  // namespace
