@@ -206,11 +206,8 @@ class ChainTest : public ::testing::Test {
     return RunProgram(mainFn, static_cast<int>(args.size()), argv.data());
   }
   StgState Slot6() {
-    KeyedImage img;
-    EXPECT_TRUE(LoadKeyedImage(img, "MIREL.STG"));
-    img.key = desc.key;
-    StgState s;
-    KeyedGet(img, StgSlotOffset(desc, 6), &s, 1091);
+    StgState s{};
+    EXPECT_TRUE(ReadBackStgState(desc, "MIREL.STG", 6, &s));
     return s;
   }
   StgSlotSpec base;

@@ -103,11 +103,8 @@ class ChainRunTest : public ::testing::Test {
   }
   std::string Record() { return fs::exists("record.txt") ? ReadFileBytes("record.txt") : ""; }
   StgState Slot6() {
-    KeyedImage img;
-    EXPECT_TRUE(LoadKeyedImage(img, "MIREL.STG"));
-    img.key = desc.key;
-    StgState s;
-    KeyedGet(img, StgSlotOffset(desc, 6), &s, 1091);
+    StgState s{};
+    EXPECT_TRUE(ReadBackStgState(desc, "MIREL.STG", 6, &s));
     return s;
   }
   StgFileSpec desc;

@@ -231,3 +231,11 @@ bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err
   }
   return true;
 }
+
+bool ReadBackStgState(const StgFileSpec& desc, const std::string& path, int n, StgState* out) {
+  KeyedImage img;
+  if (!LoadKeyedImage(img, path)) return false;
+  img.key = desc.key;
+  KeyedGet(img, StgSlotOffset(desc, n), out, kStateLen + 1);
+  return true;
+}

@@ -37,6 +37,9 @@ uint32_t StgIndexOffset(const StgFileSpec& desc);
 uint32_t StgSlotOffset(const StgFileSpec& desc, int n);
 
 KeyedImage BuildStgImage(const StgFileSpec& desc);
+// Reads back the state block (with its check byte) of slot n of a file
+// written from desc. False when the file cannot be read.
+bool ReadBackStgState(const StgFileSpec& desc, const std::string& path, int n, StgState* out);
 bool WriteStgFile(const StgFileSpec& desc, const std::string& path);
 
 // A valid slot with the given place and token, everything else 0.
