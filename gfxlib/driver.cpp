@@ -146,6 +146,10 @@ int16_t LoadVgaDrv(int16_t mode) {
 
 int16_t LoadMusDrvFile(int16_t kind) {
   if (kind != 1) return 0;
+  // The music table is built once and the driver's block is never freed: a
+  // second load is refused before anything is read, so the table keeps
+  // pointing into the one image, which stays alive while the driver plays.
+  if (MusDrvImage) return 0;
   int16_t fd = DosOpen("ADLIB.DRV", kOpenRead);
   if (fd < 0) return 0;
   uint8_t h[kDrvHeadBytes] = {};

@@ -53,7 +53,9 @@ int16_t ChkVgaDrvHead(int16_t fd, uint16_t id);
 // Reads the image (L bytes) and the table after it, and undoes the transform.
 void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t L);
 // The loading half of LoadMusDrv: kind 1 loads "ADLIB.DRV" and builds
-// MusDrvTab. 1 on success, 0 on failure (the table untouched then).
+// MusDrvTab. 1 on success, 0 on failure (the table untouched then). Once a
+// music driver is loaded every further load fails without opening the
+// file: its table and block stay as they are.
 int16_t LoadMusDrvFile(int16_t kind);
 
 // Entry-table build: entries 0.. up to the first 0 word of the list (at most

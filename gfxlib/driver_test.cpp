@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "gfxlib/draw.h"
 #include "gfxlib/gfx_testenv.h"
+#include "gfxlib/music.h"
+#include "platform/musdrv.h"
 #include "platform/machine.h"
 
 namespace {
@@ -129,6 +132,55 @@ TEST(DriverLoader, FailedAllocationKeepsNothing) {
   FarFailAfter(1);
   EXPECT_EQ(LoadMusDrvFile(1), 0);
   EXPECT_EQ(MusDrvTab[0].addr, nullptr);
+}
+
+// A second load of the music driver, by the loading half or the whole of
+// LoadMusDrv, and also when the file has changed or gone since: refused
+// without opening anything, the first image kept alive and the table
+// pointing into it, the driver not started again.
+TEST(DriverLoader, SecondMusicLoadIsRefused) {
+  struct Case {
+    const char* what;
+    bool whole;        // LoadMusDrv instead of its loading half
+    int fileNow;       // 0: as loaded, 1: another driver, 2: removed
+  };
+  const Case cases[] = {
+      {"loading half, same file", false, 0},
+      {"loading half, another file", false, 1},
+      {"loading half, file gone", false, 2},
+      {"LoadMusDrv, same file", true, 0},
+      {"LoadMusDrv, another file", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GfxEnv env;
+    MusDrvReset();
+    MusAvail = 0;
+    ASSERT_EQ(c.whole ? LoadMusDrv(1) : LoadMusDrvFile(1), 1);
+    const int live = FarLiveCount();
+    const uint8_t* image = MusDrvImage;
+    DrvEntry tab[kMusDrvEntries];
+    memcpy(tab, MusDrvTab, sizeof tab);
+    const std::string plain = DrvImageBytes(Adlib());
+    if (c.fileNow == 1) {
+      DrvSpec other = Adlib();
+      other.seed = 99;
+      other.body = "another music driver, a longer body than the first";
+      other.entries = 3;
+      WriteDrvFile("ADLIB.DRV", other);
+    } else if (c.fileNow == 2) {
+      std::remove("ADLIB.DRV");
+    }
+    MusAvail = 5;  // a started driver would overwrite this
+    EXPECT_EQ(c.whole ? LoadMusDrv(1) : LoadMusDrvFile(1), 0);
+    EXPECT_EQ(MusAvail, 5);
+    EXPECT_EQ(FarLiveCount(), live) << "nothing taken, nothing freed";
+    EXPECT_EQ(DosOpenCount(), 0);
+    EXPECT_EQ(MusDrvImage, image);
+    EXPECT_EQ(memcmp(MusDrvTab, tab, sizeof tab), 0);
+    EXPECT_EQ(memcmp(MusDrvImage, plain.data(), plain.size()), 0) << "the image is the first";
+    MusDrvReset();
+  }
 }
 
 // Entry tables by the list rule.
