@@ -38,11 +38,13 @@ bool CurTakeBuffers() {
   if (!CurBuf) {
     CurBuf = static_cast<uint8_t*>(FarAlloc(kCurBufBytes));
     if (!CurBuf) return false;
+    // Sized for the built-in arrow when taken; later only SetCurImg changes
+    // the compose screen's size.
+    CurState.compose.w = CurState.compose.pitch = 2 * (kCurW + 2);
+    CurState.compose.h = 2 * (kCurH + 2);
   }
   CurState.save = CurBuf;
   CurState.compose.buf = CurBuf + 4 + kCurSaveRoom;
-  CurState.compose.w = CurState.compose.pitch = 2 * (kCurW + 2);
-  CurState.compose.h = 2 * (kCurH + 2);
   return true;
 }
 

@@ -191,6 +191,34 @@ TEST_F(CursorTest, SetCurImgRefusesWhatDoesNotFit) {
   EXPECT_EQ(SetCurImg(nullptr), nullptr);
 }
 
+// A later InitMouse makes the arrow the cursor again but keeps the compose
+// screen SetCurImg sized: the buffers exist, so they are not taken anew.
+TEST_F(CursorTest, InitMouseKeepsTheComposeSizeOfSetCurImg) {
+  std::vector<uint8_t> pic(4 + 16 * 14, 1);
+  ImgSetSize(pic.data(), 16, 14);
+  ASSERT_NE(SetCurImg(pic.data()), nullptr);
+  ASSERT_EQ(InitMouse(), -1);
+  EXPECT_EQ(CurState.img, CurArrow);
+  EXPECT_EQ(CurState.compose.w, 32);
+  EXPECT_EQ(CurState.compose.h, 28);
+  struct Case {
+    int16_t dx, dy;
+    bool composed;  // union of the 10 x 17 arrow's blocks below 32 x 28
+  } cases[] = {{3, 2, true}, {0, 10, true}, {0, 11, false}, {21, 0, true}, {22, 0, false}};
+  for (const Case& c : cases) {
+    HideCur();
+    ShowAt(100, 100);
+    SetCol(9);
+    Trace();
+    SetMousePos(static_cast<int16_t>(100 + c.dx), static_cast<int16_t>(100 + c.dy));
+    std::string name = std::to_string(c.dx) + "," + std::to_string(c.dy);
+    EXPECT_EQ(Called(21), c.composed) << name;
+    EXPECT_EQ(Screen(), Expected(CurArrow, 100 + c.dx, 100 + c.dy)) << name;
+    HideCur();
+    EXPECT_EQ(Screen(), Expected(CurArrow, 0, 0, false)) << name;
+  }
+}
+
 TEST_F(CursorTest, ButtonWords) {
   struct Case {
     uint16_t buttons, word;
