@@ -9,10 +9,19 @@ namespace {
 int g_virtual = -1;          // -1: not yet decided
 uint64_t g_virtUs = 0;
 uint64_t g_wallStartNs = 0;
-ClockWaitHook g_waitHook = nullptr;
+ClockWaitHook g_waitHooks[kClockMaxWaitHooks];
+int g_waitHookCount = 0;
+bool g_inHooks = false;
 
 void AfterWait() {
-  if (g_waitHook) g_waitHook();
+  if (g_inHooks || g_waitHookCount == 0) return;
+  g_inHooks = true;
+  // A copy, so a hook may remove itself (or add another) while they run.
+  ClockWaitHook hooks[kClockMaxWaitHooks];
+  const int n = g_waitHookCount;
+  for (int i = 0; i < n; ++i) hooks[i] = g_waitHooks[i];
+  for (int i = 0; i < n; ++i) hooks[i]();
+  g_inHooks = false;
 }
 
 bool Virtual() {
@@ -77,6 +86,22 @@ void ClockAdvanceUs(uint64_t us) {
   AfterWait();
 }
 
-void ClockSetWaitHook(ClockWaitHook fn) { g_waitHook = fn; }
+bool ClockAddWaitHook(ClockWaitHook fn) {
+  if (!fn) return false;
+  for (int i = 0; i < g_waitHookCount; ++i)
+    if (g_waitHooks[i] == fn) return true;
+  if (g_waitHookCount >= kClockMaxWaitHooks) return false;
+  g_waitHooks[g_waitHookCount++] = fn;
+  return true;
+}
+
+void ClockRemoveWaitHook(ClockWaitHook fn) {
+  for (int i = 0; i < g_waitHookCount; ++i) {
+    if (g_waitHooks[i] != fn) continue;
+    for (int k = i + 1; k < g_waitHookCount; ++k) g_waitHooks[k - 1] = g_waitHooks[k];
+    g_waitHooks[--g_waitHookCount] = nullptr;
+    return;
+  }
+}
 
 void ClockReset() { g_virtUs = 0; }

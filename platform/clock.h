@@ -14,12 +14,19 @@ void ClockIdle();
 void ClockDelayMs(uint32_t ms);
 void ClockAdvanceUs(uint64_t us);
 void ClockReset();               // tests: virtual time back to 0
-// Called after every wait (ClockIdle, a delay; on the wall clock also every
-// few milliseconds of a long delay), so work that runs in the background on
-// the original machine (the music driver's player) keeps up while a
-// program waits without reading the tick counter. nullptr: none.
+// Hooks called after every wait (ClockIdle, a delay; on the wall clock also
+// every few milliseconds of a long delay), in the order they were added, so
+// work that runs in the background on the original machine (the music
+// driver's player) keeps up while a program waits without reading the tick
+// counter, and the frame capture can look at the clock. A hook that waits
+// itself does not call the hooks again.
 typedef void (*ClockWaitHook)();
-void ClockSetWaitHook(ClockWaitHook fn);
+enum : int { kClockMaxWaitHooks = 4 };
+// Adding a hook that is already there changes nothing; false when the list
+// is full (or fn is null).
+bool ClockAddWaitHook(ClockWaitHook fn);
+// Removing one that is not there does nothing.
+void ClockRemoveWaitHook(ClockWaitHook fn);
 // Host monotonic time in ns (shared between processes of the chain).
 uint64_t HostNowNs();
 

@@ -345,7 +345,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       g_md.started = true;
       g_md.startUs = now;
       InitChip(now);
-      ClockSetWaitHook(AfterWait);
+      ClockAddWaitHook(AfterWait);
       if (auto* avail = reinterpret_cast<int16_t*>(Arg(args, nargs, 0))) *avail = 1;
       return 1;
     }
@@ -428,5 +428,5 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
 
 void MusDrvReset() {
   g_md = MusDrvRec{};
-  ClockSetWaitHook(nullptr);
+  ClockRemoveWaitHook(AfterWait);
 }

@@ -1,8 +1,12 @@
 #include "platform/vga.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 
@@ -16,6 +20,7 @@ struct LastFrame {
 };
 LastFrame g_last;
 bool g_armed = false;
+bool g_atExitSet = false;  // the exit capture is registered once a process
 
 void DefaultPalette(uint8_t* dac) {
   // The 16 colours of the EGA, then a grey ramp; the rest black.
@@ -42,6 +47,44 @@ void KeepFrame() {
 void CaptureAtExit() {
   const char* path = getenv("MIREL_CAPTURE");
   if (path && *path) VgaCaptureLastFrame(path);
+}
+
+// The pending ticks of a capture list, in ascending order.
+struct TickCaptureRec {
+  std::string path;
+  std::vector<uint32_t> ticks;
+  size_t next;  // the first tick not yet written
+};
+TickCaptureRec g_tickCap;
+
+void CheckTickCaptures() {
+  TickCaptureRec& c = g_tickCap;
+  const uint64_t now = ClockNowUs() * kTickRate / 1000000;
+  for (; c.next < c.ticks.size() && c.ticks[c.next] <= now; ++c.next)
+    VgaCaptureLastFrame(VgaTickCapturePath(c.path, c.ticks[c.next]).c_str());
+  if (c.next >= c.ticks.size()) ClockRemoveWaitHook(CheckTickCaptures);
+}
+
+bool ParseTicks(const char* text, std::vector<uint32_t>* out) {
+  std::vector<uint32_t> v;
+  const char* p = text;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p < '0' || *p > '9') return false;
+    uint64_t n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      n = n * 10 + static_cast<uint64_t>(*p - '0');
+      if (n > UINT32_MAX) return false;
+    }
+    v.push_back(static_cast<uint32_t>(n));
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == 0) break;
+    if (*p++ != ',') return false;
+  }
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  *out = std::move(v);
+  return true;
 }
 }  // namespace
 
@@ -89,7 +132,44 @@ void VgaArmCaptureAtExit() {
   if (g_armed) return;
   g_armed = true;
   const char* path = getenv("MIREL_CAPTURE");
-  if (path && *path) atexit(CaptureAtExit);
+  if (path && *path && !g_atExitSet) {
+    g_atExitSet = true;
+    atexit(CaptureAtExit);
+  }
+  const char* ticks = getenv("MIREL_CAPTURE_TICKS");
+  if (path && *path && ticks && *ticks && !VgaCaptureAtTicks(path, ticks))
+    fprintf(stderr, "MIREL_CAPTURE_TICKS: not a list of tick numbers: %s\n", ticks);
+}
+
+bool VgaCaptureAtTicks(const char* path, const char* ticks) {
+  ClockRemoveWaitHook(CheckTickCaptures);
+  g_tickCap = TickCaptureRec{};
+  std::vector<uint32_t> v;
+  if (!path || !*path || !ticks || !ParseTicks(ticks, &v)) return false;
+  g_tickCap.path = path;
+  g_tickCap.ticks = std::move(v);
+  g_tickCap.next = 0;
+  if (!ClockAddWaitHook(CheckTickCaptures)) {
+    g_tickCap = TickCaptureRec{};
+    return false;
+  }
+  return true;
+}
+
+std::string VgaTickCapturePath(const std::string& path, uint32_t tick) {
+  char num[16];
+  snprintf(num, sizeof num, "-%06u", static_cast<unsigned>(tick));
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  if (!hasExt) return path + num;
+  return path.substr(0, dot) + num + path.substr(dot);
+}
+
+void VgaCaptureResetForTest() {
+  ClockRemoveWaitHook(CheckTickCaptures);
+  g_tickCap = TickCaptureRec{};
+  g_armed = false;
 }
 
 bool VgaCaptureLastFrame(const char* path) {
