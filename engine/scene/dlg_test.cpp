@@ -158,6 +158,31 @@ TEST_F(DlgFileTest, EdgeRecords) {
   EXPECT_EQ(FarLiveCount(), 1);
 }
 
+// The writer makes only records the reader takes: one long line fills a
+// record of line + 4 bytes (offset word, NUL, check byte).
+TEST_F(DlgFileTest, RecordsUpToTheWritersLimitLoad) {
+  struct Case {
+    size_t lineBytes;
+    bool made;
+  };
+  const Case cases[] = {{kDlgRecMax - 4, true}, {kDlgRecMax - 3, false}, {40000, false}};
+  for (const Case& c : cases) {
+    const std::string line(c.lineBytes, '\xA4');
+    DlgRawRec rec;
+    ASSERT_EQ(MakeDlgRec({line}, &rec), c.made) << c.lineBytes;
+    if (!c.made) continue;
+    OpenDlg({{0, rec}});
+    DlgIndexEntry e{};
+    ASSERT_EQ(LoadDlg(0, &e), -1) << c.lineBytes;
+    ASSERT_EQ(e.Nstr, 1);
+    EXPECT_EQ(std::string(e.Lines[0]), line);
+    FreeDlg(&e);
+    DosClose(DlgFile);
+    DlgFile = -1;
+    FreeCod(&FileHeadDlg);
+  }
+}
+
 TEST_F(DlgFileTest, TruncatedFileRefusesTheCutRecord) {
   OpenDlg({{0, Rec({B5("前面的記錄。")})}, {1, Rec({B5("最後的記錄被截斷了。")})}});
   DosClose(DlgFile);

@@ -53,7 +53,9 @@ bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
   }
   std::string bytes = offsets + text;
   bytes.push_back('\0');
-  if (bytes.size() > 0xFFFF) return false;
+  // The reader checks the size - 1 bytes before the check byte with a
+  // signed 16-bit count, so no record may be longer than 32768 bytes.
+  if (bytes.size() > kDlgRecMax) return false;
   SealDlgRec(&bytes);
   rec->Nstr = static_cast<uint16_t>(lines.size());
   rec->Bytes = bytes;

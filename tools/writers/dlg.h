@@ -28,8 +28,12 @@ struct DlgRawRec {
   std::string Bytes;
 };
 
+// The longest record the game's reader accepts (its check covers the bytes
+// before the check byte, counted in signed 16 bits).
+enum : uint32_t { kDlgRecMax = 32768 };
+
 // The record of a list of lines (each the game's byte text, no NUL inside).
-// Fails when a line holds a NUL or the record would exceed 65535 bytes.
+// Fails when a line holds a NUL or the record would exceed kDlgRecMax bytes.
 bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec);
 // Recomputes the check byte (the last byte) of a record's bytes.
 void SealDlgRec(std::string* bytes);
