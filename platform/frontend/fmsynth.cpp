@@ -4,9 +4,11 @@
 // device's clock and the host's drift apart slowly; the resampler follows
 // the host clock so the music stays in step with the tick counter.
 #include <adplug/nemuopl.h>
+#include <adplug/nukedopl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/frontend/frontend.h"
 
@@ -22,6 +24,47 @@ constexpr double kMaxSlew = 0.005;
 void ApplyWrite(void* ctx, uint16_t reg, uint8_t val) {
   static_cast<CNemuopl*>(ctx)->write(reg & 0x1FF, val);
 }
+
+// The emulator's chip record, to see whether it can sound at all. The
+// wrapper keeps its pointer private; naming a member in an explicit
+// instantiation is exempt from access checks, which gives us the member
+// pointer without touching the library's layout.
+struct ChipMember {
+  using type = opl3_chip* CNemuopl::*;
+  friend type ChipOf(ChipMember);
+};
+template <typename Tag, typename Tag::type M>
+struct ExposeMember {
+  friend typename Tag::type ChipOf(Tag) { return M; }
+};
+template struct ExposeMember<ChipMember, &CNemuopl::opl>;
+
+// The chip samples in a row that must be quiet before the chip may be left
+// alone, and what counts as quiet: an operator whose envelope is off gives
+// 0 or -1 (the sign of its phase on a zero), so a resting chip's output
+// stays within one step for each of its 36 operators.
+constexpr uint32_t kQuietRun = kOplRate;
+constexpr int kRestNoise = 36;
+// The emulator's envelope state "off" (reached when a release has run out,
+// and the state after a reset), and the envelope's silent attenuation.
+constexpr uint8_t kEgOff = 0;
+constexpr int16_t kEgSilent = 0x1FF;
+
+// True when no operator is keyed and every envelope is off: then nothing
+// is heard until a register write keys an operator. What still moves when
+// clocked (phases, the vibrato and tremolo counters, the envelope clock,
+// the noise) runs free of the music, and a key-on restarts the phase, so
+// not clocking the chip for a while is the same as a silent stretch that
+// was shorter.
+bool ChipAtRest(CNemuopl* c) {
+  const opl3_chip* chip = c->*ChipOf(ChipMember{});
+  if (!chip) return false;
+  for (const opl3_slot& sl : chip->slot)
+    if (sl.key != 0 || sl.eg_gen != kEgOff || sl.eg_rout != kEgSilent) return false;
+  return true;
+}
+
+bool Quiet(const int16_t v[2]) { return std::abs(v[0]) <= kRestNoise && std::abs(v[1]) <= kRestNoise; }
 }  // namespace
 
 int FmRingTake(MachineState& m, uint64_t untilNs, FmWriteFn fn, void* ctx) {
@@ -96,9 +139,30 @@ void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uin
       s->pos -= 1.0;
       s->prev[0] = s->cur[0];
       s->prev[1] = s->cur[1];
+      int taken = 0;
       if (s->playNs > 0)
-        FmRingTake(m, static_cast<uint64_t>(s->playNs), ApplyWrite, s->opl);
-      s->opl->update(s->cur, 1);
+        taken = FmRingTake(m, static_cast<uint64_t>(s->playNs), ApplyWrite, s->opl);
+      if (taken) {
+        s->idle = false;
+        s->zeroRun = 0;
+      }
+      if (s->idle) {
+        s->cur[0] = s->cur[1] = 0;
+      } else {
+        s->opl->update(s->cur, 1);
+        ++s->synthSamples;
+        if (!Quiet(s->cur)) {
+          s->zeroRun = 0;
+        } else if (++s->zeroRun >= kQuietRun) {
+          // Looked at once a quiet second, and again a tenth later while
+          // an envelope is still running.
+          if (m.fmTail.load(std::memory_order_acquire) == m.fmHead.load(std::memory_order_relaxed) &&
+              ChipAtRest(s->opl))
+            s->idle = true;
+          else
+            s->zeroRun = kQuietRun - kOplRate / 10;
+        }
+      }
       s->playNs += kChipNs;
     }
     for (int c = 0; c < 2; ++c)

@@ -172,4 +172,104 @@ TEST(FmSynthRender, JumpsAfterAStallInsteadOfPlayingOldWritesSlowly) {
   EXPECT_NEAR(s.playNs, 3e9 - static_cast<double>(s.latencyNs), 25e6);
   FmSynthClose(&s);
 }
+// Key off channel 0.
+void KeyOff(MachineState& m, uint64_t ts) { Push(m, ts, 0xB0, 0x11); }
+
+// Renders `seconds` of output from *hostNs on in device buffers; returns
+// the chip samples the synthesis made meanwhile and appends the output.
+uint64_t RenderFor(FmSynthRec* s, MachineState& m, double* hostNs, double seconds, int frames,
+                   std::vector<int16_t>* out = nullptr) {
+  const uint64_t before = s->synthSamples;
+  std::vector<int16_t> buf(static_cast<size_t>(frames) * 2);
+  const int calls = static_cast<int>(seconds * s->devRate / frames);
+  for (int i = 0; i < calls; ++i) {
+    FmSynthRender(s, m, buf.data(), frames, static_cast<uint64_t>(*hostNs));
+    *hostNs += frames * 1e9 / s->devRate;
+    if (out) out->insert(out->end(), buf.begin(), buf.end());
+  }
+  return s->synthSamples - before;
+}
+
+// A chip that has been quiet for a second with nothing keyed and every
+// envelope off is not clocked; the next write wakes it and its note is
+// heard at its time.
+TEST(FmSynthRender, ASilentStretchCostsNoSynthesisAndTheNextNoteIsOnTime) {
+  const int rate = 48000, frames = 1024;
+  const struct {
+    const char* name;
+    bool notePlayedBefore;  // a note, keyed off with a quick release, first
+  } cases[] = {{"nothing written yet", false}, {"after a released note", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMachineForTest();
+    MachineState& m = Machine();
+    FmSynthRec s;
+    ASSERT_TRUE(FmSynthOpen(&s, rate, frames));
+    double host = 2e9;
+    if (c.notePlayedBefore) {
+      const uint64_t t = static_cast<uint64_t>(host);
+      Tone(m, t);
+      Push(m, t, 0x80, 0x0F);  // quick release on both operators
+      Push(m, t, 0x83, 0x0F);
+      KeyOff(m, t + 200000000ull);
+      std::vector<int16_t> out;
+      RenderFor(&s, m, &host, 1.0, frames, &out);
+      EXPECT_GE(FirstSound(out), 0) << "the first note sounds";
+    }
+    // Within two seconds the chip comes to rest; after that nothing is made.
+    RenderFor(&s, m, &host, 2.0, frames);
+    EXPECT_TRUE(s.idle);
+    std::vector<int16_t> quiet;
+    EXPECT_EQ(RenderFor(&s, m, &host, 3.0, frames, &quiet), 0u);
+    EXPECT_EQ(FirstSound(quiet), -1);
+    for (size_t i = 8; i < quiet.size(); ++i) ASSERT_EQ(quiet[i], 0) << i;
+
+    // A note written now is heard one latency later, within a millisecond.
+    const double leadMs = 30;
+    const uint64_t tw = static_cast<uint64_t>(host) - s.latencyNs + static_cast<uint64_t>(leadMs * 1e6);
+    Tone(m, tw);
+    std::vector<int16_t> out;
+    EXPECT_GT(RenderFor(&s, m, &host, 0.5, frames, &out), 0u);
+    EXPECT_FALSE(s.idle);
+    const int onset = FirstSound(out);
+    const int want = static_cast<int>(leadMs * rate / 1000);
+    EXPECT_GE(onset, want - 2);
+    EXPECT_LE(onset, want + rate / 1000);
+    FmSynthClose(&s);
+  }
+}
+
+// Silent output alone does not stop the synthesis while an operator is
+// keyed or an envelope still moves: left unclocked, a slowly releasing
+// modulator would start the next note from the wrong level.
+TEST(FmSynthRender, SilentButNotAtRestKeepsSynthesising) {
+  const int rate = 48000, frames = 1024;
+  // Channel 0: a modulator that rises at once and releases very slowly,
+  // under a carrier whose attack rate 0 keeps it silent.
+  const uint8_t silentCarrier[][2] = {{0x20, 0x01}, {0x40, 0x00}, {0x60, 0xF0}, {0x80, 0x01},
+                                      {0x23, 0x01}, {0x43, 0x00}, {0x63, 0x00}, {0x83, 0x0F},
+                                      {0xA0, 0x98}, {0xB0, 0x31}};
+  const struct {
+    const char* name;
+    bool keyOff;
+  } cases[] = {{"keyed but silent", false}, {"modulator still releasing", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMachineForTest();
+    MachineState& m = Machine();
+    FmSynthRec s;
+    ASSERT_TRUE(FmSynthOpen(&s, rate, frames));
+    double host = 2e9;
+    const uint64_t t = static_cast<uint64_t>(host);
+    for (auto& r : silentCarrier) Push(m, t, r[0], r[1]);
+    if (c.keyOff) KeyOff(m, t + 100000000ull);
+    std::vector<int16_t> out;
+    RenderFor(&s, m, &host, 0.5, frames, &out);
+    const uint64_t made = RenderFor(&s, m, &host, 3.0, frames, &out);
+    EXPECT_EQ(FirstSound(out), -1) << "the carrier never sounds";
+    EXPECT_FALSE(s.idle);
+    EXPECT_GT(made, static_cast<uint64_t>(2.9 * static_cast<double>(kOplRate)));
+    FmSynthClose(&s);
+  }
+}
 }  // namespace

@@ -123,6 +123,10 @@ struct FmSynthRec {
   double errSumNs = 0;       // its sum over time (ns x s)
   double speed = 1;          // chip samples made per host-clock sample
   int16_t prev[2] = {0, 0}, cur[2] = {0, 0};
+  // A silent chip is not clocked: see FmSynthRender.
+  bool idle = false;
+  uint32_t zeroRun = 0;       // chip samples in a row that were quiet
+  uint64_t synthSamples = 0;  // chip samples made by the synthesis
 };
 
 // Opens the chip for a device of devRate Hz that takes frames per callback.
@@ -131,6 +135,9 @@ void FmSynthClose(FmSynthRec* s);
 // Fills frames stereo samples, the first to be heard about now: the chip's
 // writes from the ring are played at their time + the latency. Keeps in step
 // with the host clock (no drift) by a slight change of the resampling rate.
+// Once the chip has been quiet for a second with every operator keyed off
+// and its envelope off, and no write is waiting, the chip is left unclocked
+// (zeros out) until the next write is due.
 void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uint64_t nowNs);
 
 // Takes from the machine's FM ring every write made up to untilNs, in order,
