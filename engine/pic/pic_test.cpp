@@ -186,17 +186,20 @@ TEST_F(PicTest, PicturesRoundTripThroughTheFile) {
     }
   }
   ClosePic(h, &head);
-  // A picture that packs to more than a 16-bit length can hold cannot be
-  // stored: the writer refuses the file.
+  // Pictures the game cannot take are not stored: the writer refuses the
+  // file when one packs to more than a 16-bit length can hold, or holds
+  // more pixels than w x h + 4 in 16 bits, however small it packs.
   noisy.w = 320;
   noisy.h = 200;
   noisy.pix.assign(64000, 0xC1);
   for (size_t i = 1; i < noisy.pix.size(); i += 2) noisy.pix[i] = 0xC2;
-  PicFileSpec desc;
-  desc.key = kKey;
-  desc.images = {Entry(noisy)};
-  EXPECT_EQ(PicFileBytes(desc), "");
-  EXPECT_FALSE(WritePicFile("BIG.PIC", desc));
+  for (const RleImage& big : {noisy, Picture(256, 256, 3), Picture(65532, 1, 0)}) {
+    PicFileSpec desc;
+    desc.key = kKey;
+    desc.images = {Entry(big)};
+    EXPECT_EQ(PicFileBytes(desc), "") << big.w << " x " << big.h;
+    EXPECT_FALSE(WritePicFile("BIG.PIC", desc));
+  }
 }
 
 TEST_F(PicTest, UnpackingOddStreams) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/pic/rle.h"
 #include "tools/writers/keyed.h"
 
 uint32_t PicIndexOffset(uint16_t keyLen) { return 17 + 2 + keyLen + 768 + 2; }
@@ -25,6 +26,9 @@ std::string PicFileBytes(const PicFileSpec& desc) {
   uint32_t at = index + 8u * n;
   for (uint16_t i = 0; i < n; ++i) {
     const PicEntry& e = desc.images[i];
+    // The game holds an unpacked picture in w x h + 4 bytes counted in 16
+    // bits and refuses any larger one, however small it packs.
+    if (e.packed.empty() && static_cast<uint32_t>(e.img.w) * e.img.h + 4 > kImgMaxBytes) return std::string();
     const std::string packed = e.packed.empty() ? RleImgBytes(e.img) : e.packed;
     if (packed.size() > 0xFFFF) return std::string();
     const uint32_t len = e.lenOverride >= 0 ? static_cast<uint32_t>(e.lenOverride)

@@ -28,7 +28,8 @@ struct PicFileSpec {
 };
 
 // The file's bytes; empty when an image packs to more than 65535 bytes
-// (its index length is 16 bits), and then WritePicFile writes nothing.
+// (its index length is 16 bits) or holds more than 65531 pixels (the game
+// refuses it), and then WritePicFile writes nothing.
 std::string PicFileBytes(const PicFileSpec& desc);
 bool WritePicFile(const std::string& path, const PicFileSpec& desc);
 
