@@ -61,6 +61,9 @@ int16_t ChkAdlib() {
 int16_t LoadMusDrv(int16_t kind) {
   const int16_t a = ChkAdlib();
   if (!LoadMusDrvFile(kind)) return 0;
+  // Every wait of the programs polls the tick counter: a driver whose list
+  // leaves out that entry would hang the first wait, so it is refused.
+  if (!MusDrvTab[kMdTicks].fn) return 0;
   const uint32_t r = static_cast<uint32_t>(MdCall(kMdInit, {DrvPtr(&MusAvail)}));
   if (r == 0) return 0;
   if (MusAvail != a) MusAvail = 0;

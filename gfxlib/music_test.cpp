@@ -139,17 +139,24 @@ TEST_F(MusicTest, LoadMusDrvStartsTheDriverCardOrNot) {
     int16_t kind;
     int16_t want;
     int16_t avail;
+    int entries = kMusDrvListEntries;
   } cases[] = {
       {"card", true, true, 1, 1, 1},
       {"no card: started, music off", false, true, 1, 1, 0},
       {"no driver file", true, false, 1, 0, 0},
       {"unknown kind", true, true, 2, 0, 0},
+      {"a list without the tick entry would hang every wait", true, true, 1, 0, 0, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetDriversForTest();
     MusDrvReset();
     MusAvail = 0;
+    DrvSpec d;
+    d.kind = "MD";
+    d.id = 0xF1;
+    d.entries = c.entries;
+    WriteDrvFile("ADLIB.DRV", d);
     if (!c.driverFile) std::remove("ADLIB.DRV");
     FmResetForTest();
     FmSetPresentForTest(c.card);
@@ -161,13 +168,6 @@ TEST_F(MusicTest, LoadMusDrvStartsTheDriverCardOrNot) {
       EXPECT_LT(t0, 2u);
       ClockDelayMs(100);
       EXPECT_NEAR(GetTick() - t0, 116u, 1u);
-    }
-    if (!c.driverFile) {
-      DrvSpec d;
-      d.kind = "MD";
-      d.id = 0xF1;
-      d.entries = kMusDrvListEntries;
-      WriteDrvFile("ADLIB.DRV", d);
     }
   }
 }
