@@ -12,22 +12,6 @@
 namespace {
 const uint8_t kImg[8] = {2, 0, 1, 0, 5, 6};
 
-struct TraceCase {
-  const char* what;
-  std::function<void()> op;
-  std::vector<DrvCall> expect;
-};
-
-void RunTraceCases(GfxEnv& env, const std::vector<TraceCase>& cases) {
-  for (const TraceCase& c : cases) {
-    env.Take();
-    c.op();
-    std::vector<DrvCall> got = env.Take();
-    EXPECT_EQ(got, c.expect) << c.what << ": got " << TraceText(got) << " want "
-                             << TraceText(c.expect);
-  }
-}
-
 TEST(DrawClipping, EntriesReachedInMode19) {
   GfxEnv env;
   ASSERT_TRUE(env.Mode19());

@@ -2,7 +2,10 @@
 // holding the driver files and fonts made by our writers, the machine and
 // the library in their start state, and the display-entry trace.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,4 +88,21 @@ inline std::string TraceText(const std::vector<DrvCall>& t) {
     s += ") ";
   }
   return s;
+}
+
+// A table of operations and the display-entry calls each must make.
+struct TraceCase {
+  const char* what;
+  std::function<void()> op;
+  std::vector<DrvCall> expect;
+};
+
+inline void RunTraceCases(GfxEnv& env, const std::vector<TraceCase>& cases) {
+  for (const TraceCase& c : cases) {
+    env.Take();
+    c.op();
+    std::vector<DrvCall> got = env.Take();
+    EXPECT_EQ(got, c.expect) << c.what << ": got " << TraceText(got) << " want "
+                             << TraceText(c.expect);
+  }
 }

@@ -16,22 +16,6 @@ uint8_t g_tile[16 * 16];
 std::vector<uint8_t> g_page(321 * 201);
 VScr g_vscr{g_page.data(), 321, 321, 201};
 
-struct TraceCase {
-  const char* what;
-  std::function<void()> op;
-  std::vector<DrvCall> expect;
-};
-
-void RunTraceCases(GfxEnv& env, const std::vector<TraceCase>& cases) {
-  for (const TraceCase& c : cases) {
-    env.Take();
-    c.op();
-    std::vector<DrvCall> got = env.Take();
-    EXPECT_EQ(got, c.expect) << c.what << ": got " << TraceText(got) << " want "
-                             << TraceText(c.expect);
-  }
-}
-
 TEST(ImageEntries, Mode19) {
   GfxEnv env;
   ASSERT_TRUE(env.Mode19());

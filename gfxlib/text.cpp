@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfxlib/big5num.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
 #include "platform/dos.h"
@@ -58,17 +59,7 @@ void FreeFonts() {
 
 int16_t Big5ToIdx(uint16_t code) {
   if (code == 0 || code == 0xFFFF) return -1;
-  unsigned t = code & 0xFF, l = code >> 8, tt;
-  if (t >= 0x40 && t <= 0x7E)
-    tt = t - 0x40;
-  else if (t >= 0xA1 && t <= 0xFE)
-    tt = t - 0x62;
-  else
-    return -1;
-  if (code >= 0xA140 && code < 0xA3E0) return static_cast<int16_t>((l - 0xA1) * 157 + tt);
-  if (code >= 0xA440 && code < 0xC67F) return static_cast<int16_t>((l - 0xA4) * 157 + tt + 441);
-  if (code >= 0xC940 && code < 0xF9D5) return static_cast<int16_t>((l - 0xC9) * 157 + tt + 5842);
-  return -1;
+  return static_cast<int16_t>(Big5GlyphNumber(code));
 }
 
 int16_t GetChinGlyph(uint16_t code) {

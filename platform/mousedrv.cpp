@@ -1,5 +1,7 @@
 #include "platform/mousedrv.h"
 
+#include <utility>
+
 #include "platform/inputscript.h"
 #include "platform/machine.h"
 
@@ -95,22 +97,14 @@ uint16_t MouseDrvReleaseInfo(int16_t b, uint16_t* count, int16_t* x, int16_t* y)
 
 void MouseDrvSetXRange(int16_t min, int16_t max) {
   MachineState& m = Machine();
-  if (min > max) {
-    int16_t t = min;
-    min = max;
-    max = t;
-  }
+  if (min > max) std::swap(min, max);
   m.mouseMinX = min, m.mouseMaxX = max;
   KeepInside(m);
 }
 
 void MouseDrvSetYRange(int16_t min, int16_t max) {
   MachineState& m = Machine();
-  if (min > max) {
-    int16_t t = min;
-    min = max;
-    max = t;
-  }
+  if (min > max) std::swap(min, max);
   m.mouseMinY = min, m.mouseMaxY = max;
   KeepInside(m);
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "gfxlib/big5num.h"
+
 namespace {
 
 struct Big5Tables {
@@ -80,19 +82,7 @@ const Big5Tables& Tables() {
 
 }  // namespace
 
-int Big5GlyphIndex(uint16_t code) {
-  unsigned t = code & 0xFF, l = code >> 8, tt;
-  if (t >= 0x40 && t <= 0x7E)
-    tt = t - 0x40;
-  else if (t >= 0xA1 && t <= 0xFE)
-    tt = t - 0x62;
-  else
-    return -1;
-  if (code >= 0xA140 && code < 0xA3E0) return static_cast<int>((l - 0xA1) * 157 + tt);
-  if (code >= 0xA440 && code < 0xC67F) return static_cast<int>((l - 0xA4) * 157 + tt + 441);
-  if (code >= 0xC940 && code < 0xF9D5) return static_cast<int>((l - 0xC9) * 157 + tt + 5842);
-  return -1;
-}
+int Big5GlyphIndex(uint16_t code) { return Big5GlyphNumber(code); }
 
 const std::vector<Big5Entry>& Big5Table() { return Tables().byCode; }
 
