@@ -107,6 +107,10 @@ void PictureToMouse(int px, int py, const MachineState& m, int16_t* mx, int16_t*
 // The displayed picture as 0xAARRGGBB: display memory through the palette,
 // black in text mode or while blanked.
 void MachineFrameArgb(const MachineState& m, uint32_t* out320x200);
+// The frame clock of the window loop, which any event wakes: true when a
+// picture may be presented at nowNs (at most once a period); *nextNs then
+// moves on by a period, or to a period from now after a stall.
+bool FrameDue(uint64_t* nextNs, uint64_t nowNs, uint64_t periodNs);
 
 // ---- FM sound -------------------------------------------------------------------
 enum : int { kOplRate = 49716 };

@@ -85,3 +85,10 @@ void MachineFrameArgb(const MachineState& m, uint32_t* out) {
   }
   for (int i = 0; i < kPicW * kPicH; ++i) out[i] = lut[m.vram[i]];
 }
+
+bool FrameDue(uint64_t* nextNs, uint64_t nowNs, uint64_t periodNs) {
+  if (nowNs < *nextNs) return false;
+  *nextNs += periodNs;
+  if (*nextNs <= nowNs) *nextNs = nowNs + periodNs;
+  return true;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +126,45 @@ TEST(MachineFrameArgb, ShowsMemoryThroughThePaletteOnlyInGraphicsMode) {
     MachineFrameArgb(m, px.data());
     EXPECT_EQ(px[0], c.first) << int(c.mode) << " " << int(c.on);
     EXPECT_EQ(px[63999], c.last) << int(c.mode) << " " << int(c.on);
+  }
+}
+TEST(FrameDue, PresentsAtMostOnceAPeriodHoweverOftenTheLoopWakes) {
+  constexpr uint64_t kMs = 1000000, kPeriod = 16666667;  // 60 Hz
+  const struct {
+    const char* what;
+    uint64_t wakeEveryNs;  // events (mouse, keys) waking the loop this often
+    uint64_t stallAtNs;    // a stall (window dragged, machine busy) from here
+    uint64_t stallNs;
+    int minFrames, maxFrames;  // over one second
+  } cases[] = {
+      {"woken by the frame clock only", kPeriod, 0, 0, 59, 61},
+      {"a mouse moved at 1000 Hz", kMs, 0, 0, 59, 61},
+      {"woken every 0.3 ms", 300000, 0, 0, 59, 61},
+      {"a slower loop presents on each wake", 40 * kMs, 0, 0, 25, 26},
+      {"no burst of frames after a stall", kMs, 200 * kMs, 500 * kMs, 29, 32},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t start = 5000 * kMs, next = start;
+    int frames = 0, lastFrame = -1;
+    uint64_t lastNs = 0, shortestGap = UINT64_MAX;
+    for (uint64_t t = start; t < start + 1000 * kMs; t += c.wakeEveryNs) {
+      if (c.stallNs && t >= start + c.stallAtNs && t < start + c.stallAtNs + c.stallNs) continue;
+      if (!FrameDue(&next, t, kPeriod)) {
+        EXPECT_GT(next, t);  // the loop waits for the next frame
+        continue;
+      }
+      if (lastFrame >= 0) shortestGap = std::min(shortestGap, t - lastNs);
+      lastFrame = frames++;
+      lastNs = t;
+      EXPECT_GT(next, t);
+      EXPECT_LE(next, t + kPeriod);
+    }
+    EXPECT_GE(frames, c.minFrames);
+    EXPECT_LE(frames, c.maxFrames);
+    // Frames may come a little early after a late one (they keep the
+    // average rate), never twice in a wake's time.
+    EXPECT_GT(shortestGap, kPeriod / 2);
   }
 }
 }  // namespace

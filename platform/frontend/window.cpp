@@ -408,17 +408,18 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     ChainQuitStep(&chain, m, now);
     if (ChainPoll(&chain)) break;
     if (!audio.dev) FmRingDiscard(m);
-    if (FrameChanged(&screen, m)) {
+    // No faster than the display: vsync holds the present back where there
+    // is one; the frame clock does where there is none, however often
+    // input wakes the loop.
+    if (FrameDue(&nextNs, now, period) && FrameChanged(&screen, m)) {
       Draw(&screen, m);
       SDL_RenderPresent(screen.ren);
     }
-    // No faster than the display: vsync holds the present back where there
-    // is one; this wait does where there is none, and when nothing changed.
     now = HostNowNs();
-    nextNs += period;
-    if (nextNs < now || nextNs > now + 4 * period) nextNs = now + period;
-    int waitMs = static_cast<int>((nextNs - now) / 1000000ull);
-    if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
+    if (nextNs > now) {
+      int waitMs = static_cast<int>((nextNs - now + 999999ull) / 1000000ull);
+      SDL_WaitEventTimeout(nullptr, waitMs);
+    }
   }
   m.runningPid.store(0);
 
