@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -165,6 +166,7 @@ bool ReadLaunchToken(const std::string& tool, const std::string& gameDir, std::s
   close(fds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;  // reaped by the system (SIGCHLD ignored)
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   size_t nl = out.find('\n');

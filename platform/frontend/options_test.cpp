@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -79,6 +80,7 @@ TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
     bool launcher, chapter, tool, stg;
     const char* tokenLine;  // what the dump tool prints
     std::vector<std::string> want;  // empty: failure
+    bool reaped = false;  // SIGCHLD ignored: the tool's exit cannot be collected
   };
   const Case cases[] = {
       {"start option wins", "VUNC.bin -M X Y", true, true, true, true, "A B",
@@ -90,6 +92,8 @@ TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
       {"no state file", "", false, true, true, false, "A B", {}},
       {"no first chapter", "", false, false, true, true, "A B", {}},
       {"a one-word token is no token", "", false, true, true, true, "ALONE", {}},
+      {"a tool whose exit cannot be collected gives no token (and no hang)", "", false, true,
+       true, true, "A B", {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +116,9 @@ TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
     o.start = c.start;
     std::vector<std::string> argv;
     std::string err;
+    if (c.reaped) signal(SIGCHLD, SIG_IGN);
     int r = ResolveStart(o, game, dir.path(), &argv, &err);
+    if (c.reaped) signal(SIGCHLD, SIG_DFL);
     if (c.want.empty()) {
       EXPECT_EQ(r, 0);
       EXPECT_FALSE(err.empty());

@@ -318,6 +318,10 @@ uint64_t FramePeriodNs(SDL_Window* win) {
 }  // namespace
 
 int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
+  // SIGCHLD left ignored by whoever started us would have the system reap
+  // our children: neither the token tool's answer nor the chain's end could
+  // be read.
+  signal(SIGCHLD, SIG_DFL);
   std::string gameDir = AbsolutePath(FrontEndGameDir(o, selfPath));
   std::string selfDir = selfPath.substr(0, selfPath.rfind('/') == std::string::npos
                                                 ? 0

@@ -29,13 +29,16 @@ struct RunResult {
 
 // Runs argv[0] (a path) in cwd with env added to ours, the front end's and
 // the programs' own variables cleared first. With sigintWhen set, SIGINT is
-// sent once that file exists.
+// sent once that file exists. With sigchldIgnored the program starts with
+// SIGCHLD ignored, as some launchers leave it.
 RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const std::string& cwd,
-                   const std::string& sigintWhen = "", int timeoutMs = 60000) {
+                   const std::string& sigintWhen = "", int timeoutMs = 60000,
+                   bool sigchldIgnored = false) {
   RunResult r;
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    if (sigchldIgnored) signal(SIGCHLD, SIG_IGN);
     for (const char* v : {"MIREL_MACHINE_FD", "MIREL_INPUT_SCRIPT", "MIREL_INPUT_SCRIPT_POS",
                           "MIREL_CAPTURE", "MIREL_VIRTUAL_CLOCK", "SDL_VIDEODRIVER",
                           "SDL_AUDIODRIVER"})
@@ -223,18 +226,20 @@ TEST(FrontEndRun, ExitCodeOfTheChainAndStartFailures) {
   struct Case {
     const char* start;
     int code;
+    bool sigchldIgnored = false;
   };
   const Case cases[] = {
       {"FECHAIN.bin nosuchstage", 2},  // the program's own failure comes through
       {"NOSUCH.bin", 1},               // nothing to start
       {"fechain.BIN nosuchstage", 2},  // the name is found without regard to case
+      {"FECHAIN.bin nosuchstage", 2, true},  // even when started with SIGCHLD ignored
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.start);
+    SCOPED_TRACE(testing::Message() << c.start << (c.sigchldIgnored ? ", SIGCHLD ignored" : ""));
     TempDir dir;
     LinkChain(dir);
     RunResult r = RunChild(FrontEnd(dir, {"--start", c.start, "--nosound"}),
-                      {{"SDL_VIDEODRIVER", "dummy"}}, dir.path());
+                      {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(), "", 60000, c.sigchldIgnored);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, c.code);
   }
