@@ -76,8 +76,9 @@ uint16_t ButtonInfo(int16_t b, uint16_t* counts, const int16_t* xs, const int16_
     *x = m.mouseX;
     *y = m.mouseY;
   } else {
-    *count = counts[b];
-    counts[b] = 0;
+    // Taken and cleared in one step: the window front end counts clicks into
+    // the shared block while the program reads it.
+    *count = __atomic_exchange_n(&counts[b], static_cast<uint16_t>(0), __ATOMIC_ACQ_REL);
     *x = xs[b];
     *y = ys[b];
   }
@@ -124,10 +125,10 @@ void MouseDrvInput(int16_t x, int16_t y, uint16_t buttons) {
   for (int b = 0; b < 3; ++b) {
     uint16_t bit = static_cast<uint16_t>(1u << b);
     if ((buttons & bit) && !(old & bit)) {
-      ++m.pressCount[b];
+      __atomic_fetch_add(&m.pressCount[b], 1, __ATOMIC_ACQ_REL);
       m.pressX[b] = m.mouseX, m.pressY[b] = m.mouseY;
     } else if (!(buttons & bit) && (old & bit)) {
-      ++m.releaseCount[b];
+      __atomic_fetch_add(&m.releaseCount[b], 1, __ATOMIC_ACQ_REL);
       m.releaseX[b] = m.mouseX, m.releaseY[b] = m.mouseY;
     }
   }

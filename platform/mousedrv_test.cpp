@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/inputscript.h"
 #include "platform/machine.h"
 #include "tests/support/testsupport.h"
@@ -76,3 +79,33 @@ TEST_F(MouseDrv, PressAndReleaseCountsWithTheirPlace) {
 }
 
 }  // namespace
+
+// The window front end counts clicks into the shared block from its own
+// process while the program takes the counts: no click may be lost between
+// the program's read and its clearing of the count.
+TEST_F(MouseDrv, ClicksCountedWhileTheProgramReadsAreNeverLost) {
+  Machine().mousePresent = 1;
+  MouseDrvReset();
+  constexpr int kClicks = 1000000;
+  std::atomic<bool> done{false};
+  std::thread frontEnd([&] {
+    for (int i = 0; i < kClicks; ++i) {
+      // The driver's counts are 16-bit: stay well below their wrap.
+      while (__atomic_load_n(&Machine().pressCount[0], __ATOMIC_ACQUIRE) > 30000) std::this_thread::yield();
+      MouseDrvInput(10, 10, 1);
+      MouseDrvInput(10, 10, 0);
+    }
+    done = true;
+  });
+  long seen = 0;
+  uint16_t count;
+  int16_t x, y;
+  while (!done) {
+    MouseDrvPressInfo(0, &count, &x, &y);
+    seen += count;
+  }
+  frontEnd.join();
+  MouseDrvPressInfo(0, &count, &x, &y);
+  seen += count;
+  EXPECT_EQ(seen, kClicks);
+}
