@@ -467,7 +467,10 @@ bool Fail(const std::string& file, int line, const std::string& what) {
   return false;
 }
 
-bool ReadList(const std::string& path, PicList& list) {
+// Calls fn(words, line number) for each line of a source file with a '#'
+// comment cut off and at least one word on it; stops at the first false.
+template <typename Fn>
+bool ForEachSourceLine(const std::string& path, Fn fn) {
   std::ifstream in(path);
   if (!in) return Fail(path, 0, "cannot read");
   std::string text;
@@ -479,18 +482,25 @@ bool ReadList(const std::string& path, PicList& list) {
     std::istringstream ls(text);
     std::string first;
     if (!(ls >> first)) continue;
+    if (!fn(first, ls, lineNo)) return false;
+  }
+  return true;
+}
+
+bool ReadList(const std::string& path, PicList& list) {
+  const bool ok = ForEachSourceLine(path, [&](const std::string& first, std::istringstream& ls, int lineNo) {
     if (first == "key") {
       std::string b;
       while (ls >> b) list.key.push_back(static_cast<uint8_t>(strtoul(b.c_str(), nullptr, 16)));
-      continue;
+      return true;
     }
     if (first == "count") {
       if (!(ls >> list.count) || list.count < 1 || list.count > 32767) return Fail(path, lineNo, "bad count");
-      continue;
+      return true;
     }
     if (first == "default") {
       ls >> list.deflt.kind >> list.deflt.w >> list.deflt.h;
-      continue;
+      return true;
     }
     if (first == "portrait") {
       PortraitSpec p;
@@ -498,7 +508,7 @@ bool ReadList(const std::string& path, PicList& list) {
             p.mouth0 >> p.mouth1 >> p.mouth.x >> p.mouth.y >> p.mouth.w >> p.mouth.h))
         return Fail(path, lineNo, "portrait needs 16 numbers");
       list.portraits[p.face] = p;
-      continue;
+      return true;
     }
     int a = 0, b = 0;
     const size_t dash = first.find('-');
@@ -513,25 +523,17 @@ bool ReadList(const std::string& path, PicList& list) {
       ls >> pl.w >> pl.h;
     }
     for (int n = a; n <= b; ++n) list.pics[n] = pl;
-  }
+    return true;
+  });
+  if (!ok) return false;
   if (list.key.empty()) return Fail(path, 0, "no key");
   if (list.count == 0) return Fail(path, 0, "no count");
   return true;
 }
 
 bool ReadPalette(const std::string& path, std::vector<uint8_t>& pal) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, 0, "cannot read");
   pal.assign(768, 0);
-  std::string text;
-  int lineNo = 0;
-  while (std::getline(in, text)) {
-    ++lineNo;
-    const size_t hash = text.find('#');
-    if (hash != std::string::npos) text.resize(hash);
-    std::istringstream ls(text);
-    std::string word;
-    if (!(ls >> word)) continue;
+  return ForEachSourceLine(path, [&](const std::string& word, std::istringstream& ls, int lineNo) {
     int first, n, c[6];
     if (word != "ramp" || !(ls >> first >> n >> c[0] >> c[1] >> c[2] >> c[3] >> c[4] >> c[5]) || first < 0 || n < 1 ||
         first + n > 256)
@@ -541,8 +543,8 @@ bool ReadPalette(const std::string& path, std::vector<uint8_t>& pal) {
         const double t = n > 1 ? static_cast<double>(k) / (n - 1) : 0;
         pal[3 * (first + k) + ch] = static_cast<uint8_t>(std::lround(c[ch] + (c[3 + ch] - c[ch]) * t));
       }
-  }
-  return true;
+    return true;
+  });
 }
 
 // Renders every picture of a list: face pictures and their frames from the
@@ -690,18 +692,10 @@ Canvas HeroTile(int id, int w, int h) {
 }
 
 bool BuildBanks(const std::string& path, const std::string& outDir) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, 0, "cannot read");
-  std::string text;
-  int lineNo = 0, made = 0;
-  while (std::getline(in, text)) {
-    ++lineNo;
-    const size_t hash = text.find('#');
-    if (hash != std::string::npos) text.resize(hash);
-    std::istringstream ls(text);
-    std::string word, file, style;
+  int made = 0;
+  const bool ok = ForEachSourceLine(path, [&](const std::string& word, std::istringstream& ls, int lineNo) {
+    std::string file, style;
     int w, h, n;
-    if (!(ls >> word)) continue;
     if (word != "bank" || !(ls >> file >> w >> h >> n >> style) || w < 1 || h < 1 || n < 0 || n * w * h > 65536)
       return Fail(path, lineNo, "expected bank <file> <w> <h> <count> <style> (at most 65536 bytes of tiles)");
     PicBankSpec desc;
@@ -714,8 +708,9 @@ bool BuildBanks(const std::string& path, const std::string& outDir) {
     }
     if (!WriteTileBank(outDir + "/" + file, desc)) return Fail(outDir + "/" + file, 0, "cannot write");
     ++made;
-  }
-  return made > 0;
+    return true;
+  });
+  return ok && made > 0;
 }
 
 int BuildPictures(const std::string& source, const std::string& outDir) {
