@@ -253,7 +253,7 @@ TEST_F(CursorTest, ReportedPositionsMoveTheShownCursor) {
 }
 
 TEST_F(CursorTest, PlanarModeAlignsTheCursorToBytes) {
-  DrvSpec desc;
+  DrvDesc desc;
   desc.id = 0x101;
   desc.entries = kVgaDrvListEntries;
   ASSERT_TRUE(WriteDrvFile(dir_.File("VGA.DRV"), desc));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/le.h"
 
 DrvEntry VgaDrvTab[kVgaDrvEntries];
 DrvEntry MusDrvTab[kMusDrvEntries];
@@ -27,7 +28,6 @@ bool g_trace = false;
 DrvTraceFn g_traceFn = nullptr;
 std::vector<DrvCall> g_traceLog;
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 uint8_t* Align16(void* block) {
   uintptr_t a = (reinterpret_cast<uintptr_t>(block) + 15) & ~static_cast<uintptr_t>(15);
@@ -66,8 +66,8 @@ int16_t ChkVgaDrvHead(int16_t fd, uint16_t id) {
   uint8_t h[kDrvHeadBytes] = {};
   if (DosSeek(fd, 0, kSeekSet) < 0) return 0;
   if (DosRead(fd, h, sizeof h) != static_cast<int32_t>(sizeof h)) return 0;
-  bool ok = h[0] == 'Q' && h[1] == 'Z' && Word(h + 2) == 0x1A00 && Word(h + 4) == 0x1B57 &&
-            Word(h + 6) == 0x308E && h[8] == 'V' && h[9] == 'D' && Word(h + 10) == id;
+  bool ok = h[0] == 'Q' && h[1] == 'Z' && GetLe16(h + 2) == 0x1A00 && GetLe16(h + 4) == 0x1B57 &&
+            GetLe16(h + 6) == 0x308E && h[8] == 'V' && h[9] == 'D' && GetLe16(h + 10) == id;
   return ok ? -1 : 0;
 }
 
@@ -95,7 +95,7 @@ bool DrvImageOk(const uint8_t* image, uint32_t L, int n) {
   for (int k = 0; k < n; ++k) {
     uint32_t at = kDrvHeadBytes + 2u * static_cast<uint32_t>(k);
     if (at + 2 > L) return false;  // the list runs past the image
-    uint16_t w = Word(image + at);
+    uint16_t w = GetLe16(image + at);
     if (w == 0) return true;
     if (w >= L) return false;      // an entry outside the image
   }
@@ -103,9 +103,9 @@ bool DrvImageOk(const uint8_t* image, uint32_t L, int n) {
 }
 
 void BuildDrvTab(DrvEntry* tab, int n, const uint8_t* image) {
-  NativeEntryFn fn = FindNativeDriver(reinterpret_cast<const char*>(image + 8), Word(image + 10));
+  NativeEntryFn fn = FindNativeDriver(reinterpret_cast<const char*>(image + 8), GetLe16(image + 10));
   for (int k = 0; k < n; ++k) {
-    uint16_t w = Word(image + kDrvHeadBytes + 2 * k);
+    uint16_t w = GetLe16(image + kDrvHeadBytes + 2 * k);
     if (w == 0) break;
     tab[k].addr = image + w;
     tab[k].fn = fn;
@@ -155,8 +155,8 @@ int16_t LoadMusDrvFile(int16_t kind) {
   uint8_t h[kDrvHeadBytes] = {};
   // The second word, 0x1A00 in every other header, is not tested here.
   bool ok = DosRead(fd, h, sizeof h) == static_cast<int32_t>(sizeof h) && h[0] == 'Q' &&
-            h[1] == 'Z' && Word(h + 4) == 0x1B57 && Word(h + 6) == 0x308E && h[8] == 'M' &&
-            h[9] == 'D' && Word(h + 10) == 0xF1;
+            h[1] == 'Z' && GetLe16(h + 4) == 0x1B57 && GetLe16(h + 6) == 0x308E && h[8] == 'M' &&
+            h[9] == 'D' && GetLe16(h + 10) == 0xF1;
   int32_t L = ok ? ImageLength(fd) : -1;
   void* block = nullptr;
   uint8_t* image =

@@ -8,13 +8,13 @@
 #include "gfxlib/draw.h"
 #include "gfxlib/gfx_testenv.h"
 #include "gfxlib/music.h"
-#include "platform/musdrv.h"
 #include "platform/machine.h"
+#include "platform/musdrv.h"
 
 namespace {
 
-DrvSpec Vga328() { return StdDrvSpec(kStdDrivers[1]); }
-DrvSpec Adlib() { return StdDrvSpec(kStdDrivers[4]); }
+DrvDesc Vga328() { return StdDrvDesc(kStdDrivers[1]); }
+DrvDesc Adlib() { return StdDrvDesc(kStdDrivers[4]); }
 
 // The size rule and the short-image mend, for display and music drivers.
 TEST(DriverLoader, SizeRule) {
@@ -34,7 +34,7 @@ TEST(DriverLoader, SizeRule) {
   for (const Case& c : cases) {
     for (bool music : {false, true}) {
       GfxEnv env;
-      DrvSpec s = music ? Adlib() : Vga328();
+      DrvDesc s = music ? Adlib() : Vga328();
       s.imageSize = static_cast<uint32_t>(c.imageSize);
       std::string bytes = DrvFileBytes(s);
       if (c.cutTo >= 0) bytes = bytes.substr(0, static_cast<size_t>(c.cutTo));
@@ -72,7 +72,7 @@ TEST(DriverLoader, HeaderRules) {
   };
   for (const Case& c : cases) {
     GfxEnv env;
-    DrvSpec s = c.music ? Adlib() : Vga328();
+    DrvDesc s = c.music ? Adlib() : Vga328();
     s.kind = c.kind;
     s.id = c.id;
     s.second = c.second;
@@ -108,7 +108,7 @@ TEST(DriverLoader, ModeAndListRules) {
 TEST(DriverLoader, TransformIsUndone) {
   for (uint32_t seed : {1u, 7u, 0xBEEFu, 123456u}) {
     GfxEnv env;
-    DrvSpec s = Vga328();
+    DrvDesc s = Vga328();
     s.seed = seed;
     s.body = std::string("every byte value: ") + std::string(1, '\0');
     for (int b = 0; b < 256; ++b) s.body.push_back(static_cast<char>(b));
@@ -163,7 +163,7 @@ TEST(DriverLoader, SecondMusicLoadIsRefused) {
     memcpy(tab, MusDrvTab, sizeof tab);
     const std::string plain = DrvImageBytes(Adlib());
     if (c.fileNow == 1) {
-      DrvSpec other = Adlib();
+      DrvDesc other = Adlib();
       other.seed = 99;
       other.body = "another music driver, a longer body than the first";
       other.entries = 3;
@@ -188,16 +188,16 @@ TEST(DriverTables, BuildRule) {
   GfxEnv env;
   // Mode 18: a full list of 64 words and no 0 word; mode 19: 10 entries;
   // mode 46: a list whose first word is 0.
-  DrvSpec full = StdDrvSpec(kStdDrivers[0]);
+  DrvDesc full = StdDrvDesc(kStdDrivers[0]);
   full.entries = 0;
   full.terminate = false;
   for (int k = 0; k < 64; ++k) full.list.push_back(static_cast<uint16_t>(200 + 3 * k));
   full.imageSize = 600;
   WriteDrvFile("VGA.DRV", full);
-  DrvSpec ten = Vga328();
+  DrvDesc ten = Vga328();
   ten.entries = 10;
   WriteDrvFile("VGA328.DRV", ten);
-  DrvSpec none = StdDrvSpec(kStdDrivers[2]);
+  DrvDesc none = StdDrvDesc(kStdDrivers[2]);
   none.entries = 0;
   WriteDrvFile("VGA648.DRV", none);
   ASSERT_EQ(LoadVgaDrv(18), -1);
@@ -237,7 +237,7 @@ TEST(DriverTables, DamagedListsAreRefused) {
   };
   for (const Case& c : cases) {
     GfxEnv env;
-    DrvSpec s = Vga328();
+    DrvDesc s = Vga328();
     s.entries = 0;
     s.list = c.list;
     s.terminate = c.terminate;
@@ -250,7 +250,7 @@ TEST(DriverTables, DamagedListsAreRefused) {
 
 TEST(DriverTables, MusicTableTakesAtMost32) {
   GfxEnv env;
-  DrvSpec s = Adlib();
+  DrvDesc s = Adlib();
   s.entries = 40;
   WriteDrvFile("ADLIB.DRV", s);
   ASSERT_EQ(LoadMusDrvFile(1), 1);
@@ -260,7 +260,7 @@ TEST(DriverTables, MusicTableTakesAtMost32) {
 // An entry the driver's list did not provide does nothing and returns 0.
 TEST(DriverTables, MissingEntryDoesNothing) {
   GfxEnv env;
-  DrvSpec s = Vga328();
+  DrvDesc s = Vga328();
   s.entries = 5;  // entries 0 to 4 only
   WriteDrvFile("VGA328.DRV", s);
   ASSERT_EQ(LoadVgaDrv(19), -1);

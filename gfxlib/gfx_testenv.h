@@ -31,8 +31,8 @@ inline const StdDrv kStdDrivers[] = {
     {"ADLIB.DRV", "MD", 0xF1, kMusDrvListEntries},
 };
 
-inline DrvSpec StdDrvSpec(const StdDrv& d) {
-  DrvSpec s;
+inline DrvDesc StdDrvDesc(const StdDrv& d) {
+  DrvDesc s;
   s.kind = d.kind;
   s.id = d.id;
   s.entries = d.entries;
@@ -42,7 +42,7 @@ inline DrvSpec StdDrvSpec(const StdDrv& d) {
 }
 
 inline void WriteStdDrivers() {
-  for (const StdDrv& d : kStdDrivers) WriteDrvFile(d.name, StdDrvSpec(d));
+  for (const StdDrv& d : kStdDrivers) WriteDrvFile(d.name, StdDrvDesc(d));
 }
 
 inline void WriteTestFonts() {

@@ -71,7 +71,7 @@ TEST(InitGraph, SwitchToAnotherDriverRebuilds) {
   ASSERT_EQ(LoadVgaDrv(18), -1);
   ASSERT_EQ(InitGraph(19), 19);
   ASSERT_EQ(InitGraph(18), 18);
-  const std::string img = DrvImageBytes(StdDrvSpec(kStdDrivers[0]));
+  const std::string img = DrvImageBytes(StdDrvDesc(kStdDrivers[0]));
   uint16_t w0 = static_cast<uint8_t>(img[16]) | static_cast<uint8_t>(img[17]) << 8;
   EXPECT_EQ(VgaDrvTab[0].addr, VgaDrvList.image[1] + w0);
   EXPECT_EQ(GfxTarget.drvInfo.bpp, 4);

@@ -3,16 +3,16 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/le.h"
+
 // An image buffer: uint16 width, uint16 height, then the pixels (8 bits a
 // pixel: w x h bytes, one row after another). The owner allocates it.
 using Img = uint8_t;
-inline uint16_t ImgW(const Img* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint16_t ImgH(const Img* p) { return static_cast<uint16_t>(p[2] | p[3] << 8); }
+inline uint16_t ImgW(const Img* p) { return GetLe16(p); }
+inline uint16_t ImgH(const Img* p) { return GetLe16(p + 2); }
 inline void ImgSetSize(Img* p, uint16_t w, uint16_t h) {
-  p[0] = static_cast<uint8_t>(w);
-  p[1] = static_cast<uint8_t>(w >> 8);
-  p[2] = static_cast<uint8_t>(h);
-  p[3] = static_cast<uint8_t>(h >> 8);
+  PutLe16(p, w);
+  PutLe16(p + 2, h);
 }
 inline uint8_t* ImgPix(Img* p) { return p + 4; }
 

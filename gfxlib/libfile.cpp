@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/le.h"
 
 namespace {
 bool g_rsdValueSet = false;
 uint16_t g_rsdValue = 0;
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 int16_t OpenChecked(const char* name, const char* ext, uint16_t kind, uint16_t id) {
   char file[64];
@@ -36,8 +36,8 @@ void QzFileName(const char* name, const char* ext, char out[64]) {
 int16_t ChkQzHead(int16_t fd, uint16_t kind, uint16_t id) {
   uint8_t h[16] = {};
   DosRead(fd, h, sizeof h);
-  bool ok = h[0] == 'Q' && h[1] == 'Z' && Word(h + 2) == 0x1A00 && Word(h + 4) == 0x1B57 &&
-            Word(h + 6) == 0x308E && Word(h + 8) == kind && Word(h + 10) == id;
+  bool ok = h[0] == 'Q' && h[1] == 'Z' && GetLe16(h + 2) == 0x1A00 && GetLe16(h + 4) == 0x1B57 &&
+            GetLe16(h + 6) == 0x308E && GetLe16(h + 8) == kind && GetLe16(h + 10) == id;
   return ok ? -1 : 0;
 }
 
@@ -68,15 +68,14 @@ uint8_t* LoadCpl(const char* name, uint8_t* buffer, uint16_t n) {
   if (fd < 0) return nullptr;
   uint8_t first[16] = {};
   DosRead(fd, first, sizeof first);
-  uint16_t count = Word(first + 4);
+  uint16_t count = GetLe16(first + 4);
   uint8_t* result = nullptr;
   if (ChkQzHead(fd, QzKind("CP"), 3) && n < count &&
       DosSeek(fd, 32 + 4 * static_cast<int32_t>(n), kSeekSet) >= 0) {
     uint8_t ofs[4] = {};
     uint32_t at = 0;
     if (DosRead(fd, ofs, 4) == 4)
-      at = static_cast<uint32_t>(ofs[0] | ofs[1] << 8 | ofs[2] << 16) |
-           static_cast<uint32_t>(ofs[3]) << 24;
+      at = GetLe32(ofs);
     // A palette that the file does not hold whole is refused.
     int32_t size = DosSize(fd);
     if (size >= 0 && at <= static_cast<uint32_t>(size) &&

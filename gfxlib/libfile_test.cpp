@@ -22,10 +22,10 @@ CplPalette Pal(int seed) {
 
 TEST(QzHeader, OpenersCheckKindAndId) {
   GfxEnv env;
-  PicBankSpec bank;
+  PicBankDesc bank;
   bank.ids = {5};
   WritePicBank("TILES.PIC", bank);
-  PicBankSpec wrong = bank;
+  PicBankDesc wrong = bank;
   wrong.headId = 17;
   WritePicBank("WRONG.PIC", wrong);
   WriteFileBytes("SPRITE.RSD", RsdFileBytes(9));
@@ -82,17 +82,17 @@ TEST(QzHeader, LongNamesAreCut) {
 TEST(LoadCpl, PalettesAndFailures) {
   struct Case {
     const char* what;
-    CplSpec desc;
+    CplDesc desc;
     uint16_t n;
     int want;  // which palette, -1 none
   };
-  CplSpec two;
+  CplDesc two;
   two.palettes = {Pal(3), Pal(5)};
-  CplSpec fewer = two;
+  CplDesc fewer = two;
   fewer.countOverride = 1;
-  CplSpec wrongKind = two;
+  CplDesc wrongKind = two;
   wrongKind.headKind = "CQ";
-  CplSpec pastEnd = two;
+  CplDesc pastEnd = two;
   pastEnd.offsetOverride = {40, 40 + 768 * 2};
   const Case cases[] = {
       {"first", two, 0, 0},

@@ -6,6 +6,7 @@
 #include "gfxlib/libfile.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
+#include "platform/le.h"
 #include "platform/musdrv.h"
 
 int16_t MusAvail = 0;
@@ -14,8 +15,6 @@ MusicRec Music = {-1, nullptr, kMusBufStart, {}};
 namespace {
 enum : int { kMdInit = 0, kMdExit, kMdSetBuf, kMdPlay, kMdStop, kMdStat, kMdTicks };
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Dword(const uint8_t* p) { return Word(p) | static_cast<uint32_t>(Word(p + 2)) << 16; }
 
 bool ReadAll(int16_t fd, void* p, uint32_t n) {
   return DosRead(fd, p, n) == static_cast<int32_t>(n);
@@ -100,19 +99,19 @@ int16_t OpenMus(const char* name) {
   uint8_t h[16];
   if (!ReadAll(Music.fd, h, sizeof h)) return -1;
   // The second word is not tested.
-  if (h[0] != 'Q' || h[1] != 'Z' || Word(h + 4) != 0x1B57 || Word(h + 6) != 0x308E ||
-      h[8] != 'M' || h[9] != 'U' || Word(h + 10) != 65)
+  if (h[0] != 'Q' || h[1] != 'Z' || GetLe16(h + 4) != 0x1B57 || GetLe16(h + 6) != 0x308E ||
+      h[8] != 'M' || h[9] != 'U' || GetLe16(h + 10) != 65)
     return -1;
   uint8_t m[32];
   if (!ReadAll(Music.fd, m, sizeof m)) return -1;
   MusHeadRec head;
-  head.SongCount = Word(m);
-  head.A = Word(m + 6);
-  head.N12 = Word(m + 8);
-  head.N24 = Word(m + 10);
-  head.SongTab = Dword(m + 12);
-  head.Tab12 = Dword(m + 16);
-  head.Tab24 = Dword(m + 20);
+  head.SongCount = GetLe16(m);
+  head.A = GetLe16(m + 6);
+  head.N12 = GetLe16(m + 8);
+  head.N24 = GetLe16(m + 10);
+  head.SongTab = GetLe32(m + 12);
+  head.Tab12 = GetLe32(m + 16);
+  head.Tab24 = GetLe32(m + 20);
   // The buffer's size without 16-bit wrap; a buffer beyond one 64 KB
   // segment cannot be had.
   const uint32_t need = head.A + 12u * head.N12 + 24u * head.N24;
@@ -139,7 +138,7 @@ int16_t PlayMus(uint16_t n, int16_t mode) {
   uint8_t ofs[4];
   const uint32_t entryAt = mh.SongTab + 4u * n;
   if (entryAt < mh.SongTab || !SeekTo(fd, entryAt) || !ReadAll(fd, ofs, 4)) return 0;
-  const uint32_t songAt = Dword(ofs);
+  const uint32_t songAt = GetLe32(ofs);
   if (!SeekTo(fd, songAt)) return 0;
 
   // Everything the song needs is read and checked before the buffer, which
@@ -147,16 +146,16 @@ int16_t PlayMus(uint16_t n, int16_t mode) {
   static SongRead s;
   memset(&s, 0, sizeof s);
   if (!ReadAll(fd, s.head, sizeof s.head)) return 0;
-  const uint16_t D = Word(s.head), R = Word(s.head + 10);
-  const uint16_t S12 = Word(s.head + 12), S24 = Word(s.head + 16);
+  const uint16_t D = GetLe16(s.head), R = GetLe16(s.head + 10);
+  const uint16_t S12 = GetLe16(s.head + 12), S24 = GetLe16(s.head + 16);
   if (D > mh.A || S12 > mh.N12 || S24 > mh.N24 || S12 > kMusMaxList || S24 > kMusMaxList ||
       R > kMusPtrWords)
     return 0;
   if (!ReadAll(fd, s.list12, 2u * S12) || !ReadAll(fd, s.list24, 2u * S24) ||
       !ReadAll(fd, s.ptrs, sizeof s.ptrs))
     return 0;
-  for (int i = 0; i < S12; ++i) s.list12[i] = Word(reinterpret_cast<uint8_t*>(&s.list12[i]));
-  for (int i = 0; i < S24; ++i) s.list24[i] = Word(reinterpret_cast<uint8_t*>(&s.list24[i]));
+  for (int i = 0; i < S12; ++i) s.list12[i] = GetLe16(reinterpret_cast<uint8_t*>(&s.list12[i]));
+  for (int i = 0; i < S24; ++i) s.list24[i] = GetLe16(reinterpret_cast<uint8_t*>(&s.list24[i]));
   const uint32_t dataAt = songAt + kMusHeadBytes + 2u * S12 + 2u * S24 + sizeof s.ptrs;
   if (!Inside(dataAt, D, size)) return 0;
   for (int i = 0; i < S12; ++i)
@@ -180,7 +179,7 @@ int16_t PlayMus(uint16_t n, int16_t mode) {
   }
   const uint16_t base = MusBufOffset(buf);
   for (int i = 0; i < R; ++i) {
-    const uint16_t w = static_cast<uint16_t>(Word(s.ptrs + 2 * i) + base);
+    const uint16_t w = static_cast<uint16_t>(GetLe16(s.ptrs + 2 * i) + base);
     s.ptrs[2 * i] = static_cast<uint8_t>(w & 0xFF);
     s.ptrs[2 * i + 1] = static_cast<uint8_t>(w >> 8);
   }

@@ -49,8 +49,8 @@ const MusRecord24 kKick = {0x00, 0x0B, 0xF8, 0xF7, 0x00, 0x00, 0x00, 0xF6, 0x48,
                            36,   0,    'k',  'i',  'c',  'k'};
 
 // A short song: a tune on the piano, a bass on the organ, a kick drum.
-MusSongSpec Tune(uint16_t bars = 2) {
-  MusSongSpec s;
+MusSongDesc Tune(uint16_t bars = 2) {
+  MusSongDesc s;
   s.stepFp = MusStepFp(240);
   s.list12 = {1, 0};  // slot 0 the piano (record 1), slot 1 the organ (record 0)
   s.list24 = {0};
@@ -66,8 +66,8 @@ MusSongSpec Tune(uint16_t bars = 2) {
   return s;
 }
 
-MusSpec TwoSongs() {
-  MusSpec m;
+MusDesc TwoSongs() {
+  MusDesc m;
   m.table12 = {kOrgan, kPiano};
   m.table24 = {kKick};
   m.songs = {Tune(2), Tune(1)};
@@ -83,7 +83,7 @@ struct MusicTest : ::testing::Test {
     ResetDriversForTest();
     ResetMusicForTest();
     g_calls.clear();
-    DrvSpec d;
+    DrvDesc d;
     d.kind = "MD";
     d.id = 0xF1;
     d.entries = kMusDrvListEntries;
@@ -152,7 +152,7 @@ TEST_F(MusicTest, LoadMusDrvStartsTheDriverCardOrNot) {
     ResetDriversForTest();
     MusDrvReset();
     MusAvail = 0;
-    DrvSpec d;
+    DrvDesc d;
     d.kind = "MD";
     d.id = 0xF1;
     d.entries = c.entries;
@@ -212,15 +212,15 @@ TEST_F(MusicTest, WithoutACardNothingOpensOrPlays) {
 
 TEST_F(MusicTest, OpenMusNamesAndHeaders) {
   ASSERT_EQ(Load(true), 1);
-  MusSpec good = TwoSongs();
-  MusSpec foreignKind = good;
+  MusDesc good = TwoSongs();
+  MusDesc foreignKind = good;
   foreignKind.kind = "MD";
-  MusSpec foreignId = good;
+  MusDesc foreignId = good;
   foreignId.id = 64;
   struct Case {
     const char* what;
     const char* file;  // written, or nullptr
-    const MusSpec* desc;
+    const MusDesc* desc;
     const char* open;
     bool ok;
   } cases[] = {
@@ -270,7 +270,7 @@ TEST_F(MusicTest, OpenMusSizesTheBuffer) {
   bool wasOpen = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MusSpec m = TwoSongs();
+    MusDesc m = TwoSongs();
     m.A = c.A;
     m.N12 = c.N12;
     m.N24 = c.N24;
@@ -302,7 +302,7 @@ TEST_F(MusicTest, OpenMusWithoutMemoryFails) {
 
 TEST_F(MusicTest, PlayMusLaysTheSongOutInTheBuffer) {
   ASSERT_EQ(Load(true), 1);
-  MusSpec m = TwoSongs();
+  MusDesc m = TwoSongs();
   m.N12 = 5;  // more room than any song uses
   m.N24 = 3;
   WriteMusFile("MIREL.MUS", m);
@@ -312,7 +312,7 @@ TEST_F(MusicTest, PlayMusLaysTheSongOutInTheBuffer) {
   ASSERT_EQ(CallsOf(3), 1);
   const MdCallRec& play = g_calls.back();
   EXPECT_EQ(play.args[2], 1) << "mode";
-  const MusSongSpec& s = m.songs[0];
+  const MusSongDesc& s = m.songs[0];
   std::string data;
   for (const std::string& v : s.voices) data += v + '\xFF';
   const uint8_t* buf = Music.buf;
@@ -341,24 +341,24 @@ TEST_F(MusicTest, PlayMusRefusesSongsThatDoNotFit) {
   ASSERT_EQ(Load(true), 1);
   struct Case {
     const char* what;
-    std::function<void(MusSpec&)> damage;
+    std::function<void(MusDesc&)> damage;
     std::function<void(std::string&)> cut;
     bool firstPlays = true;
   } cases[] = {
-      {"n = SongCount", [](MusSpec&) {}, nullptr},
-      {"D > A", [](MusSpec& m) { m.songs[1].D = static_cast<uint16_t>(*m.A + 1); }, nullptr},
-      {"S12 > N12", [](MusSpec& m) { m.songs[1].S12 = 3; }, nullptr},
-      {"S24 > N24", [](MusSpec& m) { m.songs[1].S24 = 2; }, nullptr},
-      {"S12 > 512", [](MusSpec& m) { m.N12 = 600; m.songs[1].S12 = 513; }, nullptr},
-      {"R > 12", [](MusSpec& m) { m.songs[1].R = 13; }, nullptr},
-      {"record past its table", [](MusSpec& m) { m.songs[1].list12 = {0, 40000}; }, nullptr},
-      {"song table past the file", [](MusSpec& m) { m.songTabAt = 0x7FFFFFF0u; }, nullptr, false},
-      {"song offset past the file", [](MusSpec& m) { m.songTable = {0, 7}; }, nullptr},
-      {"data cut short", [](MusSpec&) {}, [](std::string& b) { b.resize(b.size() - 5); }},
+      {"n = SongCount", [](MusDesc&) {}, nullptr},
+      {"D > A", [](MusDesc& m) { m.songs[1].D = static_cast<uint16_t>(*m.A + 1); }, nullptr},
+      {"S12 > N12", [](MusDesc& m) { m.songs[1].S12 = 3; }, nullptr},
+      {"S24 > N24", [](MusDesc& m) { m.songs[1].S24 = 2; }, nullptr},
+      {"S12 > 512", [](MusDesc& m) { m.N12 = 600; m.songs[1].S12 = 513; }, nullptr},
+      {"R > 12", [](MusDesc& m) { m.songs[1].R = 13; }, nullptr},
+      {"record past its table", [](MusDesc& m) { m.songs[1].list12 = {0, 40000}; }, nullptr},
+      {"song table past the file", [](MusDesc& m) { m.songTabAt = 0x7FFFFFF0u; }, nullptr, false},
+      {"song offset past the file", [](MusDesc& m) { m.songTable = {0, 7}; }, nullptr},
+      {"data cut short", [](MusDesc&) {}, [](std::string& b) { b.resize(b.size() - 5); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MusSpec m = TwoSongs();
+    MusDesc m = TwoSongs();
     m.A = 200;
     c.damage(m);
     std::string bytes = MusFileBytes(m);

@@ -57,7 +57,7 @@ class GfxTextFixture : public ::testing::Test {
     ResetGfxForTest();
     ResetCursorForTest();
     Machine().mousePresent = 1;
-    DrvSpec desc;
+    DrvDesc desc;
     desc.entries = kVgaDrvListEntries;
     ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), desc));
     WriteFixtureFonts(dir_);

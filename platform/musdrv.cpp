@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/fm.h"
+#include "platform/le.h"
 
 namespace {
 // OPL2 operator offsets of channels 0..8 (the modulator; the carrier is +3).
@@ -52,13 +53,6 @@ struct MusDrvRec {
   uint64_t fadeStartUs, fadeLenUs;
 };
 MusDrvRec g_md;
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void PutWord(uint8_t* p, uint16_t w) {
-  p[0] = static_cast<uint8_t>(w & 0xFF);
-  p[1] = static_cast<uint8_t>(w >> 8);
-}
 
 uint64_t TickOf(uint64_t us) { return us * kTickRate / 1000000; }
 
@@ -306,14 +300,14 @@ intptr_t Play(const uint8_t* head, const uint8_t* ptrs, uint16_t mode) {
   // The old song ends here: its data may already be overwritten.
   Stop(now);
   if (!g_md.buf || !head || !ptrs) return 0;
-  const uint16_t D = Word(head), R = Word(head + 10), S12 = Word(head + 12);
+  const uint16_t D = GetLe16(head), R = GetLe16(head + 10), S12 = GetLe16(head + 12);
   if (D > g_md.A || S12 > g_md.N12 || R > kMusPtrWords) return 0;
   g_md.D = D;
-  g_md.stepFp = Word(head + 2) ? Word(head + 2) : 1;
+  g_md.stepFp = GetLe16(head + 2) ? GetLe16(head + 2) : 1;
   g_md.R = R > kMusVoices ? static_cast<uint16_t>(kMusVoices) : R;
   g_md.S12 = S12;
-  g_md.S24 = Word(head + 16);
-  for (int i = 0; i < kMusPtrWords; ++i) g_md.ptrs[i] = Word(ptrs + 2 * i);
+  g_md.S24 = GetLe16(head + 16);
+  for (int i = 0; i < kMusPtrWords; ++i) g_md.ptrs[i] = GetLe16(ptrs + 2 * i);
   g_md.mode = mode;
   g_md.songStartUs = now;
   g_md.loops = 0;
@@ -373,9 +367,9 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
         uint64_t step = 0;
         if (g_md.playing && now > g_md.songStartUs)
           step = (now - g_md.songStartUs) * 256u * kTickRate / (1000000ull * g_md.stepFp);
-        PutWord(st, g_md.playing ? 1 : 0);
-        PutWord(st + 2, static_cast<uint16_t>(step));
-        PutWord(st + 4, g_md.loops);
+        PutLe16(st, g_md.playing ? 1 : 0);
+        PutLe16(st + 2, static_cast<uint16_t>(step));
+        PutLe16(st + 4, g_md.loops);
       }
       return g_md.playing ? 1 : 0;
     }

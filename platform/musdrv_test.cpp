@@ -8,17 +8,13 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
+#include "platform/le.h"
 #include "platform/machine.h"
 #include "tests/support/testsupport.h"
 
 namespace {
 intptr_t Md(int entry, std::vector<intptr_t> args = {}) {
   return MusDrvEntry(entry, args.data(), static_cast<int>(args.size()));
-}
-
-void Put16(uint8_t* p, uint16_t w) {
-  p[0] = static_cast<uint8_t>(w & 0xFF);
-  p[1] = static_cast<uint8_t>(w >> 8);
 }
 
 struct MusDrvTest : ::testing::Test {
@@ -68,13 +64,13 @@ TEST_F(MusDrvTest, DamagedSongsReadOnlyTheirOwnBytes) {
     for (uint32_t i = 0; i < c.D; ++i)
       if (buf[i] < 0x80 && i + 1 < c.D) buf[i + 1] &= 0x0F;
     uint8_t head[24] = {}, ptrs[24] = {};
-    Put16(head, c.D);
-    Put16(head + 2, 64);
-    Put16(head + 10, c.R);
-    Put16(head + 12, c.S12);
-    Put16(head + 16, c.S24);
-    for (int v = 0; v < 12; ++v) Put16(ptrs + 2 * v, static_cast<uint16_t>(Rand() * 3));
-    Put16(ptrs, 0);  // voice 0 from the start
+    PutLe16(head, c.D);
+    PutLe16(head + 2, 64);
+    PutLe16(head + 10, c.R);
+    PutLe16(head + 12, c.S12);
+    PutLe16(head + 16, c.S24);
+    for (int v = 0; v < 12; ++v) PutLe16(ptrs + 2 * v, static_cast<uint16_t>(Rand() * 3));
+    PutLe16(ptrs, 0);  // voice 0 from the start
     int16_t avail = 0;
     Md(0, {reinterpret_cast<intptr_t>(&avail)});
     Md(2, {reinterpret_cast<intptr_t>(buf.data()), c.D, c.N12});
@@ -98,9 +94,9 @@ TEST_F(MusDrvTest, PlayRefusesSongsLargerThanTheBuffer) {
   } cases[] = {{100, 2, 12, 1}, {101, 2, 1, 0}, {10, 3, 1, 0}, {10, 1, 13, 0}};
   for (const Case& c : cases) {
     uint8_t head[24] = {}, ptrs[24] = {};
-    Put16(head, c.D);
-    Put16(head + 10, c.R);
-    Put16(head + 12, c.S12);
+    PutLe16(head, c.D);
+    PutLe16(head + 10, c.R);
+    PutLe16(head + 12, c.S12);
     EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), 0)
         << "no buffer yet";
     Md(2, {reinterpret_cast<intptr_t>(buf.data()), 100, 2});

@@ -1,14 +1,8 @@
 #include "platform/wav.h"
 
+#include "platform/le.h"
+
 namespace {
-void Put16(std::string& s, uint16_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>(v >> 8));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, static_cast<uint16_t>(v & 0xFFFF));
-  Put16(s, static_cast<uint16_t>(v >> 16));
-}
 
 // The data chunk must stay below 4 GiB; frames past that are not written.
 uint32_t MaxFrames(uint16_t channels) { return (0xFFFFFFFFu - 36u) / (2u * channels); }
@@ -28,17 +22,17 @@ bool WriteHead(WavFile* w) {
 std::string WavHeaderBytes(uint32_t rate, uint16_t channels, uint32_t frames) {
   const uint32_t data = frames * 2u * channels;
   std::string h = "RIFF";
-  Put32(h, 36 + data);
+  AppendLe32(h, 36 + data);
   h += "WAVEfmt ";
-  Put32(h, 16);
-  Put16(h, 1);  // PCM
-  Put16(h, channels);
-  Put32(h, rate);
-  Put32(h, rate * 2u * channels);
-  Put16(h, static_cast<uint16_t>(2u * channels));
-  Put16(h, 16);
+  AppendLe32(h, 16);
+  AppendLe16(h, 1);  // PCM
+  AppendLe16(h, channels);
+  AppendLe32(h, rate);
+  AppendLe32(h, rate * 2u * channels);
+  AppendLe16(h, static_cast<uint16_t>(2u * channels));
+  AppendLe16(h, 16);
   h += "data";
-  Put32(h, data);
+  AppendLe32(h, data);
   return h;
 }
 
@@ -67,7 +61,7 @@ bool WavWrite(WavFile* w, const int16_t* samples, uint32_t frames) {
   // Samples are stored little-endian whatever the host.
   std::string bytes;
   bytes.reserve(static_cast<size_t>(frames) * w->channels * 2);
-  for (uint32_t i = 0; i < frames * w->channels; ++i) Put16(bytes, static_cast<uint16_t>(samples[i]));
+  for (uint32_t i = 0; i < frames * w->channels; ++i) AppendLe16(bytes, static_cast<uint16_t>(samples[i]));
   if (fwrite(bytes.data(), 1, bytes.size(), w->f) != bytes.size()) return false;
   w->frames += frames;
   // About every half second of sound the header catches up.

@@ -63,8 +63,8 @@ std::vector<uint8_t> SitePalette() {
   return pal;
 }
 
-PicFileSpec SitePic() {
-  PicFileSpec p;
+PicFileDesc SitePic() {
+  PicFileDesc p;
   p.key = {3, 1, 4, 1, 5};
   p.palette = SitePalette();
   return p;
@@ -75,11 +75,11 @@ void WriteGameFiles() {
   WriteStdDrivers();
   WriteTestFonts();
   ASSERT_TRUE(WritePicFile("SITE.PIC", SitePic()));
-  PicFileSpec zov;
+  PicFileDesc zov;
   zov.key = {9, 2, 6};
   zov.palette.assign(kPicPalBytes, 1);
   ASSERT_TRUE(WritePicFile("ZOV.PIC", zov));
-  PicBankSpec bank;
+  PicBankDesc bank;
   bank.ids = {1, 2};
   bank.tiles = {std::string(256, '\x10'), std::string(256, '\x20')};
   ASSERT_TRUE(WritePicBank("MOV0.PIC", bank));
@@ -88,7 +88,7 @@ void WriteGameFiles() {
   ASSERT_TRUE(MakeDlgRec({"MIREL"}, &line));
   ASSERT_TRUE(WriteDlgFile("MIREL.DLG", {{0, line}}, MakeDemoKey(1, 8)));
   ASSERT_TRUE(WriteDraFile("MIREL.DRA", {{0, MakeDraRec(0, "scene")}}, MakeDemoKey(2, 8)));
-  ASSERT_TRUE(WriteMusFile("MIREL.MUS", MusSpec{}));
+  ASSERT_TRUE(WriteMusFile("MIREL.MUS", MusDesc{}));
 }
 
 // What the chapter script found when it ran.
@@ -191,8 +191,8 @@ class ChainTest : public ::testing::Test {
     DosCloseAll();
     StgHandle = -1;
   }
-  void WriteSlot6(const StgSlotSpec& s6) {
-    desc = StgFileSpec{};
+  void WriteSlot6(const StgSlotDesc& s6) {
+    desc = StgFileDesc{};
     desc.slots[5] = base;
     desc.slots[6] = s6;
     ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
@@ -210,8 +210,8 @@ class ChainTest : public ::testing::Test {
     EXPECT_TRUE(ReadBackStgState(desc, "MIREL.STG", 6, &s));
     return s;
   }
-  StgSlotSpec base;
-  StgFileSpec desc;
+  StgSlotDesc base;
+  StgFileDesc desc;
   TempDir dir;
 };
 
@@ -220,11 +220,11 @@ TEST_F(ChainTest, LaunchCheckRefusals) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    void (*damage)(StgSlotSpec&);
+    void (*damage)(StgSlotDesc&);
     int16_t recs;
     int failAlloc;
   };
-  auto none = [](StgSlotSpec&) {};
+  auto none = [](StgSlotDesc&) {};
   const Case cases[] = {
       {"no words", {}, none, 124, 0},
       {"the mode word alone", {"-K"}, none, 124, 0},
@@ -232,23 +232,23 @@ TEST_F(ChainTest, LaunchCheckRefusals) {
       {"a case difference", {"-K", "MIREL", "Demo"}, none, 124, 0},
       {"an extra word", {"-K", "MIREL", "DEMO", "X"}, none, 124, 0},
       {"a rebuilt token of 50 characters", {"-K", "MIREL", std::string(44, 'D')},
-       [](StgSlotSpec& s) { memset(s.state.LaunchToken, 'D', 50); memcpy(s.state.LaunchToken, "MIREL ", 6); },
+       [](StgSlotDesc& s) { memset(s.state.LaunchToken, 'D', 50); memcpy(s.state.LaunchToken, "MIREL ", 6); },
        124, 0},
-      {"a bad block check byte", {"-K", "MIREL", "DEMO"}, [](StgSlotSpec& s) { s.badBlockCheck = true; }, 124, 0},
-      {"a bad location record", {"-K", "MIREL", "DEMO"}, [](StgSlotSpec& s) { s.badLocRecord = 3; }, 124, 0},
+      {"a bad block check byte", {"-K", "MIREL", "DEMO"}, [](StgSlotDesc& s) { s.badBlockCheck = true; }, 124, 0},
+      {"a bad location record", {"-K", "MIREL", "DEMO"}, [](StgSlotDesc& s) { s.badLocRecord = 3; }, 124, 0},
       {"a bad 125th record in a 125-record program", {"-K", "MIREL", "DEMO"},
-       [](StgSlotSpec& s) { s.badLocRecord = 124; }, 125, 0},
+       [](StgSlotDesc& s) { s.badLocRecord = 124; }, 125, 0},
       {"Location 124 in a 124-record program", {"-K", "MIREL", "DEMO"},
-       [](StgSlotSpec& s) { s.state.Location = 124; }, 124, 0},
+       [](StgSlotDesc& s) { s.state.Location = 124; }, 124, 0},
       {"a stored token with two blanks", {"-K", "MIREL", "DEMO"},
-       [](StgSlotSpec& s) { strcpy(s.state.LaunchToken, "MIREL  DEMO"); }, 124, 0},
+       [](StgSlotDesc& s) { strcpy(s.state.LaunchToken, "MIREL  DEMO"); }, 124, 0},
       {"a stored token with a trailing blank", {"-K", "MIREL", "DEMO"},
-       [](StgSlotSpec& s) { strcpy(s.state.LaunchToken, "MIREL DEMO "); }, 124, 0},
+       [](StgSlotDesc& s) { strcpy(s.state.LaunchToken, "MIREL DEMO "); }, 124, 0},
       {"no scratch buffer", {"-K", "MIREL", "DEMO"}, none, 124, 2},  // 1: the key
       {"no memory for the key", {"-K", "MIREL", "DEMO"}, none, 124, 1},
   };
   for (const Case& c : cases) {
-    StgSlotSpec s6 = base;
+    StgSlotDesc s6 = base;
     c.damage(s6);
     WriteSlot6(s6);
     const std::string before = ReadFileBytes("MIREL.STG");
@@ -282,7 +282,7 @@ TEST_F(ChainTest, TokensThatMatch) {
       {"ONE TWO THREE FOUR FIVE", {"-K", "ONE", "TWO", "THREE", "FOUR", "FIVE"}},
   };
   for (const Case& c : cases) {
-    StgSlotSpec s6 = base;
+    StgSlotDesc s6 = base;
     snprintf(s6.state.LaunchToken, 50, "%s", c.stored);
     WriteSlot6(s6);
     g_plan = ScriptPlan{};
@@ -290,7 +290,7 @@ TEST_F(ChainTest, TokensThatMatch) {
     EXPECT_EQ(g_plan.runs, 1) << c.stored;
   }
   // 49 characters fit the field; the same text without its NUL never matches.
-  StgSlotSpec s6 = base;
+  StgSlotDesc s6 = base;
   snprintf(s6.state.LaunchToken, 50, "MIREL %s", w43.c_str());
   WriteSlot6(s6);
   g_plan = ScriptPlan{};
@@ -463,7 +463,7 @@ TEST_F(ChainTest, MusicWithAndWithoutACard) {
   for (const MainKind& m : kMains) {
     for (const Case& c : cases) {
       const std::string what = std::string(m.name) + ", " + c.what;
-      const std::string mus = MusFileBytes(MusSpec{});
+      const std::string mus = MusFileBytes(MusDesc{});
       remove("MIREL.MUS");
       if (c.mus == 1) WriteFileBytes("MIREL.MUS", mus);
       if (c.mus == 2) WriteFileBytes("MIREL.MUS", mus.substr(0, 20));

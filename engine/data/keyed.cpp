@@ -3,14 +3,9 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/le.h"
 
 namespace {
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Dword(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool ReadAll(int16_t h, void* dst, uint32_t n) {
   if (n == 0) return true;
@@ -23,10 +18,10 @@ bool LoadHeadAndKey(int16_t h, FileHead* head, int16_t size) {
   FileHead fresh;
   if (!ReadAll(h, fresh.Raw, static_cast<uint32_t>(size))) return false;
   fresh.Size = static_cast<uint16_t>(size);
-  fresh.CodLen = Word(fresh.Raw);
-  fresh.IndexOfs = Dword(fresh.Raw + 4);
-  fresh.Nelm = Word(fresh.Raw + 8);
-  fresh.Word10 = size >= 12 ? Word(fresh.Raw + 10) : 0;
+  fresh.CodLen = GetLe16(fresh.Raw);
+  fresh.IndexOfs = GetLe32(fresh.Raw + 4);
+  fresh.Nelm = GetLe16(fresh.Raw + 8);
+  fresh.Word10 = size >= 12 ? GetLe16(fresh.Raw + 10) : 0;
   if (fresh.CodLen == 0) return false;
   uint8_t* key = static_cast<uint8_t*>(FarAlloc(fresh.CodLen));
   if (!key) return false;

@@ -4,6 +4,7 @@
 
 #include "engine/data/imgbuf.h"
 #include "platform/dos.h"
+#include "platform/le.h"
 
 StgState CurStg;
 LocFlags CurLocFlags;
@@ -54,8 +55,7 @@ bool FindSlot(int16_t n, int64_t* slotOfs) {
   if (!SeekTo(static_cast<int64_t>(FileHeadStg.IndexOfs) + 4 * static_cast<int64_t>(n))) return false;
   uint8_t e[4];
   if (!KRead(e, 4)) return false;
-  *slotOfs = static_cast<int64_t>(e[0]) | (static_cast<int64_t>(e[1]) << 8) |
-             (static_cast<int64_t>(e[2]) << 16) | (static_cast<int64_t>(e[3]) << 24);
+  *slotOfs = GetLe32(e);
   return SeekTo(*slotOfs);
 }
 
@@ -104,7 +104,7 @@ int16_t ReadStgSlot(int16_t n) {
   if (!FindSlot(n, &slot)) return 0;
   if (!KRead(ImgBuf, kBlockBytes)) return 0;
   if (CheckXor(ImgBuf, StateLen) != 1) return 0;
-  int16_t loc = static_cast<int16_t>(ImgBuf[0] | (ImgBuf[1] << 8));
+  int16_t loc = static_cast<int16_t>(GetLe16(ImgBuf));
   if (!LocInRange(loc)) return 0;
   const int16_t r = RecCount();
   for (int16_t l = 0; l < r; ++l) {

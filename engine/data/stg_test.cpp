@@ -16,11 +16,11 @@ namespace {
 
 // A state file with distinct slots: slot n at Location 10 + n, Story n,
 // every record holding bytes that name its slot and location.
-StgFileSpec DistinctSlots() {
-  StgFileSpec desc;
+StgFileDesc DistinctSlots() {
+  StgFileDesc desc;
   desc.slotGap = 5;
   for (int n = 0; n < kStgSlots; ++n) {
-    StgSlotSpec& s = desc.slots[n];
+    StgSlotDesc& s = desc.slots[n];
     s = MakeStgSlot(static_cast<int16_t>(10 + n), static_cast<int16_t>(n), 11, "MIREL DEMO");
     s.state.Hp = static_cast<int16_t>(100 + n);
     for (int l = 0; l < kMaxLocRecs; ++l)
@@ -43,7 +43,7 @@ class StgTest : public ::testing::Test {
     CloseStgFile();
     SetImgBuf(nullptr, 0);
   }
-  void Write(const StgFileSpec& s) {
+  void Write(const StgFileDesc& s) {
     desc = s;
     ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     ASSERT_EQ(OpenStgFile(), -1);
@@ -67,31 +67,31 @@ class StgTest : public ::testing::Test {
     return r;
   }
   std::vector<uint8_t> buf = std::vector<uint8_t>(64004);
-  StgFileSpec desc;
+  StgFileDesc desc;
   TempDir dir;
 };
 
 TEST_F(StgTest, ReadStgSlotRefusesDamageAndBadPlaces) {
   struct Case {
     const char* what;
-    void (*damage)(StgSlotSpec&);
+    void (*damage)(StgSlotDesc&);
     int16_t recs;
     bool ok;
   };
   const Case cases[] = {
-      {"sound slot", [](StgSlotSpec&) {}, 124, true},
-      {"block check byte wrong", [](StgSlotSpec& s) { s.badBlockCheck = true; }, 124, false},
-      {"record 17 check byte wrong", [](StgSlotSpec& s) { s.badLocRecord = 17; }, 124, false},
-      {"record 0 check byte wrong", [](StgSlotSpec& s) { s.badLocRecord = 0; }, 124, false},
-      {"125th record bad, 125-record program", [](StgSlotSpec& s) { s.badLocRecord = 124; }, 125, false},
-      {"125th record bad, 124-record program", [](StgSlotSpec& s) { s.badLocRecord = 124; }, 124, true},
-      {"Location 124 in a 124-record program", [](StgSlotSpec& s) { s.state.Location = 124; }, 124, false},
-      {"Location 124 in a 125-record program", [](StgSlotSpec& s) { s.state.Location = 124; }, 125, true},
-      {"Location below 0", [](StgSlotSpec& s) { s.state.Location = -1; }, 124, false},
-      {"empty slot", [](StgSlotSpec& s) { s = StgSlotSpec{}; }, 124, false},
+      {"sound slot", [](StgSlotDesc&) {}, 124, true},
+      {"block check byte wrong", [](StgSlotDesc& s) { s.badBlockCheck = true; }, 124, false},
+      {"record 17 check byte wrong", [](StgSlotDesc& s) { s.badLocRecord = 17; }, 124, false},
+      {"record 0 check byte wrong", [](StgSlotDesc& s) { s.badLocRecord = 0; }, 124, false},
+      {"125th record bad, 125-record program", [](StgSlotDesc& s) { s.badLocRecord = 124; }, 125, false},
+      {"125th record bad, 124-record program", [](StgSlotDesc& s) { s.badLocRecord = 124; }, 124, true},
+      {"Location 124 in a 124-record program", [](StgSlotDesc& s) { s.state.Location = 124; }, 124, false},
+      {"Location 124 in a 125-record program", [](StgSlotDesc& s) { s.state.Location = 124; }, 125, true},
+      {"Location below 0", [](StgSlotDesc& s) { s.state.Location = -1; }, 124, false},
+      {"empty slot", [](StgSlotDesc& s) { s = StgSlotDesc{}; }, 124, false},
   };
   for (const Case& c : cases) {
-    StgFileSpec s = DistinctSlots();
+    StgFileDesc s = DistinctSlots();
     c.damage(s.slots[3]);
     Write(s);
     StgLocCount = c.recs;
@@ -135,7 +135,7 @@ TEST_F(StgTest, TakeAndLoadCopyTheSlot) {
   EXPECT_EQ(memcmp(&CurLocFlags, &want, 21), 0);
 
   // A refused slot leaves slot 6 and memory as they were.
-  StgFileSpec s = DistinctSlots();
+  StgFileDesc s = DistinctSlots();
   s.slots[1].badLocRecord = 50;
   CloseStgFile();
   Write(s);
@@ -204,7 +204,7 @@ TEST_F(StgTest, SwapLocFlags) {
   EXPECT_EQ(memcmp(&CurLocFlags, &b, 21), 0);
 
   // A bad record b: nothing written, CurLocFlags kept.
-  StgFileSpec s = DistinctSlots();
+  StgFileDesc s = DistinctSlots();
   s.slots[6].badLocRecord = 109;
   CloseStgFile();
   Write(s);
@@ -253,7 +253,7 @@ TEST_F(StgTest, SaveStgSlot) {
   EXPECT_EQ(SlotBytes(3), s3);
 
   // A bad record in slot 6: slot n untouched, only NextProg became 0.
-  StgFileSpec s = DistinctSlots();
+  StgFileDesc s = DistinctSlots();
   s.slots[6].badLocRecord = 30;
   CloseStgFile();
   Write(s);

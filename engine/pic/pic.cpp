@@ -4,6 +4,7 @@
 
 #include "gfxlib/palette.h"
 #include "platform/dos.h"
+#include "platform/le.h"
 
 PicFilesRec PicFiles;
 uint8_t MainPal[kPicPalBytes];
@@ -17,7 +18,7 @@ int16_t OpenPic(const char* name, FileHeadPic* head) {
     DosClose(h);
     return -1;
   }
-  head->CodLen = static_cast<uint16_t>(len[0] | len[1] << 8);
+  head->CodLen = GetLe16(len);
   if (head->CodLen == 0) {
     DosClose(h);
     return -1;
@@ -34,7 +35,7 @@ int16_t OpenPic(const char* name, FileHeadPic* head) {
     DosClose(h);
     return -1;
   }
-  head->Nelm = static_cast<uint16_t>(count[0] | count[1] << 8);
+  head->Nelm = GetLe16(count);
   head->IndexOfs = kPicKeyLenOfs + 2 + head->CodLen + kPicPalBytes + 2;
   head->Size = 10;
   return h;
@@ -76,9 +77,9 @@ bool ReadPicIdx(int16_t handle, const FileHeadPic* head, int16_t n, PicIdx* idx)
               kSeekSet) < 0)
     return false;
   if (XorRead(handle, e, kPicIdxBytes, head->Cod, head->CodLen) != -1) return false;
-  idx->unused = static_cast<uint16_t>(e[0] | e[1] << 8);
-  idx->length = static_cast<uint16_t>(e[2] | e[3] << 8);
-  idx->offset = static_cast<uint32_t>(e[4] | e[5] << 8 | e[6] << 16 | static_cast<uint32_t>(e[7]) << 24);
+  idx->unused = GetLe16(e);
+  idx->length = GetLe16(e + 2);
+  idx->offset = GetLe32(e + 4);
   return true;
 }
 

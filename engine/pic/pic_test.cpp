@@ -58,7 +58,7 @@ class PicTest : public ::testing::Test {
   }
   // Writes T.PIC and opens it.
   int16_t Open(const std::vector<PicEntry>& images, FileHeadPic* head) {
-    PicFileSpec desc;
+    PicFileDesc desc;
     desc.key = kKey;
     desc.palette = TestPalette();
     desc.images = images;
@@ -70,7 +70,7 @@ class PicTest : public ::testing::Test {
   void OpenZov(int n) {
     std::vector<PicEntry> images;
     for (int k = 0; k < n; ++k) images.push_back(Entry(Picture(static_cast<uint16_t>(k + 1), 2, 1)));
-    PicFileSpec desc;
+    PicFileDesc desc;
     desc.key = kKey;
     desc.images = images;
     ASSERT_TRUE(WritePicFile("ZOV.PIC", desc));
@@ -127,7 +127,7 @@ TEST_F(PicTest, OpenReadsKeyCountAndPalette) {
 TEST_F(PicTest, OpenRefusesMissingAndDamagedFiles) {
   FileHeadPic head;
   EXPECT_EQ(OpenPic("NONE.PIC", &head), -1);
-  PicFileSpec desc;
+  PicFileDesc desc;
   desc.key = kKey;
   const std::string whole = PicFileBytes(desc);
   struct Case {
@@ -194,7 +194,7 @@ TEST_F(PicTest, PicturesRoundTripThroughTheFile) {
   noisy.pix.assign(64000, 0xC1);
   for (size_t i = 1; i < noisy.pix.size(); i += 2) noisy.pix[i] = 0xC2;
   for (const RleImage& big : {noisy, Picture(256, 256, 3), Picture(65532, 1, 0)}) {
-    PicFileSpec desc;
+    PicFileDesc desc;
     desc.key = kKey;
     desc.images = {Entry(big)};
     EXPECT_EQ(PicFileBytes(desc), "") << big.w << " x " << big.h;

@@ -4,6 +4,7 @@
 
 #include "engine/data/keyed.h"
 #include "platform/dos.h"
+#include "platform/le.h"
 
 uint8_t RleBuf[kRleBufSize];
 
@@ -53,8 +54,8 @@ Img* UnpackRle(int16_t handle, uint32_t offset, uint16_t length, Img* dst, uint3
   const uint32_t avail = (length == 0xFFFF || length > inFile) ? inFile : length;
   if (DosSeek(handle, static_cast<int32_t>(offset), kSeekSet) < 0) return nullptr;
   FillPiece(handle, key, keyLen);
-  const uint16_t w = static_cast<uint16_t>(RleBuf[0] | RleBuf[1] << 8);
-  const uint16_t h = static_cast<uint16_t>(RleBuf[2] | RleBuf[3] << 8);
+  const uint16_t w = GetLe16(RleBuf);
+  const uint16_t h = GetLe16(RleBuf + 2);
   const uint32_t pixels = static_cast<uint32_t>(w) * h;
   if (pixels + 4 > kImgMaxBytes) return nullptr;
   if (dst) {

@@ -4,6 +4,7 @@
 
 #include "gfxlib/libfile.h"
 #include "platform/dos.h"
+#include "platform/le.h"
 
 TileBanksRec TileBanks;
 
@@ -16,11 +17,6 @@ struct TileReadRec {
 };
 TileReadRec TileRead;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 int16_t OpenTileBank(const char* name, TileBank* bank) {
@@ -32,11 +28,11 @@ int16_t OpenTileBank(const char* name, TileBank* bank) {
     DosClose(h);
     return -1;
   }
-  hd.idOfs = Le32(hd.raw + 4);
-  hd.Nelm = Le16(hd.raw + 8);
-  hd.w = Le16(hd.raw + 10);
-  hd.h = Le16(hd.raw + 12);
-  hd.pixOfs = Le32(hd.raw + 14);
+  hd.idOfs = GetLe32(hd.raw + 4);
+  hd.Nelm = GetLe16(hd.raw + 8);
+  hd.w = GetLe16(hd.raw + 10);
+  hd.h = GetLe16(hd.raw + 12);
+  hd.pixOfs = GetLe32(hd.raw + 14);
   bank->tileBytes = static_cast<uint16_t>(hd.w * hd.h);
   return h;
 }
@@ -64,7 +60,7 @@ int16_t LoadTileBank(int16_t handle, TileBank* bank) {
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t w[2] = {0, 0};
     DosRead(handle, w, 2);
-    bank->ids[i].id = static_cast<int16_t>(Le16(w));
+    bank->ids[i].id = static_cast<int16_t>(GetLe16(w));
     bank->ids[i].pix = nullptr;
   }
   ReadTileBank(handle, bank);

@@ -18,8 +18,8 @@ std::string Tile(uint16_t w, uint16_t h, uint8_t seed) {
   return t;
 }
 
-PicBankSpec Bank(uint16_t w, uint16_t h, const std::vector<int16_t>& ids) {
-  PicBankSpec s;
+PicBankDesc Bank(uint16_t w, uint16_t h, const std::vector<int16_t>& ids) {
+  PicBankDesc s;
   s.w = w;
   s.h = h;
   s.ids = ids;
@@ -38,7 +38,7 @@ class TileBankTest : public ::testing::Test {
     FarFailAfter(0);
     CloseTileBank(handle, &bank);
   }
-  int16_t Open(const PicBankSpec& desc) {
+  int16_t Open(const PicBankDesc& desc) {
     EXPECT_TRUE(WriteTileBank("FRG0.PIC", desc));
     handle = OpenTileBank("FRG0.PIC", &bank);
     return handle;
@@ -53,7 +53,7 @@ TEST_F(TileBankTest, TilesAreReadPastTheirSpareBytes) {
     uint16_t w, h;
   };
   for (const Case c : {Case{16, 16}, Case{32, 32}, Case{3, 5}}) {
-    const PicBankSpec desc = Bank(c.w, c.h, {7, 9, 11, 13});
+    const PicBankDesc desc = Bank(c.w, c.h, {7, 9, 11, 13});
     ASSERT_GE(Open(desc), 0);
     EXPECT_EQ(bank.head.w, c.w);
     EXPECT_EQ(bank.tileBytes, c.w * c.h);
@@ -68,7 +68,7 @@ TEST_F(TileBankTest, TilesAreReadPastTheirSpareBytes) {
     handle = -1;
   }
   // Tile 2 of a 16 x 16 bank lies 514 bytes after the pixel offset.
-  const PicBankSpec desc = Bank(16, 16, {1, 2, 3});
+  const PicBankDesc desc = Bank(16, 16, {1, 2, 3});
   const std::string file = PicBankBytes(desc);
   ASSERT_GE(Open(desc), 0);
   ASSERT_EQ(LoadTileBank(handle, &bank), -1);
@@ -103,7 +103,7 @@ TEST_F(TileBankTest, LoadingAgainReadsAfreshWithoutLeaking) {
   ASSERT_EQ(LoadTileBank(handle, &bank), -1);
   const int live = FarLiveCount();
   // The same file with new pixels, written in place under the open handle.
-  PicBankSpec changed = Bank(16, 16, {1, 2});
+  PicBankDesc changed = Bank(16, 16, {1, 2});
   changed.tiles[1] = Tile(16, 16, 99);
   WriteFileBytes(dir.File("FRG0.PIC"), PicBankBytes(changed));
   ASSERT_EQ(LoadTileBank(handle, &bank), -1);
@@ -114,9 +114,9 @@ TEST_F(TileBankTest, LoadingAgainReadsAfreshWithoutLeaking) {
 }
 
 TEST_F(TileBankTest, OpenRefusesWrongFiles) {
-  PicBankSpec wrongId = Bank(16, 16, {1});
+  PicBankDesc wrongId = Bank(16, 16, {1});
   wrongId.headId = 17;
-  PicBankSpec wrongKind = Bank(16, 16, {1});
+  PicBankDesc wrongKind = Bank(16, 16, {1});
   wrongKind.headKind = "CP";
   struct Case {
     const char* what;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/le.h"
 
 int16_t DlgFile = -1;
 FileHead FileHeadDlg;
@@ -10,11 +11,6 @@ int16_t DraFile = -1;
 FileHead FileHeadDra;
 
 namespace {
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Dword(const uint8_t* p) {
-  return static_cast<uint32_t>(Word(p)) | (static_cast<uint32_t>(Word(p + 2)) << 16);
-}
 
 bool SeekTo(int16_t h, uint32_t ofs) {
   if (ofs > 0x7FFFFFFFu) return false;
@@ -36,9 +32,9 @@ int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
   uint32_t at = head.IndexOfs + 8u * static_cast<uint16_t>(n);
   if (!head.Cod || !SeekTo(DlgFile, at) || !XorRead(DlgFile, raw, 8, head.Cod, head.CodLen))
     return 0;
-  entry->Offset = Dword(raw);
-  entry->Nstr = Word(raw + 4);
-  entry->Size = Word(raw + 6);
+  entry->Offset = GetLe32(raw);
+  entry->Nstr = GetLe16(raw + 4);
+  entry->Size = GetLe16(raw + 6);
   const uint16_t size = entry->Size, nstr = entry->Nstr;
   // A record holds at least its offset words and the check byte.
   if (size == 0 || 2u * nstr > static_cast<uint32_t>(size) - 1) return 0;
@@ -56,7 +52,7 @@ int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
   // check byte.
   const char** lines = reinterpret_cast<const char**>(block);
   for (uint16_t k = 0; k < nstr; ++k) {
-    uint16_t ofs = Word(rec + 2 * k);
+    uint16_t ofs = GetLe16(rec + 2 * k);
     if (ofs >= size - 1 || !memchr(rec + ofs, 0, static_cast<size_t>(size - 1 - ofs))) {
       FarFree(block);
       return 0;
@@ -80,8 +76,8 @@ uint8_t* LoadDra(int16_t NoDra) {
   if (!SeekTo(DraFile, head.IndexOfs + 6u * static_cast<uint16_t>(NoDra)) ||
       !XorRead(DraFile, raw, 6, head.Cod, head.CodLen))
     return nullptr;
-  uint32_t ofs = Dword(raw);
-  uint16_t size = Word(raw + 4);
+  uint32_t ofs = GetLe32(raw);
+  uint16_t size = GetLe16(raw + 4);
   if (size == 0) return nullptr;
   uint8_t* block = static_cast<uint8_t*>(FarAlloc(kDraPrefix + size));
   if (!block) return nullptr;
@@ -93,7 +89,7 @@ uint8_t* LoadDra(int16_t NoDra) {
   }
   // The offset word must name a byte of the record.
   if (size >= 6) {
-    uint16_t w = Word(rec + 4);
+    uint16_t w = GetLe16(rec + 4);
     if (w != 0 && w >= size) {
       FarFree(block);
       return nullptr;
@@ -107,7 +103,7 @@ const uint8_t* DraRecPtr(const uint8_t* rec) {
   uint16_t size;
   memcpy(&size, rec - kDraPrefix, sizeof size);
   if (size < 6) return nullptr;
-  uint16_t w = Word(rec + 4);
+  uint16_t w = GetLe16(rec + 4);
   return w ? rec + w : nullptr;
 }
 

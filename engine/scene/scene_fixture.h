@@ -72,7 +72,7 @@ class SceneTest : public ::testing::Test {
     ResetMachineForTest();
     ResetGfxForTest();
     ResetPaceForTest();
-    DrvSpec desc;
+    DrvDesc desc;
     desc.entries = kVgaDrvListEntries;
     ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), desc));
     WriteSolidFonts(dir_);
@@ -80,7 +80,7 @@ class SceneTest : public ::testing::Test {
     ASSERT_EQ(InitGraph(19), 19);
     // The tick counter is the music driver's.
     ResetMusicForTest();
-    DrvSpec mus;
+    DrvDesc mus;
     mus.kind = "MD";
     mus.id = 0xF1;
     mus.entries = kMusDrvListEntries;

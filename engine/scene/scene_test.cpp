@@ -46,7 +46,7 @@ class TalkSceneTest : public SceneTest {
     pics_[kMouth0] = Solid(47, 37, 51);
     pics_[kMouth1] = Solid(47, 37, 52);
     pics_[kSmall] = Pattern(40, 30, 200);
-    PicFileSpec desc;
+    PicFileDesc desc;
     desc.key = {0x13, 0x57, 0x9B};
     for (int i = 0; i < 768; ++i) desc.palette.push_back(static_cast<uint8_t>((i * 7 + i / 3) % 256));
     for (const RleImage& p : pics_) desc.images.push_back(PicEntry{p, "", -1, -1});

@@ -39,14 +39,14 @@ BENCHMARK(BM_OplSecond)->Unit(benchmark::kMillisecond);
 
 void BM_SongSecond(benchmark::State& state) {
   TempDir dir;
-  DrvSpec d;
+  DrvDesc d;
   d.kind = "MD";
   d.id = 0xF1;
   d.entries = kMusDrvListEntries;
   WriteDrvFile("ADLIB.DRV", d);
-  MusSpec m;
+  MusDesc m;
   m.table12 = {{0x01, 0x1A, 0xF2, 0x54, 0x00, 0x01, 0x00, 0xF2, 0x56, 0x00, 0x06, 0}};
-  MusSongSpec s;
+  MusSongDesc s;
   s.stepFp = MusStepFp(150);
   s.list12 = {0};
   for (int v = 0; v < 6; ++v) {

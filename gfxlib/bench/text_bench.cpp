@@ -32,7 +32,7 @@ struct Screen {
   Screen() {
     ResetMachineForTest();
     ResetGfxForTest();
-    DrvSpec desc;
+    DrvDesc desc;
     desc.entries = kVgaDrvListEntries;
     WriteDrvFile(dir.File("VGA328.DRV"), desc);
     std::array<AscGlyph, kAscFontGlyphs> asc{};

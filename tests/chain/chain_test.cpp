@@ -1,7 +1,7 @@
 // The programs as the player's machine runs them: each in a folder with the
 // state file, started by name, handing over to the next by name.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +90,7 @@ class ChainRunTest : public ::testing::Test {
   // A folder with one program, the state file, the game's data files and
   // recorders for BASE and every VUN letter. The data files are copied once
   // and again only when a test removed one.
-  void Lay(const char* program, const StgSlotSpec& slot6) {
+  void Lay(const char* program, const StgSlotDesc& slot6) {
     for (auto& e : fs::directory_iterator(dir.path()))
       if (!IsGameFile(e.path().filename().string())) fs::remove_all(e.path());
     for (const char* f : kGameFiles)
@@ -107,7 +107,7 @@ class ChainRunTest : public ::testing::Test {
     EXPECT_TRUE(ReadBackStgState(desc, "MIREL.STG", 6, &s));
     return s;
   }
-  StgFileSpec desc;
+  StgFileDesc desc;
   TempDir dir;
 };
 
@@ -153,7 +153,7 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
       {"VUNR.bin", 14, 0, "BASE.bin -K MIREL DEMO\n"},
   };
   for (const Case& c : cases) {
-    StgSlotSpec s6 = MakeStgSlot(c.location, c.story, 5, "MIREL DEMO");
+    StgSlotDesc s6 = MakeStgSlot(c.location, c.story, 5, "MIREL DEMO");
     s6.state.Hp = 33;
     Lay(c.file, s6);
     const std::string before = ReadFileBytes("MIREL.STG");
@@ -174,7 +174,7 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
 
 TEST_F(ChainRunTest, TheLaunchCheckStopsEveryProgram) {
   for (const Program& p : kPrograms) {
-    StgSlotSpec s6 = MakeStgSlot(14, 0, 0, "MIREL DEMO");
+    StgSlotDesc s6 = MakeStgSlot(14, 0, 0, "MIREL DEMO");
     s6.badLocRecord = p.recs - 1;  // the last record the program reads
     Lay(p.file, s6);
     EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}), 1) << p.file;
@@ -182,7 +182,7 @@ TEST_F(ChainRunTest, TheLaunchCheckStopsEveryProgram) {
     EXPECT_EQ(Record(), "") << p.file;
   }
   // A 124-record program accepts a slot whose 125th record is bad.
-  StgSlotSpec s6 = MakeStgSlot(14, 0, 0, "MIREL DEMO");
+  StgSlotDesc s6 = MakeStgSlot(14, 0, 0, "MIREL DEMO");
   s6.badLocRecord = 124;
   Lay("VUNA.bin", s6);
   EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "MIREL", "DEMO"}), 0);

@@ -5,13 +5,12 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/inputscript.h"
 #include "platform/machine.h"
+#include "tools/writers/bytesfile.h"
 
 TempDir::TempDir() {
   char cwd[PATH_MAX];
@@ -40,13 +39,9 @@ void ResetMachineForTest() {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  std::string bytes;
+  ReadBytesFile(path, &bytes);
+  return bytes;
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteBytesFile(path, bytes); }

@@ -33,7 +33,7 @@ int BuildDrivers(const std::string& source, const std::string& outDir) {
       return 1;
     }
     std::getline(ls >> std::ws, text);
-    DrvSpec desc;
+    DrvDesc desc;
     desc.kind = kind;
     desc.id = static_cast<uint16_t>(strtoul(id.c_str(), nullptr, 0));
     desc.entries = entries;

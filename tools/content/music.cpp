@@ -41,7 +41,7 @@ enum { kWhole = 4 * kMusStepsPerQuarter };
 
 struct Library {
   std::map<std::string, uint16_t> inst, drum;
-  MusSpec desc;
+  MusDesc desc;
 };
 
 bool Fail(const std::string& where, const std::string& what) {
@@ -238,7 +238,7 @@ bool CompileVoice(const std::string& text, const Library& lib, SongSlots* slots,
   return true;
 }
 
-bool CompileSong(const std::string& path, const Library& lib, MusSongSpec* song) {
+bool CompileSong(const std::string& path, const Library& lib, MusSongDesc* song) {
   std::ifstream in(path);
   if (!in) return Fail(path, "cannot read");
   std::map<int, std::string> voices;
@@ -324,7 +324,7 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
   std::map<int, uint16_t> byNumber;
   for (auto& [k, file] : files) {
     if (!made.count(file)) {
-      MusSongSpec song;
+      MusSongDesc song;
       if (!CompileSong(source + "/" + file, lib, &song)) return 1;
       made[file] = static_cast<uint16_t>(lib.desc.songs.size());
       lib.desc.songs.push_back(song);

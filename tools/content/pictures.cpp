@@ -347,7 +347,7 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-struct PortraitSpec {
+struct PortraitDesc {
   int face = 0, fx = 0, fy = 0, fw = 0;
   int eye0 = -1, eye1 = -1, mouth0 = -1, mouth1 = -1;
   Rect eye, mouth;   // on the screen
@@ -357,7 +357,7 @@ enum EyeState { kEyesOpen, kEyesShut, kEyesSmile };
 
 // The face drawn in its own picture coordinates (place fx, fy on screen),
 // with the eyes and the mouth in the given states.
-Canvas DrawFace(const PortraitSpec& p, EyeState eyes, bool mouthOpen) {
+Canvas DrawFace(const PortraitDesc& p, EyeState eyes, bool mouthOpen) {
   const int h = std::max(20, 180 - p.fy);
   int right = 0;
   if (p.eye.w) right = std::max(right, p.eye.x + p.eye.w - p.fx);
@@ -459,7 +459,7 @@ struct PicList {
   int count = 0;
   PicLine deflt;
   std::map<int, PicLine> pics;
-  std::map<int, PortraitSpec> portraits;
+  std::map<int, PortraitDesc> portraits;
 };
 
 bool Fail(const std::string& file, int line, const std::string& what) {
@@ -503,7 +503,7 @@ bool ReadList(const std::string& path, PicList& list) {
       return true;
     }
     if (first == "portrait") {
-      PortraitSpec p;
+      PortraitDesc p;
       if (!(ls >> p.face >> p.fx >> p.fy >> p.fw >> p.eye0 >> p.eye1 >> p.eye.x >> p.eye.y >> p.eye.w >> p.eye.h >>
             p.mouth0 >> p.mouth1 >> p.mouth.x >> p.mouth.y >> p.mouth.w >> p.mouth.h))
         return Fail(path, lineNo, "portrait needs 16 numbers");
@@ -578,7 +578,7 @@ bool RenderList(const std::string& path, const PicList& list, std::vector<RleIma
     if (pl.kind == "mouth" || pl.kind == "wholeface") {
       auto pi = list.portraits.find(pl.portrait);
       if (pi == list.portraits.end()) return Fail(path, 0, "frame " + std::to_string(n) + " of an unknown portrait");
-      const PortraitSpec& p = pi->second;
+      const PortraitDesc& p = pi->second;
       const Canvas face = pl.kind == "mouth" ? DrawFace(p, kEyesOpen, true) : DrawFace(p, kEyesSmile, true);
       put(n, face.Cut(pl.rect.x - p.fx, pl.rect.y - p.fy, pl.rect.w, pl.rect.h));
     } else if (pl.kind == "label") {
@@ -624,7 +624,7 @@ bool BuildPicFile(const std::string& src, const std::string& list, const std::ve
   if (!ReadList(src + "/" + list, pl)) return false;
   std::vector<RleImage> images;
   if (!RenderList(src + "/" + list, pl, images)) return false;
-  PicFileSpec desc;
+  PicFileDesc desc;
   desc.key = pl.key;
   desc.palette = pal;
   for (RleImage& im : images) {
@@ -698,7 +698,7 @@ bool BuildBanks(const std::string& path, const std::string& outDir) {
     int w, h, n;
     if (word != "bank" || !(ls >> file >> w >> h >> n >> style) || w < 1 || h < 1 || n < 0 || n * w * h > 65536)
       return Fail(path, lineNo, "expected bank <file> <w> <h> <count> <style> (at most 65536 bytes of tiles)");
-    PicBankSpec desc;
+    PicBankDesc desc;
     desc.w = static_cast<uint16_t>(w);
     desc.h = static_cast<uint16_t>(h);
     for (int id = 0; id < n; ++id) {

@@ -18,7 +18,7 @@ int BuildStg(const std::string& source, const std::string& outDir) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  StgFileSpec desc;
+  StgFileDesc desc;
   std::string err;
   if (!ParseStgSource(text.str(), desc, err)) {
     fprintf(stderr, "stg: %s: %s\n", source.c_str(), err.c_str());

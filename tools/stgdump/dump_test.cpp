@@ -9,8 +9,8 @@
 
 namespace {
 
-KeyedImage Demo(void (*change)(StgFileSpec&)) {
-  StgFileSpec desc;
+KeyedImage Demo(void (*change)(StgFileDesc&)) {
+  StgFileDesc desc;
   desc.slots[6] = MakeStgSlot(14, 2, 11, "MIREL DEMO");
   desc.slots[6].state.Hp = 80;
   desc.slots[6].state.MaxHp = 100;
@@ -23,20 +23,20 @@ KeyedImage Demo(void (*change)(StgFileSpec&)) {
 TEST(StgDumpTest, FieldsInWords) {
   struct Case {
     const char* what;
-    void (*change)(StgFileSpec&);
+    void (*change)(StgFileDesc&);
     StgDumpOptions opt;
     std::vector<std::string> lines;
   };
-  auto none = [](StgFileSpec&) {};
+  auto none = [](StgFileDesc&) {};
   const Case cases[] = {
       {"slot 6", none, {},
        {"block check ok\n", "Location 14\n", "Story 2\n", "NextProg 11 (VUNK.bin)\n",
         "LaunchToken \"MIREL DEMO\"\n", "Hp 80 of MaxHp 100", "flags set: 4 295\n",
         "location records 125, bad check: none\n"}},
-      {"damaged", [](StgFileSpec& s) { s.slots[6].badBlockCheck = true; s.slots[6].badLocRecord = 17; }, {},
+      {"damaged", [](StgFileDesc& s) { s.slots[6].badBlockCheck = true; s.slots[6].badLocRecord = 17; }, {},
        {"block check BAD\n", "bad check: 17\n"}},
       {"empty save", none, {2, 124, false}, {"slot 2 at", "block check BAD\n", "bad check: 0 1 2"}},
-      {"no program", [](StgFileSpec& s) { s.slots[6].state.NextProg = 28; }, {}, {"NextProg 28 (no program)\n"}},
+      {"no program", [](StgFileDesc& s) { s.slots[6].state.NextProg = 28; }, {}, {"NextProg 28 (no program)\n"}},
       {"token only", none, {6, 125, true}, {"MIREL DEMO\n"}},
   };
   for (const Case& c : cases) {
@@ -53,14 +53,14 @@ TEST(StgDumpTest, FieldsInWords) {
 
 TEST(StgDumpTest, RefusesWhatIsNotThere) {
   std::string out, err;
-  KeyedImage cut = Demo([](StgFileSpec&) {});
+  KeyedImage cut = Demo([](StgFileDesc&) {});
   cut.bytes.resize(cut.bytes.size() - 1000);
   EXPECT_FALSE(DumpStgSlot(cut, {}, out, err)) << "slot 6 cut short";
   EXPECT_FALSE(DumpStgSlot(KeyedImage{}, {}, out, err)) << "no header";
   StgDumpOptions far;
   far.slot = 40;
-  EXPECT_FALSE(DumpStgSlot(Demo([](StgFileSpec&) {}), far, out, err));
-  KeyedImage noEnd = Demo([](StgFileSpec& s) { memset(s.slots[6].state.LaunchToken, 'A', 50); });
+  EXPECT_FALSE(DumpStgSlot(Demo([](StgFileDesc&) {}), far, out, err));
+  KeyedImage noEnd = Demo([](StgFileDesc& s) { memset(s.slots[6].state.LaunchToken, 'A', 50); });
   StgDumpOptions tok;
   tok.tokenOnly = true;
   EXPECT_FALSE(DumpStgSlot(noEnd, tok, out, err)) << "a token with no end";

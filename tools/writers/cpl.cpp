@@ -1,10 +1,9 @@
 #include "tools/writers/cpl.h"
 
-#include <fstream>
-
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/drv.h"
 
-std::string CplFileBytes(const CplSpec& desc) {
+std::string CplFileBytes(const CplDesc& desc) {
   const size_t n = desc.palettes.size();
   const uint16_t count = desc.countOverride >= 0 ? static_cast<uint16_t>(desc.countOverride)
                                                  : static_cast<uint16_t>(n);
@@ -22,9 +21,6 @@ std::string CplFileBytes(const CplSpec& desc) {
   return f;
 }
 
-bool WriteCplFile(const std::string& path, const CplSpec& desc) {
-  std::string bytes = CplFileBytes(desc);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+bool WriteCplFile(const std::string& path, const CplDesc& desc) {
+  return WriteBytesFile(path, CplFileBytes(desc));
 }

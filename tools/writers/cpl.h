@@ -9,7 +9,7 @@
 
 using CplPalette = std::array<uint8_t, 768>;
 
-struct CplSpec {
+struct CplDesc {
   std::vector<CplPalette> palettes;
   int countOverride = -1;               // the count word, when not the real count
   std::vector<uint32_t> offsetOverride;  // offsets as stored, when given
@@ -17,5 +17,5 @@ struct CplSpec {
   uint16_t headId = 3;
 };
 
-std::string CplFileBytes(const CplSpec& desc);
-bool WriteCplFile(const std::string& path, const CplSpec& desc);
+std::string CplFileBytes(const CplDesc& desc);
+bool WriteCplFile(const std::string& path, const CplDesc& desc);

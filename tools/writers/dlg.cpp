@@ -2,23 +2,9 @@
 
 #include <cstdio>
 
-void PutWord(std::string* s, uint16_t v) {
-  s->push_back(static_cast<char>(v & 0xFF));
-  s->push_back(static_cast<char>(v >> 8));
-}
-
-void PutDword(std::string* s, uint32_t v) {
-  PutWord(s, static_cast<uint16_t>(v & 0xFFFF));
-  PutWord(s, static_cast<uint16_t>(v >> 16));
-}
-
-std::string Keyed(const std::string& plain, const std::vector<uint8_t>& key) {
-  std::string out = plain;
-  if (key.empty()) return out;
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ key[i % key.size()]);
-  return out;
-}
+#include "platform/le.h"
+#include "tools/writers/bytesfile.h"
+#include "tools/writers/keyed.h"
 
 std::vector<uint8_t> MakeDemoKey(uint32_t seed, uint16_t len) {
   std::vector<uint8_t> key(len);
@@ -47,7 +33,7 @@ bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
   for (const std::string& line : lines) {
     if (line.find('\0') != std::string::npos) return false;
     if (base + text.size() > 0xFFFF) return false;
-    PutWord(&offsets, static_cast<uint16_t>(base + text.size()));
+    AppendLe16(offsets, static_cast<uint16_t>(base + text.size()));
     text += line;
     text.push_back('\0');
   }
@@ -67,44 +53,35 @@ bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector
   if (key.empty() || key.size() > 0xFFFF) return false;
   uint32_t nelm = records.empty() ? 0 : static_cast<uint32_t>(records.rbegin()->first) + 1;
   if (nelm > 0xFFFF) return false;
-  std::string out = "MIREL DLG FILE\x1A";  // 15 bytes up to the header
-  uint32_t indexOfs = kDlgHeadOfs + kDlgHeadSize + static_cast<uint32_t>(key.size());
-  PutWord(&out, static_cast<uint16_t>(key.size()));
-  PutWord(&out, 0);
-  PutDword(&out, indexOfs);
-  PutWord(&out, static_cast<uint16_t>(nelm));
-  out.append(key.begin(), key.end());
-  uint64_t recOfs = indexOfs + static_cast<uint64_t>(kDlgEntrySize) * nelm;
-  std::string body;
+  static const char kSignature[kDlgHeadOfs + 1] = "MIREL DLG FILE\x1A";
+  KeyedImage img;
+  KeyedPutPlain(img, 0, kSignature, kDlgHeadOfs);
+  const uint32_t indexOfs = kDlgHeadOfs + kDlgHeadSize + static_cast<uint32_t>(key.size());
+  KeyedPutHead(img, kDlgHeadOfs, kDlgHeadSize, indexOfs, static_cast<uint16_t>(nelm), key);
+  uint64_t at = indexOfs + static_cast<uint64_t>(kDlgEntrySize) * nelm;
   for (uint32_t n = 0; n < nelm; ++n) {
-    std::string entry;
+    std::vector<uint8_t> entry(kDlgEntrySize, 0);
     auto it = records.find(static_cast<uint16_t>(n));
-    if (it == records.end()) {
-      entry.assign(kDlgEntrySize, '\0');
-    } else {
-      if (it->second.Bytes.size() > 0xFFFF) return false;
-      uint64_t at = recOfs + body.size();
-      if (at > 0xFFFFFFFFu) return false;
-      PutDword(&entry, static_cast<uint32_t>(at));
-      PutWord(&entry, it->second.Nstr);
-      PutWord(&entry, static_cast<uint16_t>(it->second.Bytes.size()));
-      body += Keyed(it->second.Bytes, key);
+    if (it != records.end()) {
+      const std::string& bytes = it->second.Bytes;
+      if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
+      entry.clear();
+      AppendLe32(entry, static_cast<uint32_t>(at));
+      AppendLe16(entry, it->second.Nstr);
+      AppendLe16(entry, static_cast<uint16_t>(bytes.size()));
+      KeyedPut(img, static_cast<uint32_t>(at), bytes.data(), bytes.size());
+      at += bytes.size();
     }
-    out += Keyed(entry, key);
+    KeyedPut(img, indexOfs + kDlgEntrySize * n, entry.data(), entry.size());
   }
-  out += body;
-  *image = out;
+  image->assign(img.bytes.begin(), img.bytes.end());
   return true;
 }
 
 bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& records,
                   const std::vector<uint8_t>& key) {
   std::string image;
-  if (!MakeDlgFile(records, key, &image)) return false;
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(image.data(), 1, image.size(), f) == image.size();
-  return fclose(f) == 0 && ok;
+  return MakeDlgFile(records, key, &image) && WriteBytesFile(path, image);
 }
 
 // ---- The readable source ----------------------------------------------------

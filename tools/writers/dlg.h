@@ -49,12 +49,6 @@ bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& 
 // The demo data's key: `len` bytes drawn from a fixed seed, never all zero.
 std::vector<uint8_t> MakeDemoKey(uint32_t seed, uint16_t len);
 
-// Little helpers shared by the keyed writers of this folder.
-void PutWord(std::string* s, uint16_t v);
-void PutDword(std::string* s, uint32_t v);
-// The bytes XORed with the key, the key restarting at its first byte.
-std::string Keyed(const std::string& plain, const std::vector<uint8_t>& key);
-
 // ---- The readable source (content/dialogue/*.dlg) ----------------------------
 // A record starts with "== <number> <title>"; each following non-blank line
 // is "<speaker> <text>", speaker the portrait number. '#' starts a comment

@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
-namespace {
-void PutWord(std::string& s, uint16_t w) {
-  s.push_back(static_cast<char>(w & 0xFF));
-  s.push_back(static_cast<char>(w >> 8));
-}
+#include "platform/le.h"
+#include "tools/writers/bytesfile.h"
 
+namespace {
 // A small generator of our own, so a seed always gives the same file.
 struct Lcg {
   uint32_t s;
@@ -34,19 +32,19 @@ void MakeTable(uint32_t seed, uint8_t T[256], uint8_t* key) {
 std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12, uint8_t byte14,
                         uint8_t byte15, uint16_t second) {
   std::string h = "QZ";
-  PutWord(h, second);
-  PutWord(h, 0x1B57);
-  PutWord(h, 0x308E);
+  AppendLe16(h, second);
+  AppendLe16(h, 0x1B57);
+  AppendLe16(h, 0x308E);
   h.push_back(kind[0]);
   h.push_back(kind[1]);
-  PutWord(h, id);
-  PutWord(h, word12);
+  AppendLe16(h, id);
+  AppendLe16(h, word12);
   h.push_back(static_cast<char>(byte14));
   h.push_back(static_cast<char>(byte15));
   return h;
 }
 
-std::string DrvImageBytes(const DrvSpec& desc) {
+std::string DrvImageBytes(const DrvDesc& desc) {
   uint8_t T[256], key;
   MakeTable(desc.seed, T, &key);
   std::string img = QzHeadBytes(desc.kind.c_str(), desc.id, 0, 0, key, desc.second);
@@ -65,15 +63,15 @@ std::string DrvImageBytes(const DrvSpec& desc) {
     }
     (void)at;
   }
-  for (uint16_t w : list) PutWord(img, w);
-  if (desc.terminate) PutWord(img, 0);
+  for (uint16_t w : list) AppendLe16(img, w);
+  if (desc.terminate) AppendLe16(img, 0);
   img += stubs;
   img += desc.body;
   if (img.size() < desc.imageSize) img.resize(desc.imageSize, '\0');
   return img;
 }
 
-std::string DrvFileBytes(const DrvSpec& desc) {
+std::string DrvFileBytes(const DrvDesc& desc) {
   uint8_t T[256], key;
   MakeTable(desc.seed, T, &key);
   uint8_t inv[256];
@@ -87,9 +85,6 @@ std::string DrvFileBytes(const DrvSpec& desc) {
   return f;
 }
 
-bool WriteDrvFile(const std::string& path, const DrvSpec& desc) {
-  std::string bytes = DrvFileBytes(desc);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+bool WriteDrvFile(const std::string& path, const DrvDesc& desc) {
+  return WriteBytesFile(path, DrvFileBytes(desc));
 }

@@ -18,7 +18,7 @@
 std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12 = 0, uint8_t byte14 = 0,
                         uint8_t byte15 = 0, uint16_t second = 0x1A00);
 
-struct DrvSpec {
+struct DrvDesc {
   std::string kind = "VD";
   uint16_t id = 0x102;
   uint16_t second = 0x1A00;     // the header's second word
@@ -33,10 +33,10 @@ struct DrvSpec {
 };
 
 // The plain image (what the loader holds after undoing the transform).
-std::string DrvImageBytes(const DrvSpec& desc);
+std::string DrvImageBytes(const DrvDesc& desc);
 // The whole file as stored.
-std::string DrvFileBytes(const DrvSpec& desc);
-bool WriteDrvFile(const std::string& path, const DrvSpec& desc);
+std::string DrvFileBytes(const DrvDesc& desc);
+bool WriteDrvFile(const std::string& path, const DrvDesc& desc);
 
 // The entry counts of our drivers' lists: display entries 0 to 51, music
 // entries 0 to 9 (the lists are consecutive, so every number below the

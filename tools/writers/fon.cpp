@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/writers/big5.h"
+#include "tools/writers/bytesfile.h"
 
 std::string MakeAscFont(const std::array<AscGlyph, kAscFontGlyphs>& glyphs) {
   std::string out;
@@ -34,21 +35,13 @@ bool MakeChinFont(const std::map<uint16_t, ChinGlyph>& glyphs, std::string* imag
   return true;
 }
 
-bool WriteBytesToFile(const std::string& path, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fclose(f) == 0 && ok;
-  return ok;
-}
-
 bool WriteAscFont(const std::string& path, const std::array<AscGlyph, kAscFontGlyphs>& glyphs) {
-  return WriteBytesToFile(path, MakeAscFont(glyphs));
+  return WriteBytesFile(path, MakeAscFont(glyphs));
 }
 
 bool WriteChinFont(const std::string& path, const std::map<uint16_t, ChinGlyph>& glyphs) {
   std::string image;
-  return MakeChinFont(glyphs, &image) && WriteBytesToFile(path, image);
+  return MakeChinFont(glyphs, &image) && WriteBytesFile(path, image);
 }
 
 void FitRows16To14(const uint32_t in[16], int preferTop, uint32_t out[kGlyphRows]) {

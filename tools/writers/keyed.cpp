@@ -1,8 +1,9 @@
 #include "tools/writers/keyed.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/le.h"
+#include "tools/writers/bytesfile.h"
 
 namespace {
 void Grow(KeyedImage& img, uint64_t end) {
@@ -16,13 +17,14 @@ void KeyedPutPlain(KeyedImage& img, uint32_t ofs, const void* src, size_t n) {
 }
 
 void KeyedPutWord(KeyedImage& img, uint32_t ofs, uint16_t v) {
-  uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  uint8_t b[2];
+  PutLe16(b, v);
   KeyedPutPlain(img, ofs, b, 2);
 }
 
 void KeyedPutDword(KeyedImage& img, uint32_t ofs, uint32_t v) {
-  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                  static_cast<uint8_t>(v >> 24)};
+  uint8_t b[4];
+  PutLe32(b, v);
   KeyedPutPlain(img, ofs, b, 4);
 }
 
@@ -30,10 +32,10 @@ uint32_t KeyedPutHead(KeyedImage& img, uint32_t headOfs, uint16_t headSize, uint
                       uint16_t nelm, const std::vector<uint8_t>& key, const std::vector<uint8_t>& extra) {
   img.key = key;
   std::vector<uint8_t> head;
-  KeyedLe16(head, static_cast<uint16_t>(key.size()));
-  KeyedLe16(head, 0);
-  KeyedLe32(head, indexOfs);
-  KeyedLe16(head, nelm);
+  AppendLe16(head, static_cast<uint16_t>(key.size()));
+  AppendLe16(head, 0);
+  AppendLe32(head, indexOfs);
+  AppendLe16(head, nelm);
   head.insert(head.end(), extra.begin(), extra.end());
   head.resize(headSize < 10 ? 10 : headSize, 0);
   KeyedPutPlain(img, headOfs, head.data(), head.size());
@@ -62,34 +64,14 @@ void KeyedGet(const KeyedImage& img, uint32_t ofs, void* dst, size_t n) {
 bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16_t* nelm) {
   if (img.bytes.size() < static_cast<uint64_t>(headOfs) + 10) return false;
   const uint8_t* h = img.bytes.data() + headOfs;
-  uint16_t codLen = static_cast<uint16_t>(h[0] | (h[1] << 8));
+  uint16_t codLen = GetLe16(h);
   if (codLen == 0 || img.bytes.size() < static_cast<uint64_t>(headOfs) + 10 + codLen) return false;
-  if (indexOfs) *indexOfs = h[4] | (h[5] << 8) | (h[6] << 16) | (static_cast<uint32_t>(h[7]) << 24);
-  if (nelm) *nelm = static_cast<uint16_t>(h[8] | (h[9] << 8));
+  if (indexOfs) *indexOfs = GetLe32(h + 4);
+  if (nelm) *nelm = GetLe16(h + 8);
   img.key.assign(h + 10, h + 10 + codLen);
   return true;
 }
 
-bool SaveKeyedImage(const KeyedImage& img, const std::string& path) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f.write(reinterpret_cast<const char*>(img.bytes.data()), static_cast<std::streamsize>(img.bytes.size()));
-  return static_cast<bool>(f);
-}
+bool SaveKeyedImage(const KeyedImage& img, const std::string& path) { return WriteBytesFile(path, img.bytes); }
 
-bool LoadKeyedImage(KeyedImage& img, const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  img.bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
-}
-
-void KeyedLe16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-
-void KeyedLe32(std::vector<uint8_t>& v, uint32_t x) {
-  KeyedLe16(v, static_cast<uint16_t>(x));
-  KeyedLe16(v, static_cast<uint16_t>(x >> 16));
-}
+bool LoadKeyedImage(KeyedImage& img, const std::string& path) { return ReadBytesFile(path, &img.bytes); }

@@ -36,7 +36,3 @@ bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16
 // Host file I/O for the tools (any path).
 bool SaveKeyedImage(const KeyedImage& img, const std::string& path);
 bool LoadKeyedImage(KeyedImage& img, const std::string& path);
-
-// Little-endian pieces for building records.
-void KeyedLe16(std::vector<uint8_t>& v, uint16_t x);
-void KeyedLe32(std::vector<uint8_t>& v, uint32_t x);

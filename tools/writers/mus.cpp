@@ -2,24 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/clock.h"
+#include "platform/le.h"
 #include "platform/musdrv.h"
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/drv.h"
 
 namespace {
-void Put16(std::string& s, uint16_t w) {
-  s.push_back(static_cast<char>(w & 0xFF));
-  s.push_back(static_cast<char>(w >> 8));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, static_cast<uint16_t>(v & 0xFFFF));
-  Put16(s, static_cast<uint16_t>(v >> 16));
-}
-void Set32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+void Set32(std::string& s, size_t at, uint32_t v) { PutLe32(reinterpret_cast<uint8_t*>(&s[at]), v); }
 }  // namespace
 
 void MusPutLen(std::string& s, uint16_t len) {
@@ -60,34 +51,34 @@ uint16_t MusStepFp(double bpm) {
   return static_cast<uint16_t>(fp < 1 ? 1 : fp > 0xFFFF ? 0xFFFF : fp);
 }
 
-std::string MusFileBytes(const MusSpec& desc) {
+std::string MusFileBytes(const MusDesc& desc) {
   std::vector<uint16_t> table = desc.songTable;
   if (table.empty())
     for (size_t i = 0; i < desc.songs.size(); ++i) table.push_back(static_cast<uint16_t>(i));
   uint32_t maxD = 0, max12 = 0, max24 = 0;
   std::vector<std::string> songs;
-  for (const MusSongSpec& s : desc.songs) {
+  for (const MusSongDesc& s : desc.songs) {
     std::string data;
     std::string ptrs;
     for (size_t v = 0; v < kMusPtrWords; ++v) {
-      Put16(ptrs, v < s.voices.size() ? static_cast<uint16_t>(data.size()) : 0);
+      AppendLe16(ptrs, v < s.voices.size() ? static_cast<uint16_t>(data.size()) : 0);
       if (v < s.voices.size()) data += s.voices[v] + static_cast<char>(kMusEnd);
     }
     std::string b;
-    Put16(b, s.D.value_or(static_cast<uint16_t>(data.size())));
-    Put16(b, s.stepFp);
-    Put16(b, s.flags);
-    Put16(b, 0);
-    Put16(b, 0);
-    Put16(b, s.R.value_or(static_cast<uint16_t>(s.voices.size())));
-    Put16(b, s.S12.value_or(static_cast<uint16_t>(s.list12.size())));
-    Put16(b, s.lengthSteps);
-    Put16(b, s.S24.value_or(static_cast<uint16_t>(s.list24.size())));
-    Put16(b, 0);
-    Put16(b, 0);
-    Put16(b, 0);
-    for (uint16_t r : s.list12) Put16(b, r);
-    for (uint16_t r : s.list24) Put16(b, r);
+    AppendLe16(b, s.D.value_or(static_cast<uint16_t>(data.size())));
+    AppendLe16(b, s.stepFp);
+    AppendLe16(b, s.flags);
+    AppendLe16(b, 0);
+    AppendLe16(b, 0);
+    AppendLe16(b, s.R.value_or(static_cast<uint16_t>(s.voices.size())));
+    AppendLe16(b, s.S12.value_or(static_cast<uint16_t>(s.list12.size())));
+    AppendLe16(b, s.lengthSteps);
+    AppendLe16(b, s.S24.value_or(static_cast<uint16_t>(s.list24.size())));
+    AppendLe16(b, 0);
+    AppendLe16(b, 0);
+    AppendLe16(b, 0);
+    for (uint16_t r : s.list12) AppendLe16(b, r);
+    for (uint16_t r : s.list24) AppendLe16(b, r);
     b += ptrs + data;
     songs.push_back(b);
     maxD = std::max<uint32_t>(maxD, static_cast<uint32_t>(data.size()));
@@ -98,15 +89,15 @@ std::string MusFileBytes(const MusSpec& desc) {
   const uint32_t songTabAt = 48;
   const uint32_t tab12At = songTabAt + 4 * static_cast<uint32_t>(table.size());
   const uint32_t tab24At = tab12At + 12 * static_cast<uint32_t>(desc.table12.size());
-  Put16(f, desc.songCount.value_or(static_cast<uint16_t>(table.size())));
-  Put16(f, 1);
-  Put16(f, 0);
-  Put16(f, desc.A.value_or(static_cast<uint16_t>(maxD)));
-  Put16(f, desc.N12.value_or(static_cast<uint16_t>(max12)));
-  Put16(f, desc.N24.value_or(static_cast<uint16_t>(max24)));
-  Put32(f, desc.songTabAt.value_or(songTabAt));
-  Put32(f, tab12At);
-  Put32(f, tab24At);
+  AppendLe16(f, desc.songCount.value_or(static_cast<uint16_t>(table.size())));
+  AppendLe16(f, 1);
+  AppendLe16(f, 0);
+  AppendLe16(f, desc.A.value_or(static_cast<uint16_t>(maxD)));
+  AppendLe16(f, desc.N12.value_or(static_cast<uint16_t>(max12)));
+  AppendLe16(f, desc.N24.value_or(static_cast<uint16_t>(max24)));
+  AppendLe32(f, desc.songTabAt.value_or(songTabAt));
+  AppendLe32(f, tab12At);
+  AppendLe32(f, tab24At);
   f.append(8, '\0');
   const size_t tableAt = f.size();
   f.append(4 * table.size(), '\0');
@@ -122,9 +113,6 @@ std::string MusFileBytes(const MusSpec& desc) {
   return f;
 }
 
-bool WriteMusFile(const std::string& path, const MusSpec& desc) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string bytes = MusFileBytes(desc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+bool WriteMusFile(const std::string& path, const MusDesc& desc) {
+  return WriteBytesFile(path, MusFileBytes(desc));
 }

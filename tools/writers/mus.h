@@ -31,7 +31,7 @@
 typedef std::array<uint8_t, 12> MusRecord12;
 typedef std::array<uint8_t, 24> MusRecord24;
 
-struct MusSongSpec {
+struct MusSongDesc {
   uint16_t stepFp = 0x1800;           // step length in ticks, 8.8
   uint16_t flags = 0;
   uint16_t lengthSteps = 0;
@@ -43,10 +43,10 @@ struct MusSongSpec {
   std::optional<uint16_t> D, R, S12, S24;
 };
 
-struct MusSpec {
+struct MusDesc {
   std::vector<MusRecord12> table12;
   std::vector<MusRecord24> table24;
-  std::vector<MusSongSpec> songs;
+  std::vector<MusSongDesc> songs;
   // Song number k plays songs[songTable[k]]; empty: song k is songs[k].
   std::vector<uint16_t> songTable;
   // MusHead words, when they must differ from what the songs need.
@@ -68,5 +68,5 @@ std::string MusDrumHit(uint8_t slot, uint16_t len);
 // The step length (8.8 ticks) for a tempo in quarter notes a minute.
 uint16_t MusStepFp(double bpm);
 
-std::string MusFileBytes(const MusSpec& desc);
-bool WriteMusFile(const std::string& path, const MusSpec& desc);
+std::string MusFileBytes(const MusDesc& desc);
+bool WriteMusFile(const std::string& path, const MusDesc& desc);

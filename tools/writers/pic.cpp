@@ -1,13 +1,13 @@
 #include "tools/writers/pic.h"
 
-#include <fstream>
-
 #include "engine/pic/rle.h"
+#include "platform/le.h"
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/keyed.h"
 
 uint32_t PicIndexOffset(uint16_t keyLen) { return 17 + 2 + keyLen + 768 + 2; }
 
-std::string PicFileBytes(const PicFileSpec& desc) {
+std::string PicFileBytes(const PicFileDesc& desc) {
   KeyedImage f;
   f.key = desc.key;
   std::string lead = desc.lead;
@@ -35,9 +35,9 @@ std::string PicFileBytes(const PicFileSpec& desc) {
                                             : static_cast<uint32_t>(packed.size());
     const uint32_t ofs = e.ofsOverride >= 0 ? static_cast<uint32_t>(e.ofsOverride) : at;
     std::vector<uint8_t> entry;
-    KeyedLe16(entry, 0);
-    KeyedLe16(entry, static_cast<uint16_t>(len));
-    KeyedLe32(entry, ofs);
+    AppendLe16(entry, 0);
+    AppendLe16(entry, static_cast<uint16_t>(len));
+    AppendLe32(entry, ofs);
     KeyedPut(f, index + 8u * i, entry.data(), entry.size());
     KeyedPutPlain(f, at, packed.data(), packed.size());
     at += static_cast<uint32_t>(packed.size());
@@ -45,10 +45,8 @@ std::string PicFileBytes(const PicFileSpec& desc) {
   return std::string(f.bytes.begin(), f.bytes.end());
 }
 
-bool WritePicFile(const std::string& path, const PicFileSpec& desc) {
+bool WritePicFile(const std::string& path, const PicFileDesc& desc) {
   const std::string bytes = PicFileBytes(desc);
   if (bytes.empty()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return WriteBytesFile(path, bytes);
 }

@@ -20,7 +20,7 @@ struct PicEntry {
   int64_t ofsOverride = -1;
 };
 
-struct PicFileSpec {
+struct PicFileDesc {
   std::vector<uint8_t> key;       // 1 to 65535 bytes
   std::vector<uint8_t> palette;   // 768 bytes (shorter ones padded with 0)
   std::vector<PicEntry> images;
@@ -30,8 +30,8 @@ struct PicFileSpec {
 // The file's bytes; empty when an image packs to more than 65535 bytes
 // (its index length is 16 bits) or holds more than 65531 pixels (the game
 // refuses it), and then WritePicFile writes nothing.
-std::string PicFileBytes(const PicFileSpec& desc);
-bool WritePicFile(const std::string& path, const PicFileSpec& desc);
+std::string PicFileBytes(const PicFileDesc& desc);
+bool WritePicFile(const std::string& path, const PicFileDesc& desc);
 
 // File offset of the index (entry 0) for a key of that length.
 uint32_t PicIndexOffset(uint16_t keyLen);

@@ -1,7 +1,6 @@
 #include "tools/writers/picbank.h"
 
-#include <fstream>
-
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/drv.h"
 
 namespace {
@@ -10,7 +9,7 @@ void Put(std::string& s, uint32_t v, int bytes) {
 }
 }  // namespace
 
-std::string PicBankBytes(const PicBankSpec& desc) {
+std::string PicBankBytes(const PicBankDesc& desc) {
   const uint32_t n = static_cast<uint32_t>(desc.ids.size());
   const uint32_t idOfs = 48, pixOfs = idOfs + 2 * n;
   std::string f = QzHeadBytes(desc.headKind.c_str(), desc.headId);
@@ -34,9 +33,6 @@ std::string PicBankBytes(const PicBankSpec& desc) {
   return f;
 }
 
-bool WritePicBank(const std::string& path, const PicBankSpec& desc) {
-  std::string bytes = PicBankBytes(desc);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+bool WritePicBank(const std::string& path, const PicBankDesc& desc) {
+  return WriteBytesFile(path, PicBankBytes(desc));
 }

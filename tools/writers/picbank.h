@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct PicBankSpec {
+struct PicBankDesc {
   uint16_t w = 16, h = 16;
   std::vector<int16_t> ids;
   std::vector<std::string> tiles;  // w x h bytes each (shorter ones padded with 0)
@@ -16,5 +16,5 @@ struct PicBankSpec {
   uint16_t headId = 16;
 };
 
-std::string PicBankBytes(const PicBankSpec& desc);
-bool WritePicBank(const std::string& path, const PicBankSpec& desc);
+std::string PicBankBytes(const PicBankDesc& desc);
+bool WritePicBank(const std::string& path, const PicBankDesc& desc);

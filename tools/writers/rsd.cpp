@@ -1,7 +1,6 @@
 #include "tools/writers/rsd.h"
 
-#include <fstream>
-
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/drv.h"
 
 std::string RsdFileBytes(uint16_t value, const std::string& content, const char* kind,
@@ -10,8 +9,5 @@ std::string RsdFileBytes(uint16_t value, const std::string& content, const char*
 }
 
 bool WriteRsdFile(const std::string& path, uint16_t value, const std::string& content) {
-  std::string bytes = RsdFileBytes(value, content);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return WriteBytesFile(path, RsdFileBytes(value, content));
 }

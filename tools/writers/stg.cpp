@@ -5,18 +5,20 @@
 #include <cstring>
 #include <sstream>
 
-uint32_t StgIndexOffset(const StgFileSpec& desc) {
+#include "platform/le.h"
+
+uint32_t StgIndexOffset(const StgFileDesc& desc) {
   return kStgHeadOfs + kStgHeadSize + static_cast<uint32_t>(desc.key.size());
 }
 
-uint32_t StgSlotOffset(const StgFileSpec& desc, int n) {
+uint32_t StgSlotOffset(const StgFileDesc& desc, int n) {
   int pos = desc.reverseSlots ? kStgSlots - 1 - n : n;
   return StgIndexOffset(desc) + 4 * kStgSlots + static_cast<uint32_t>(pos) * (kStgSlotBytes + desc.slotGap);
 }
 
 namespace {
 
-void PutSlot(KeyedImage& img, uint32_t ofs, const StgSlotSpec& s) {
+void PutSlot(KeyedImage& img, uint32_t ofs, const StgSlotDesc& s) {
   uint8_t block[kStateLen + 1] = {};
   if (s.valid) {
     memcpy(block, &s.state, sizeof block);
@@ -37,14 +39,14 @@ void PutSlot(KeyedImage& img, uint32_t ofs, const StgSlotSpec& s) {
 
 }  // namespace
 
-KeyedImage BuildStgImage(const StgFileSpec& desc) {
+KeyedImage BuildStgImage(const StgFileDesc& desc) {
   KeyedImage img;
   const uint32_t index = StgIndexOffset(desc);
   // Nelm is not read by any program; it holds the slot count.
   KeyedPutHead(img, kStgHeadOfs, kStgHeadSize, index, kStgSlots, desc.key);
   for (int n = 0; n < kStgSlots; ++n) {
     std::vector<uint8_t> e;
-    KeyedLe32(e, StgSlotOffset(desc, n));
+    AppendLe32(e, StgSlotOffset(desc, n));
     KeyedPut(img, index + 4 * n, e.data(), e.size());
     PutSlot(img, StgSlotOffset(desc, n), desc.slots[n]);
   }
@@ -53,13 +55,13 @@ KeyedImage BuildStgImage(const StgFileSpec& desc) {
   return img;
 }
 
-bool WriteStgFile(const StgFileSpec& desc, const std::string& path) {
+bool WriteStgFile(const StgFileDesc& desc, const std::string& path) {
   if (desc.key.empty() || desc.key.size() > 0xFFFF) return false;
   return SaveKeyedImage(BuildStgImage(desc), path);
 }
 
-StgSlotSpec MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token) {
-  StgSlotSpec s;
+StgSlotDesc MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token) {
+  StgSlotDesc s;
   s.valid = true;
   s.state.Location = location;
   s.state.Story = story;
@@ -68,7 +70,7 @@ StgSlotSpec MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const
   return s;
 }
 
-bool SetSlotFlag(StgSlotSpec& slot, int f, uint8_t v) {
+bool SetSlotFlag(StgSlotDesc& slot, int f, uint8_t v) {
   if (f < 0) return false;
   if (f < 10) {
     slot.state.GlobalFlags[f] = v;
@@ -123,11 +125,11 @@ std::string RestOfLine(std::istringstream& in) {
 
 }  // namespace
 
-bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err) {
+bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err) {
   std::istringstream lines(text);
   std::string line;
   int lineNo = 0;
-  StgSlotSpec* cur = nullptr;
+  StgSlotDesc* cur = nullptr;
   bool seen[kStgSlots] = {};
   auto fail = [&](const std::string& why) {
     err = "line " + std::to_string(lineNo) + ": " + why;
@@ -155,11 +157,11 @@ bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err
       long sn, sm;
       if (!ParseInt(n, 0, kStgSlots - 1, &sn)) return fail("slot number must be 0 to 6");
       if (how.empty()) {
-        desc.slots[sn] = StgSlotSpec{};
+        desc.slots[sn] = StgSlotDesc{};
         desc.slots[sn].valid = true;
         cur = &desc.slots[sn];
       } else if (how == "empty") {
-        desc.slots[sn] = StgSlotSpec{};
+        desc.slots[sn] = StgSlotDesc{};
         cur = nullptr;
       } else if (how == "copy" && ParseInt(m, 0, kStgSlots - 1, &sm) && seen[sm]) {
         desc.slots[sn] = desc.slots[sm];
@@ -232,7 +234,7 @@ bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err
   return true;
 }
 
-bool ReadBackStgState(const StgFileSpec& desc, const std::string& path, int n, StgState* out) {
+bool ReadBackStgState(const StgFileDesc& desc, const std::string& path, int n, StgState* out) {
   KeyedImage img;
   if (!LoadKeyedImage(img, path)) return false;
   img.key = desc.key;

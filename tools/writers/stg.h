@@ -14,7 +14,7 @@ constexpr int kStgSlots = 7;
 constexpr int kStgTailLen = 23;
 constexpr uint32_t kStgSlotBytes = kSlotScratch;  // 1091 + 21 * 125
 
-struct StgSlotSpec {
+struct StgSlotDesc {
   // An invalid slot is stored as an all-zero block whose check byte is
   // wrong, so no reader ever takes it (an empty save).
   bool valid = false;
@@ -24,29 +24,29 @@ struct StgSlotSpec {
   int badLocRecord = -1;            // record whose check byte is made wrong
 };
 
-struct StgFileSpec {
+struct StgFileDesc {
   std::vector<uint8_t> key{'M', 'i', 'r', 'e', 'l', 'K', 'e', 'y'};
-  StgSlotSpec slots[kStgSlots];
+  StgSlotDesc slots[kStgSlots];
   uint32_t slotGap = 0;             // unused bytes between slots
   bool reverseSlots = false;        // store slot 6 first, slot 0 last
   uint8_t tail[kStgTailLen]{};
 };
 
 // Where the writer puts things (for tests that inspect the bytes).
-uint32_t StgIndexOffset(const StgFileSpec& desc);
-uint32_t StgSlotOffset(const StgFileSpec& desc, int n);
+uint32_t StgIndexOffset(const StgFileDesc& desc);
+uint32_t StgSlotOffset(const StgFileDesc& desc, int n);
 
-KeyedImage BuildStgImage(const StgFileSpec& desc);
+KeyedImage BuildStgImage(const StgFileDesc& desc);
 // Reads back the state block (with its check byte) of slot n of a file
 // written from desc. False when the file cannot be read.
-bool ReadBackStgState(const StgFileSpec& desc, const std::string& path, int n, StgState* out);
-bool WriteStgFile(const StgFileSpec& desc, const std::string& path);
+bool ReadBackStgState(const StgFileDesc& desc, const std::string& path, int n, StgState* out);
+bool WriteStgFile(const StgFileDesc& desc, const std::string& path);
 
 // A valid slot with the given place and token, everything else 0.
-StgSlotSpec MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token);
+StgSlotDesc MakeStgSlot(int16_t location, int16_t story, int16_t nextProg, const char* token);
 
 // Sets flag f (FlagNo numbering) in a slot desc's block or records.
-bool SetSlotFlag(StgSlotSpec& slot, int f, uint8_t v);
+bool SetSlotFlag(StgSlotDesc& slot, int f, uint8_t v);
 
 // The readable source of a state file:
 //   key TEXT                 the key's bytes are the text's characters
@@ -61,4 +61,4 @@ bool SetSlotFlag(StgSlotSpec& slot, int f, uint8_t v);
 //   Ally PIC ACT ALTFLAG                      appends an ally
 //   tail TEXT                the 23-byte tail (text, NUL padded)
 // '#' starts a comment. False with a message naming the line on error.
-bool ParseStgSource(const std::string& text, StgFileSpec& desc, std::string& err);
+bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err);

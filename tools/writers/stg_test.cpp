@@ -31,11 +31,11 @@ tail LAUNCHER
 )";
 
 TEST(StgSourceTest, ReadsTheWords) {
-  StgFileSpec desc;
+  StgFileDesc desc;
   std::string err;
   ASSERT_TRUE(ParseStgSource(kSource, desc, err)) << err;
   EXPECT_EQ(std::string(desc.key.begin(), desc.key.end()), "AbcDefgh");
-  const StgSlotSpec& s = desc.slots[5];
+  const StgSlotDesc& s = desc.slots[5];
   EXPECT_TRUE(s.valid);
   EXPECT_EQ(s.state.Location, 14);
   EXPECT_EQ(s.state.Story, 3);
@@ -74,7 +74,7 @@ TEST(StgSourceTest, NamesTheBadLine) {
       {"tail 012345678901234567890123\n", "line 1"},
   };
   for (const Case& c : cases) {
-    StgFileSpec desc;
+    StgFileDesc desc;
     std::string err;
     EXPECT_FALSE(ParseStgSource(c.text, desc, err)) << c.text;
     EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.text << " -> " << err;
@@ -94,7 +94,7 @@ TEST(StgWriterTest, TheGameReadsWhatItWrites) {
   std::vector<uint8_t> buf(kSlotScratch);
   SetImgBuf(buf.data(), kSlotScratch);
   for (const Case& c : cases) {
-    StgFileSpec desc;
+    StgFileDesc desc;
     std::string err;
     ASSERT_TRUE(ParseStgSource(kSource, desc, err));
     desc.key = c.key;

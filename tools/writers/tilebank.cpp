@@ -13,8 +13,8 @@ std::string CutTile(const RleImage& sheet, uint16_t w, uint16_t h, uint32_t k) {
   return t;
 }
 
-PicBankSpec TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, const std::vector<int16_t>& ids) {
-  PicBankSpec desc;
+PicBankDesc TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, const std::vector<int16_t>& ids) {
+  PicBankDesc desc;
   desc.w = w;
   desc.h = h;
   desc.ids = ids;
@@ -22,4 +22,4 @@ PicBankSpec TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, con
   return desc;
 }
 
-bool WriteTileBank(const std::string& path, const PicBankSpec& desc) { return WritePicBank(path, desc); }
+bool WriteTileBank(const std::string& path, const PicBankDesc& desc) { return WritePicBank(path, desc); }

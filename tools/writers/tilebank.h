@@ -14,6 +14,6 @@
 std::string CutTile(const RleImage& sheet, uint16_t w, uint16_t h, uint32_t k);
 
 // A bank desc of w x h tiles, one per id, tile k cut from the sheet.
-PicBankSpec TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, const std::vector<int16_t>& ids);
+PicBankDesc TileBankFromSheet(const RleImage& sheet, uint16_t w, uint16_t h, const std::vector<int16_t>& ids);
 
-bool WriteTileBank(const std::string& path, const PicBankSpec& desc);
+bool WriteTileBank(const std::string& path, const PicBankDesc& desc);
