@@ -104,23 +104,23 @@ void DrawCur(CurStateRec* s, int16_t nx, int16_t ny) {
   bool direct = GetDrawVScr() != 0 || uw >= s->compose.w || uh >= s->compose.h ||
                 out(nx, W) || out(ny, H) || out(s->x, W) || out(s->y, H);
   if (direct) {
-    if (!out(s->x, W) && !out(s->y, H)) VdCall(15, {s->x, s->y, DrvPtr(s->save)});
+    if (!out(s->x, W) && !out(s->y, H)) VdCall(VdPutImg, {s->x, s->y, DrvPtr(s->save)});
     if (!out(nx, W) && !out(ny, H)) {
-      VdCall(14, {ax, ny, cw, ch, DrvPtr(s->save)});
-      VdCall(16, {nx, ny, DrvPtr(s->img)});
+      VdCall(VdGetImg, {ax, ny, cw, ch, DrvPtr(s->save)});
+      VdCall(VdPutImgT, {nx, ny, DrvPtr(s->img)});
     }
   } else {
     SetCol(255);
     intptr_t held = 0;
-    if (!GfxPlanar()) held = VdCall(1, {DrvPtr(&s->compose)});
-    VdCall(21, {0, ux, uy, uw, uh, 0, 0});
-    VdCall(12, {1});
-    VdCall(15, {s->x - ux, s->y - uy, DrvPtr(s->save)});
-    VdCall(14, {ax - ux, ny - uy, cw, ch, DrvPtr(s->save)});
-    VdCall(16, {nx - ux, ny - uy, DrvPtr(s->img)});
-    VdCall(12, {0});
-    VdCall(21, {1, ux, uy, uw, uh, 0, 0});
-    if (!GfxPlanar()) VdCall(1, {held});
+    if (!GfxPlanar()) held = VdCall(VdSelVScr, {DrvPtr(&s->compose)});
+    VdCall(VdCopyVScr, {0, ux, uy, uw, uh, 0, 0});
+    VdCall(VdDrawVScr, {1});
+    VdCall(VdPutImg, {s->x - ux, s->y - uy, DrvPtr(s->save)});
+    VdCall(VdGetImg, {ax - ux, ny - uy, cw, ch, DrvPtr(s->save)});
+    VdCall(VdPutImgT, {nx - ux, ny - uy, DrvPtr(s->img)});
+    VdCall(VdDrawVScr, {0});
+    VdCall(VdCopyVScr, {1, ux, uy, uw, uh, 0, 0});
+    if (!GfxPlanar()) VdCall(VdSelVScr, {held});
   }
   s->x = ax;
   s->y = ny;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gfxlib/image.h"
-#include "platform/vgadrv.h"
+#include "platform/drvif.h"
 
 enum : int {
   kCurW = 10,

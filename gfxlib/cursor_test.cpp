@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/mousedrv.h"
 #include "platform/vga.h"
+#include "platform/vgadrv.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ bool GfxInside(int16_t x, int16_t y) {
 
 uint16_t SetVScr(VScr* rec) {
   VScr* before = GfxTarget.vscr;
-  uint16_t r = static_cast<uint16_t>(VdCall(1, {DrvPtr(rec)}));
+  uint16_t r = static_cast<uint16_t>(VdCall(VdSelVScr, {DrvPtr(rec)}));
   GfxTarget.vscr = rec;
   NoteSel(r, before);
   return r;
@@ -60,18 +60,18 @@ uint16_t SetVScr(VScr* rec) {
 uint16_t SetVScr(uint16_t prev) {
   VScr* before = GfxTarget.vscr;
   VScr* rec = SelRec(prev);
-  uint16_t r = static_cast<uint16_t>(VdCall(1, {static_cast<intptr_t>(prev)}));
+  uint16_t r = static_cast<uint16_t>(VdCall(VdSelVScr, {static_cast<intptr_t>(prev)}));
   GfxTarget.vscr = rec;
   NoteSel(r, before);
   return r;
 }
 
 void RefreshScrInfo() {
-  VdCall(4, {DrvPtr(&GfxTarget.drvInfo), DrvPtr(&GfxTarget.scrInfo)});
+  VdCall(VdGetInfo, {DrvPtr(&GfxTarget.drvInfo), DrvPtr(&GfxTarget.scrInfo)});
 }
 
 void SetDrawVScr(int16_t flag) {
-  GfxTarget.drawVirt = static_cast<uint8_t>(VdCall(12, {flag}));
+  GfxTarget.drawVirt = static_cast<uint8_t>(VdCall(VdDrawVScr, {flag}));
   RefreshScrInfo();
 }
 
@@ -79,19 +79,19 @@ uint8_t GetDrawVScr() { return GfxTarget.drawVirt; }
 uint16_t GetScrW() { return W(); }
 uint16_t GetScrH() { return H(); }
 
-void ScrOnOff(int16_t flag) { VdCall(flag ? 8 : 9); }
+void ScrOnOff(int16_t flag) { VdCall(flag ? VdScrOn : VdScrOff); }
 
-void ClearScr(int16_t value) { VdCall(3, {value}); }
-void SetCol(int16_t c) { VdCall(36, {c & 0xFF}); }
-int16_t GetCol() { return static_cast<int16_t>(VdCall(37) & 0xFF); }
+void ClearScr(int16_t value) { VdCall(VdClear, {value}); }
+void SetCol(int16_t c) { VdCall(VdSetCol, {c & 0xFF}); }
+int16_t GetCol() { return static_cast<int16_t>(VdCall(VdGetCol) & 0xFF); }
 
 void PutPix(int16_t x, int16_t y) {
-  if (GfxInside(x, y)) VdCall(30, {x, y});
+  if (GfxInside(x, y)) VdCall(VdPutPix, {x, y});
 }
 
 int16_t GetPix(int16_t x, int16_t y) {
   if (!GfxInside(x, y)) return 0;
-  return static_cast<int16_t>(VdCall(31, {x, y}) & 0xFF);
+  return static_cast<int16_t>(VdCall(VdGetPix, {x, y}) & 0xFF);
 }
 
 int16_t RasterMode(int16_t mode) {
@@ -109,14 +109,14 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     int16_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
     if (top < 0 || static_cast<uint16_t>(top) >= H()) return;
     if (static_cast<uint16_t>(bottom) >= H()) bottom = static_cast<int16_t>(H() - 1);
-    VdCall(25, {x1, top, bottom - top + 1});
+    VdCall(VdVLine, {x1, top, bottom - top + 1});
     GfxTarget.textX = x1;
     GfxTarget.textY = bottom;
   } else if (y1 == y2 && y1 >= 0 && static_cast<uint16_t>(y1) < H()) {
     int16_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     if (left < 0 || static_cast<uint16_t>(left) >= W()) return;
     if (static_cast<uint16_t>(right) >= W()) right = static_cast<int16_t>(W() - 1);
-    VdCall(24, {left, y1, right - left + 1});
+    VdCall(VdHLine, {left, y1, right - left + 1});
     GfxTarget.textX = right;
     GfxTarget.textY = y1;
   }
@@ -139,12 +139,12 @@ bool SpanCut(bool horizontal, int16_t& x, int16_t& y, int16_t& len) {
 void ModeLine(bool horizontal, int16_t x, int16_t y, int16_t len, int16_t mode) {
   int16_t m = RasterMode(mode);
   if (m < 0 || !SpanCut(horizontal, x, y, len)) return;
-  VdCall(horizontal ? 28 : 29, {x, y, len, m});
+  VdCall(horizontal ? VdHLineMode : VdVLineMode, {x, y, len, m});
 }
 
 void TwoColLine(bool horizontal, int16_t x, int16_t y, int16_t len, int16_t c2) {
   if (!SpanCut(horizontal, x, y, len)) return;
-  VdCall(horizontal ? 26 : 27, {x, y, len, c2});
+  VdCall(horizontal ? VdHLine2Col : VdVLine2Col, {x, y, len, c2});
 }
 
 // Start inside, w and h cut at the far edges; false when nothing is left.
@@ -163,20 +163,20 @@ void VLine2Col(int16_t x, int16_t y, int16_t len, int16_t c2) { TwoColLine(false
 
 void DrawRect(int16_t x, int16_t y, int16_t w, int16_t h) {
   if (!BlockCut(x, y, w, h)) return;
-  VdCall(24, {x, y, w});
-  VdCall(24, {x, y + h - 1, w});
-  VdCall(25, {x, y, h});
-  VdCall(25, {x + w - 1, y, h});
+  VdCall(VdHLine, {x, y, w});
+  VdCall(VdHLine, {x, y + h - 1, w});
+  VdCall(VdVLine, {x, y, h});
+  VdCall(VdVLine, {x + w - 1, y, h});
 }
 
 void Bar(int16_t x, int16_t y, int16_t w, int16_t h, int16_t c) {
   if (!BlockCut(x, y, w, h)) return;
-  VdCall(35, {x, y, w, h, c & 0xFF});
+  VdCall(VdBar, {x, y, w, h, c & 0xFF});
 }
 
 void Bar2Col(int16_t x, int16_t y, int16_t w, int16_t h, int16_t c2) {
   if (!BlockCut(x, y, w, h)) return;
-  for (int16_t row = y; row < y + h; ++row) VdCall(26, {x, row, w, c2});
+  for (int16_t row = y; row < y + h; ++row) VdCall(VdHLine2Col, {x, row, w, c2});
 }
 
 void BarMode(int16_t x, int16_t y, int16_t w, int16_t h, int16_t mode) {
@@ -184,7 +184,7 @@ void BarMode(int16_t x, int16_t y, int16_t w, int16_t h, int16_t mode) {
   if (x < 0 || y < 0 || x + w >= W() || y + h >= H()) return;
   int16_t m = RasterMode(mode);
   if (m < 0) return;
-  VdCall(22, {x, y, w, h, m});
+  VdCall(VdBarMode, {x, y, w, h, m});
 }
 
 void ResetDrawForTest() {

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/vgadrv.h"  // VScr, DrvInfo, ScrInfo
+#include "platform/drvif.h"
 
 // The library's record of the drawing target.
 struct GfxTargetRec {

@@ -174,16 +174,15 @@ intptr_t CallDrv(const DrvEntry* tab, int n, int k, const intptr_t* args, int na
   return tab[k].fn(k, args, nargs);
 }
 
-intptr_t VdCall(int k, std::initializer_list<intptr_t> args) {
-  if (g_trace && k >= 0 && k < kVgaDrvEntries && VgaDrvTab[k].addr && VgaDrvTab[k].fn)
-  {
+intptr_t VdCall(VdEntry k, std::initializer_list<intptr_t> args) {
+  if (g_trace && k >= 0 && static_cast<int>(k) < kVgaDrvEntries && VgaDrvTab[k].addr && VgaDrvTab[k].fn) {
     g_traceLog.push_back({k, std::vector<intptr_t>(args)});
     if (g_traceFn) g_traceFn(k, args.begin(), static_cast<int>(args.size()));
   }
   return CallDrv(VgaDrvTab, kVgaDrvEntries, k, args.begin(), static_cast<int>(args.size()));
 }
 
-intptr_t MdCall(int k, std::initializer_list<intptr_t> args) {
+intptr_t MdCall(MdEntry k, std::initializer_list<intptr_t> args) {
   return CallDrv(MusDrvTab, kMusDrvEntries, k, args.begin(), static_cast<int>(args.size()));
 }
 

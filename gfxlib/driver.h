@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/drvif.h"
 #include "platform/natdrv.h"
 
 enum : int { kVgaDrvEntries = 64, kMusDrvEntries = 32 };
@@ -74,9 +75,9 @@ inline intptr_t DrvPtr(T* p) {
   return reinterpret_cast<intptr_t>(p);
 }
 intptr_t CallDrv(const DrvEntry* tab, int n, int k, const intptr_t* args, int nargs);
-// Entry k of VgaDrvTab / MusDrvTab.
-intptr_t VdCall(int k, std::initializer_list<intptr_t> args = {});
-intptr_t MdCall(int k, std::initializer_list<intptr_t> args = {});
+// An entry of VgaDrvTab / MusDrvTab, by name.
+intptr_t VdCall(VdEntry k, std::initializer_list<intptr_t> args = {});
+intptr_t MdCall(MdEntry k, std::initializer_list<intptr_t> args = {});
 
 // ---- Trace of display-entry calls (tests) ---------------------------------------
 // While on, every call that reaches a display entry is recorded.

@@ -265,15 +265,15 @@ TEST(DriverTables, MissingEntryDoesNothing) {
   WriteDrvFile("VGA328.DRV", s);
   ASSERT_EQ(LoadVgaDrv(19), -1);
   BuildDrvTab(VgaDrvTab, kVgaDrvEntries, VgaDrvList.image[0]);
-  EXPECT_EQ(VdCall(0, {19}), 19);
+  EXPECT_EQ(VdCall(VdInit, {19}), 19);
   env.StartTrace();
-  EXPECT_EQ(VdCall(35, {0, 0, 10, 10, 9}), 0);
-  EXPECT_EQ(VdCall(63), 0);
-  EXPECT_EQ(VdCall(64), 0);
-  EXPECT_EQ(VdCall(-1), 0);
+  EXPECT_EQ(VdCall(VdBar, {0, 0, 10, 10, 9}), 0);
+  EXPECT_EQ(VdCall(static_cast<VdEntry>(63)), 0);
+  EXPECT_EQ(VdCall(static_cast<VdEntry>(64)), 0);
+  EXPECT_EQ(VdCall(static_cast<VdEntry>(-1)), 0);
   EXPECT_TRUE(VdTrace().empty());
   for (int i = 0; i < 100; ++i) EXPECT_EQ(Machine().vram[i % 10 + (i / 10) * 320], 0);
-  EXPECT_EQ(MdCall(3), 0) << "no music driver loaded";
+  EXPECT_EQ(MdCall(MdPlay), 0) << "no music driver loaded";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ int16_t InitGraph(int16_t mode) {
     if (found < 0) return 0;
     BuildDrvTab(VgaDrvTab, kVgaDrvEntries, VgaDrvList.image[found]);
   }
-  if (VdCall(0, {mode}) == 0) return 0;
+  if (VdCall(VdInit, {mode}) == 0) return 0;
   GfxTarget.drawVirt = 0;
   RefreshScrInfo();
   InitCols();
@@ -44,7 +44,7 @@ void SetTextMode(int16_t mode) {
   if ((mode >= 0 && mode <= 3) || mode == 7) VgaBiosSetMode(static_cast<uint8_t>(mode));
 }
 
-void ExitGraph() { VdCall(2, {0}); }
+void ExitGraph() { VdCall(VdExit, {0}); }
 
 void CloseGraph(int16_t text) {
   for (int i = 0; i < 4; ++i) {
@@ -59,7 +59,7 @@ void CloseGraph(int16_t text) {
 void SetPage(int16_t page) {
   if (PagesOff()) return;
   HideCur();
-  VdCall(10, {page});
+  VdCall(VdSetPage, {page});
   RefreshScrInfo();
   SetMouseXRange(0, static_cast<int16_t>(GetScrW() - 2));
   SetMouseYRange(0, static_cast<int16_t>(GetScrH() - 2));
@@ -67,7 +67,7 @@ void SetPage(int16_t page) {
 
 void SetActPage(int16_t page) {
   if (PagesOff()) return;
-  int16_t r = static_cast<int16_t>(VdCall(11, {page}));
+  int16_t r = static_cast<int16_t>(VdCall(VdSetActPage, {page}));
   GfxMode.actPage = static_cast<uint8_t>(r < 0 ? 0 : r);
 }
 
@@ -75,7 +75,7 @@ uint8_t GetActPage() { return GfxMode.actPage; }
 
 void FlipPage() {
   if (PagesOff()) return;
-  int16_t r = static_cast<int16_t>(VdCall(13));
+  int16_t r = static_cast<int16_t>(VdCall(VdFlipPage));
   if (r < 0) return;
   GfxMode.actPage = static_cast<uint8_t>(r);
   GfxTarget.drawVirt = static_cast<uint8_t>(r ^ 1);

@@ -40,17 +40,17 @@ bool TileFits(int16_t x, int16_t y) {
 
 int16_t GetImg(int16_t x, int16_t y, int16_t w, int16_t h, Img* img) {
   if (!GfxInside(x, y) || w <= 0 || h <= 0) return 0;
-  VdCall(14, {x, y, w, h, DrvPtr(img)});
+  VdCall(VdGetImg, {x, y, w, h, DrvPtr(img)});
   return BlockBytes(w, h);
 }
 
 void PutImg(int16_t x, int16_t y, const Img* img) {
-  if (GfxInside(x, y)) VdCall(15, {x, y, DrvPtr(img)});
+  if (GfxInside(x, y)) VdCall(VdPutImg, {x, y, DrvPtr(img)});
 }
 
 void PutImgT(int16_t x, int16_t y, const Img* img) {
   if (!GfxInside(x, y)) return;
-  VdCall(GfxPlanar() || GfxImg.transp ? 16 : 15, {x, y, DrvPtr(img)});
+  VdCall(GfxPlanar() || GfxImg.transp ? VdPutImgT : VdPutImg, {x, y, DrvPtr(img)});
 }
 
 int16_t GetImgAl(int16_t x, int16_t y, int16_t w, int16_t h, Img* img) {
@@ -69,35 +69,35 @@ void PutImgAl(int16_t x, int16_t y, const Img* img) {
 void ScrToVScrXY(int16_t x, int16_t y, int16_t w, int16_t h, int16_t vx, int16_t vy) {
   if (!CopyOk(x, y, w, h) || !VirtOk(vx, vy)) return;
   if (!CutTo(vx, w, GfxTarget.vscr->w) || !CutTo(vy, h, GfxTarget.vscr->h)) return;
-  VdCall(21, {0, x, y, w, h, vx, vy});
+  VdCall(VdCopyVScr, {0, x, y, w, h, vx, vy});
 }
 
 void VScrToScrXY(int16_t x, int16_t y, int16_t w, int16_t h, int16_t vx, int16_t vy) {
   if (!CopyOk(x, y, w, h) || !VirtOk(vx, vy)) return;
   if (!CutTo(x, w, PhysW()) || !CutTo(y, h, GfxTarget.drvInfo.physH)) return;
-  VdCall(21, {1, x, y, w, h, vx, vy});
+  VdCall(VdCopyVScr, {1, x, y, w, h, vx, vy});
 }
 
 void ScrToVScr(int16_t x, int16_t y, int16_t w, int16_t h) {
   if (!CopyOk(x, y, w, h)) return;
   if (!CutTo(x, w, GfxTarget.vscr->w) || !CutTo(y, h, GfxTarget.vscr->h)) return;
-  VdCall(21, {0, x, y, w, h, x, y});
+  VdCall(VdCopyVScr, {0, x, y, w, h, x, y});
 }
 
 void VScrToScr(int16_t x, int16_t y, int16_t w, int16_t h) {
   if (!CopyOk(x, y, w, h)) return;
   if (!CutTo(x, w, PhysW()) || !CutTo(y, h, GfxTarget.drvInfo.physH)) return;
-  VdCall(21, {1, x, y, w, h, x, y});
+  VdCall(VdCopyVScr, {1, x, y, w, h, x, y});
 }
 
 void SetTransp(int16_t c) {
   if (GfxPlanar()) return;
   GfxImg.transp = static_cast<uint8_t>(c);
-  VdCall(46, {GfxImg.transp});
+  VdCall(VdTransp, {GfxImg.transp});
 }
 
 void SetTransp4(int16_t a, int16_t b, int16_t c) {
-  if (GfxPlanar()) VdCall(46, {a, b, c});
+  if (GfxPlanar()) VdCall(VdTransp, {a, b, c});
 }
 
 void SetTileSize(int16_t w, int16_t h) {
@@ -105,44 +105,44 @@ void SetTileSize(int16_t w, int16_t h) {
   if (GfxPlanar() && w % 8 != 0) return;
   GfxImg.tileW = static_cast<uint16_t>(w);
   GfxImg.tileH = static_cast<uint16_t>(h);
-  VdCall(45, {w, h});
+  VdCall(VdTileSize, {w, h});
 }
 
 void SetTileN(int16_t n) {
-  if (n >= 2 && n <= 32) VdCall(45, {n});
+  if (n >= 2 && n <= 32) VdCall(VdTileSize, {n});
 }
 
 void GetTile(int16_t x, int16_t y, uint8_t* buf) {
   if (GfxPlanar()) x = Trunc8(x);
-  if (TileFits(x, y)) VdCall(47, {x, y, DrvPtr(buf)});
+  if (TileFits(x, y)) VdCall(VdGetTile, {x, y, DrvPtr(buf)});
 }
 
 void PutTile(int16_t x, int16_t y, const uint8_t* tile) {
   if (GfxPlanar()) x = Trunc8(x);
-  if (TileFits(x, y)) VdCall(48, {x, y, DrvPtr(tile)});
+  if (TileFits(x, y)) VdCall(VdPutTile, {x, y, DrvPtr(tile)});
 }
 
 void PutTileT(int16_t x, int16_t y, const uint8_t* tile) {
   if (GfxPlanar()) x = Trunc8(x);
   if (!TileFits(x, y)) return;
-  VdCall(GfxPlanar() || GfxImg.transp ? 49 : 48, {x, y, DrvPtr(tile)});
+  VdCall(GfxPlanar() || GfxImg.transp ? VdPutTileT : VdPutTile, {x, y, DrvPtr(tile)});
 }
 
 void TileOp51(int16_t x, int16_t y, int16_t a, int16_t b) {
   if (x < 0 || y < 0) return;
   if (GfxPlanar()) x = Trunc8(x);
-  VdCall(51, {x, y, a, b});
+  VdCall(VdTileOp51, {x, y, a, b});
 }
 
 void SetCurImg4(const Img* img, int16_t colour) {
-  if (GfxPlanar()) VdCall(43, {DrvPtr(img), colour});
+  if (GfxPlanar()) VdCall(VdBlend, {DrvPtr(img), colour});
 }
 
 void PutImgMode4(const Img* img, int16_t x, int16_t y, int16_t mode) {
   if (!GfxPlanar() || !img) return;
   uint16_t w = ImgW(img), h = ImgH(img);
   if (w < 9 || w > 254 || h >= 255) return;
-  VdCall(22, {DrvPtr(img), x, y, mode & 0xFF});
+  VdCall(VdBarMode, {DrvPtr(img), x, y, mode & 0xFF});
 }
 
 namespace {

@@ -13,8 +13,6 @@ int16_t MusAvail = 0;
 MusicRec Music = {-1, nullptr, kMusBufStart, {}};
 
 namespace {
-enum : int { kMdInit = 0, kMdExit, kMdSetBuf, kMdPlay, kMdStop, kMdStat, kMdTicks };
-
 
 bool ReadAll(int16_t fd, void* p, uint32_t n) {
   return DosRead(fd, p, n) == static_cast<int32_t>(n);
@@ -62,15 +60,15 @@ int16_t LoadMusDrv(int16_t kind) {
   if (!LoadMusDrvFile(kind)) return 0;
   // Every wait of the programs polls the tick counter: a driver whose list
   // leaves out that entry would hang the first wait, so it is refused.
-  if (!MusDrvTab[kMdTicks].fn) return 0;
-  const uint32_t r = static_cast<uint32_t>(MdCall(kMdInit, {DrvPtr(&MusAvail)}));
+  if (!MusDrvTab[MdTicks].fn) return 0;
+  const uint32_t r = static_cast<uint32_t>(MdCall(MdInit, {DrvPtr(&MusAvail)}));
   if (r == 0) return 0;
   if (MusAvail != a) MusAvail = 0;
   return 1;
 }
 
 void CloseMus() {
-  MdCall(kMdExit);
+  MdCall(MdExit);
   if (Music.fd >= 0) {
     DosClose(Music.fd);
     Music.fd = -1;  // forgotten, so no later call closes a handle reused since
@@ -84,7 +82,7 @@ void CloseMus() {
 int16_t OpenMus(const char* name) {
   if (MusAvail == 0) return -1;
   if (Music.fd >= 0) {
-    MdCall(kMdStop);
+    MdCall(MdStop);
     DosClose(Music.fd);
     Music.fd = -1;
   }
@@ -125,7 +123,7 @@ int16_t OpenMus(const char* name) {
     Music.buf = static_cast<uint8_t*>(FarAlloc(Music.cap));
   }
   if (!Music.buf) return -1;
-  MdCall(kMdSetBuf, {DrvPtr(Music.buf), head.A, head.N12});
+  MdCall(MdSetBuf, {DrvPtr(Music.buf), head.A, head.N12});
   return Music.fd;
 }
 
@@ -183,28 +181,28 @@ int16_t PlayMus(uint16_t n, int16_t mode) {
     s.ptrs[2 * i] = static_cast<uint8_t>(w & 0xFF);
     s.ptrs[2 * i + 1] = static_cast<uint8_t>(w >> 8);
   }
-  MdCall(kMdPlay, {DrvPtr(s.head), DrvPtr(s.ptrs), mode});
+  MdCall(MdPlay, {DrvPtr(s.head), DrvPtr(s.ptrs), mode});
   return 1;
 }
 
 void StopMus() {
-  if (MusAvail != 0) MdCall(kMdStop);
+  if (MusAvail != 0) MdCall(MdStop);
 }
 
-uint32_t GetTick() { return static_cast<uint32_t>(MdCall(kMdTicks)); }
+uint32_t GetTick() { return static_cast<uint32_t>(MdCall(MdTicks)); }
 
-int16_t MusStat(void* buffer) { return static_cast<int16_t>(MdCall(kMdStat, {DrvPtr(buffer)})); }
+int16_t MusStat(void* buffer) { return static_cast<int16_t>(MdCall(MdStat, {DrvPtr(buffer)})); }
 
 int32_t MusOp7(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
-  return static_cast<int32_t>(MdCall(7, {a, b, c, d}));
+  return static_cast<int32_t>(MdCall(MdVolume, {a, b, c, d}));
 }
 
 int32_t MusOp8(uint16_t a, void* p, uint16_t ms) {
   const uint32_t ticks = static_cast<uint32_t>(ms) * 1165u / 1000u;
-  return static_cast<int32_t>(MdCall(8, {a, DrvPtr(p), static_cast<intptr_t>(ticks)}));
+  return static_cast<int32_t>(MdCall(MdFade, {a, DrvPtr(p), static_cast<intptr_t>(ticks)}));
 }
 
-int32_t MusOp9() { return static_cast<int32_t>(MdCall(9)); }
+int32_t MusOp9() { return static_cast<int32_t>(MdCall(MdSilence)); }
 
 void ResetMusicForTest() {
   MusDrvReset();  // the driver forgets the buffer before it is freed

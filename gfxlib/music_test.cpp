@@ -550,6 +550,6 @@ TEST_F(MusicTest, UnusedEntriesPassTheirArguments) {
   MusOp9();
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[0].args, (std::vector<intptr_t>{1, 2, 3, 4}));
-  EXPECT_EQ(g_calls[1].entry, 9);
+  EXPECT_EQ(g_calls[1].entry, MdSilence);
 }
 }  // namespace

@@ -40,11 +40,11 @@ void Shrink(int16_t& x, int16_t& y, int16_t& w, int16_t& h, int dw) {
 GfxBoxRec GfxBox = Start();
 
 void SetPal(const uint8_t* rgb, int16_t count, int16_t first) {
-  VdCall(40, {first, count, DrvPtr(rgb)});
+  VdCall(VdSetPal, {first, count, DrvPtr(rgb)});
 }
 
 void GetPal(uint8_t* rgb, int16_t count, int16_t first) {
-  VdCall(41, {first, count, DrvPtr(rgb)});
+  VdCall(VdGetPal, {first, count, DrvPtr(rgb)});
 }
 
 void FadePal(const uint8_t* from, const uint8_t* to, int16_t ms) {
@@ -56,8 +56,8 @@ void FadePal(const uint8_t* from, const uint8_t* to, int16_t ms) {
     for (int i = 0; i < n; ++i) cur[i] = static_cast<int16_t>(from[i] * 16);
   } else {
     for (int i = 0; i < n; ++i) cur[i] = 0;
-    VdCall(40, {0, n / 3, DrvPtr(kBlack)});
-    VdCall(8);
+    VdCall(VdSetPal, {0, n / 3, DrvPtr(kBlack)});
+    VdCall(VdScrOn);
   }
   for (int i = 0; i < n; ++i) {
     int16_t t = static_cast<int16_t>(to ? to[i] * 16 : 0);
@@ -68,10 +68,10 @@ void FadePal(const uint8_t* from, const uint8_t* to, int16_t ms) {
       cur[i] = static_cast<int16_t>(cur[i] + step[i]);
       out[i] = static_cast<uint8_t>(cur[i] / 16);
     }
-    VdCall(40, {0, n / 3, DrvPtr(out)});
+    VdCall(VdSetPal, {0, n / 3, DrvPtr(out)});
     ClockDelayMs(ms > 0 ? static_cast<uint32_t>(ms) : 0);
   }
-  VdCall(40, {0, n / 3, DrvPtr(to ? to : kBlack)});
+  VdCall(VdSetPal, {0, n / 3, DrvPtr(to ? to : kBlack)});
 }
 
 void SetBlend(int16_t a, int16_t b, int16_t c, int16_t percent, int16_t mode) {
@@ -79,7 +79,7 @@ void SetBlend(int16_t a, int16_t b, int16_t c, int16_t percent, int16_t mode) {
   int16_t m = RasterMode(mode);
   if (m < 0) return;
   if (static_cast<uint16_t>(percent) > 100) percent = 100;
-  VdCall(43, {m, a, b, c, percent});
+  VdCall(VdBlend, {m, a, b, c, percent});
 }
 
 int16_t NearestCol(const uint8_t* rgb, const uint8_t* palette) {
@@ -124,11 +124,11 @@ void Box3D(int16_t x, int16_t y, int16_t w, int16_t h, int16_t c1, int16_t c2) {
   if (w <= 8 || h <= 4) return;
   SetCol(c1);
   if (WholeInside(x, y, w, h)) {
-    VdCall(24, {x, y, w});
-    VdCall(25, {x, y + 1, h - 2});
+    VdCall(VdHLine, {x, y, w});
+    VdCall(VdVLine, {x, y + 1, h - 2});
     SetCol(c2);
-    VdCall(25, {x + w - 1, y, h});
-    VdCall(24, {x, y + h - 1, w - 1});
+    VdCall(VdVLine, {x + w - 1, y, h});
+    VdCall(VdHLine, {x, y + h - 1, w - 1});
   } else {
     Line(x, y, static_cast<int16_t>(x + w - 1), y);
     Line(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + h - 2));
@@ -144,8 +144,8 @@ void BoxEdge(int16_t x, int16_t y, int16_t w, int16_t h, int16_t c) {
   if (w <= 8 || h <= 4) return;
   SetCol(c);
   if (WholeInside(x, y, w, h)) {
-    VdCall(24, {x, y, w});
-    VdCall(25, {x, y + 1, h - 2});
+    VdCall(VdHLine, {x, y, w});
+    VdCall(VdVLine, {x, y + 1, h - 2});
   } else {
     Line(x, y, static_cast<int16_t>(x + w - 1), y);
     Line(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + h - 2));
@@ -228,21 +228,21 @@ Rect* NewRect(Rect* p) {
 }
 
 uint16_t DrvOp17(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e) {
-  return static_cast<uint16_t>(VdCall(17, {a, b, c, d, e}));
+  return static_cast<uint16_t>(VdCall(VdOp17, {a, b, c, d, e}));
 }
 uint16_t DrvOp18(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e) {
-  return static_cast<uint16_t>(VdCall(18, {a, b, c, d, e}));
+  return static_cast<uint16_t>(VdCall(VdOp18, {a, b, c, d, e}));
 }
 uint16_t DrvOp19(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e) {
-  return static_cast<uint16_t>(VdCall(19, {a, b, c, d, e}));
+  return static_cast<uint16_t>(VdCall(VdOp19, {a, b, c, d, e}));
 }
 uint16_t DrvOp20(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e) {
-  return static_cast<uint16_t>(VdCall(20, {a, b, c, d, e}));
+  return static_cast<uint16_t>(VdCall(VdOp20, {a, b, c, d, e}));
 }
-uint16_t DrvOp38(int16_t a) { return static_cast<uint16_t>(VdCall(38, {a})); }
+uint16_t DrvOp38(int16_t a) { return static_cast<uint16_t>(VdCall(VdOp38, {a})); }
 void DrvOp39(int16_t a, void* p) {
-  if (GfxPlanar()) VdCall(39, {a, DrvPtr(p)});
+  if (GfxPlanar()) VdCall(VdOp39, {a, DrvPtr(p)});
 }
-uint16_t DrvOp44() { return static_cast<uint16_t>(VdCall(44)); }
+uint16_t DrvOp44() { return static_cast<uint16_t>(VdCall(VdOp44)); }
 
 void ResetPaletteForTest() { GfxBox = Start(); }

@@ -158,7 +158,7 @@ TEST(BoxColours, MapAndBlend) {
   InitCols();
   std::vector<DrvCall> t = env.Take();
   ASSERT_FALSE(t.empty());
-  EXPECT_EQ(t.back(), (DrvCall{43, {4, 0, 0, 0, 30}}));
+  EXPECT_EQ(t.back(), (DrvCall{VdBlend, {4, 0, 0, 0, 30}}));
 }
 
 TEST(Boxes, EdgesAndZoom) {
@@ -192,12 +192,12 @@ TEST(Boxes, EdgesAndZoom) {
   ZoomBox(&r, 0, 1, 9);
   std::vector<DrvCall> bars;
   for (const DrvCall& c : env.Take())
-    if (c.entry == 35) bars.push_back(c);
+    if (c.entry == VdBar) bars.push_back(c);
   // Centre 40 x 30 at 30, 25; 6 growing boxes 5 across and 4 down a step.
   ASSERT_EQ(bars.size(), 7u);
-  EXPECT_EQ(bars[0], (DrvCall{35, {31, 26, 38, 28, 9}}));
-  EXPECT_EQ(bars[1], (DrvCall{35, {26, 22, 48, 36, 9}}));
-  EXPECT_EQ(bars[6], (DrvCall{35, {1, 1, 98, 78, 9}}));
+  EXPECT_EQ(bars[0], (DrvCall{VdBar, {31, 26, 38, 28, 9}}));
+  EXPECT_EQ(bars[1], (DrvCall{VdBar, {26, 22, 48, 36, 9}}));
+  EXPECT_EQ(bars[6], (DrvCall{VdBar, {1, 1, 98, 78, 9}}));
 }
 
 TEST(Boxes, StylesFillWithTheScheme) {

@@ -90,12 +90,12 @@ void PutCh(uint16_t c) {
   if (!GfxInside(x, y)) return;
   if (c >= 0x20 && c <= 0x7E) {
     if (TextFont.ascBuf)
-      VdCall(33, {x, y, DrvPtr(TextFont.ascBuf + 14 * (c - kAscFirst))});
+      VdCall(VdGlyph8, {x, y, DrvPtr(TextFont.ascBuf + 14 * (c - kAscFirst))});
     GfxTarget.textX = static_cast<int16_t>(static_cast<uint16_t>(x) + 8);
   } else if (c >= 0xA140) {
     int16_t s = GetChinGlyph(c);
     if (s < 0) return;
-    VdCall(32, {x, y, DrvPtr(TextFont.cache + s * kChinGlyphSize)});
+    VdCall(VdGlyph16, {x, y, DrvPtr(TextFont.cache + s * kChinGlyphSize)});
     GfxTarget.textX = static_cast<int16_t>(static_cast<uint16_t>(x) + 16);
   }
 }

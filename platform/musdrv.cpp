@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/drvif.h"
 #include "platform/fm.h"
 #include "platform/le.h"
 
@@ -334,7 +335,7 @@ void InitChip(uint64_t t) {
 intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
   const uint64_t now = ClockNowUs();
   switch (entry) {
-    case 0: {  // MdInit
+    case MdInit: {
       g_md = MusDrvRec{};
       g_md.started = true;
       g_md.startUs = now;
@@ -343,25 +344,25 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       if (auto* avail = reinterpret_cast<int16_t*>(Arg(args, nargs, 0))) *avail = 1;
       return 1;
     }
-    case 1:  // MdExit
+    case MdExit:
       Stop(now);
       g_md.buf = nullptr;
       return 1;
-    case 2:  // MdSetBuf
+    case MdSetBuf:
       Stop(now);
       g_md.buf = reinterpret_cast<uint8_t*>(Arg(args, nargs, 0));
       g_md.A = static_cast<uint16_t>(Arg(args, nargs, 1));
       g_md.N12 = static_cast<uint16_t>(Arg(args, nargs, 2));
       return 1;
-    case 3:  // MdPlay
+    case MdPlay:
       return Play(reinterpret_cast<const uint8_t*>(Arg(args, nargs, 0)),
                   reinterpret_cast<const uint8_t*>(Arg(args, nargs, 1)),
                   static_cast<uint16_t>(Arg(args, nargs, 2)));
-    case 4:  // MdStop
+    case MdStop:
       Update(now);
       Stop(now);
       return 1;
-    case 5: {  // MdStat
+    case MdStat: {
       Update(now);
       if (auto* st = reinterpret_cast<uint8_t*>(Arg(args, nargs, 0))) {
         uint64_t step = 0;
@@ -373,7 +374,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       }
       return g_md.playing ? 1 : 0;
     }
-    case 6: {  // MdTicks
+    case MdTicks: {
       if (!g_md.started) return 0;
       Update(now);
       uint32_t t = Ticks(now);
@@ -388,7 +389,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       g_md.lastTick = t;
       return static_cast<intptr_t>(t);
     }
-    case 7: {
+    case MdVolume: {
       Update(now);
       const uint8_t old = g_md.master;
       const intptr_t m = Arg(args, nargs, 0);
@@ -398,7 +399,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       for (int c = 0; c < kMusVoices; ++c) ApplyVolume(c, now);
       return old;
     }
-    case 8: {
+    case MdFade: {
       Update(now);
       const intptr_t m = Arg(args, nargs, 0);
       if (auto* done = reinterpret_cast<int16_t*>(Arg(args, nargs, 1))) *done = 0;
@@ -411,7 +412,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       RunFade(now);
       return 1;
     }
-    case 9:
+    case MdSilence:
       Update(now);
       KeyOffAll(now);
       return 1;

@@ -234,18 +234,18 @@ void GetInfo(DrvInfo* di, ScrInfo* si) {
   Target t = Tgt();
   if (di) {
     *di = {};
-    di->own0 = 0x0100;
+    di->version = 0x0100;
     di->physW = Planar() ? 640 : kVgaW;
     di->physH = Planar() ? 480 : kVgaH;
-    di->own6 = Planar() ? 80 : kVgaW;
+    di->lineBytes = Planar() ? 80 : kVgaW;
     di->bpp = Planar() ? 4 : 8;
     di->mode = S.mode;
   }
   if (si) {
     *si = {};
-    si->own0 = static_cast<uint16_t>(t.pitch);
-    si->own2 = S.drawVirt;
-    si->own4 = S.col;
+    si->lineBytes = static_cast<uint16_t>(t.pitch);
+    si->drawVirt = S.drawVirt;
+    si->colour = S.col;
     si->Width = static_cast<uint16_t>(Planar() && !S.drawVirt ? 640 : t.w);
     si->Height = static_cast<uint16_t>(Planar() && !S.drawVirt ? 480 : t.h);
   }
@@ -261,28 +261,28 @@ intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
   auto ImgH = [](const uint8_t* p) { return p[2] | p[3] << 8; };
 
   switch (entry) {
-    case 0: return Init(I(0));
-    case 1: {
+    case VdInit: return Init(I(0));
+    case VdSelVScr: {
       uint16_t prev = HandleOf(S.sel);
       S.sel = nargs > 0 ? FromArg(args[0]) : nullptr;
       if (!S.sel) S.drawVirt = 0;
       return prev;
     }
-    case 2: return 0;
-    case 4: GetInfo(reinterpret_cast<DrvInfo*>(P(0)), reinterpret_cast<ScrInfo*>(P(1))); return 0;
-    case 8: VgaDisplayOn(true); return 0;
-    case 9: VgaDisplayOn(false); return 0;
-    case 11: return 0;
-    case 12: S.drawVirt = (I(0) && S.sel) ? 1 : 0; return S.drawVirt;
-    case 13: return -1;
-    case 36: S.col = static_cast<uint8_t>(I(0)); return 0;
-    case 37: return S.col;
-    case 40: SetPal(I(0), I(1), P(2)); return 0;
-    case 41: GetPal(I(0), I(1), P(2)); return 0;
-    case 43:
+    case VdExit: return 0;
+    case VdGetInfo: GetInfo(reinterpret_cast<DrvInfo*>(P(0)), reinterpret_cast<ScrInfo*>(P(1))); return 0;
+    case VdScrOn: VgaDisplayOn(true); return 0;
+    case VdScrOff: VgaDisplayOn(false); return 0;
+    case VdSetActPage: return 0;
+    case VdDrawVScr: S.drawVirt = (I(0) && S.sel) ? 1 : 0; return S.drawVirt;
+    case VdFlipPage: return -1;
+    case VdSetCol: S.col = static_cast<uint8_t>(I(0)); return 0;
+    case VdGetCol: return S.col;
+    case VdSetPal: SetPal(I(0), I(1), P(2)); return 0;
+    case VdGetPal: GetPal(I(0), I(1), P(2)); return 0;
+    case VdBlend:
       for (int i = 0; i < 5; ++i) S.blend[i] = static_cast<int16_t>(I(i));
       return 0;
-    case 45:
+    case VdTileSize:
       if (nargs >= 2) {
         S.tileW = static_cast<uint16_t>(I(0));
         S.tileH = static_cast<uint16_t>(I(1));
@@ -290,19 +290,19 @@ intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
         S.tileN = static_cast<uint16_t>(I(0));
       }
       return 0;
-    case 46: S.transp = static_cast<uint8_t>(I(0)); return 0;
+    case VdTransp: S.transp = static_cast<uint8_t>(I(0)); return 0;
     default: break;
   }
   if (Planar()) return 0;  // the stand-in planar mode draws nothing
 
   switch (entry) {
-    case 3: {
+    case VdClear: {
       // The whole target filled with the colour passed (callers pass 15).
       Target t = Tgt();
       Fill(0, 0, t.w, t.h, static_cast<uint8_t>(I(0)));
       return 0;
     }
-    case 14: {
+    case VdGetImg: {
       uint8_t* img = P(4);
       int w = I(2), h = I(3);
       if (!img || w <= 0 || h <= 0) return 0;
@@ -313,39 +313,39 @@ intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
       Grab(I(0), I(1), w, h, img + 4);
       return w * h;
     }
-    case 15:
-    case 16: {
+    case VdPutImg:
+    case VdPutImgT: {
       const uint8_t* img = P(2);
       if (!img) return 0;
-      Blit(I(0), I(1), ImgW(img), ImgH(img), img + 4, ImgW(img), entry == 16);
+      Blit(I(0), I(1), ImgW(img), ImgH(img), img + 4, ImgW(img), entry == VdPutImgT);
       return 0;
     }
-    case 21: CopyVScr(I(0), I(1), I(2), I(3), I(4), I(5), I(6)); return 0;
-    case 22: FillRop(I(0), I(1), I(2), I(3), I(4)); return 0;
-    case 24: Fill(I(0), I(1), I(2), 1, S.col); return 0;
-    case 25: Fill(I(0), I(1), 1, I(2), S.col); return 0;
-    case 26: Fill2Col(I(0), I(1), I(2), 1, static_cast<uint8_t>(I(3))); return 0;
-    case 27: Fill2Col(I(0), I(1), 1, I(2), static_cast<uint8_t>(I(3))); return 0;
-    case 28: FillRop(I(0), I(1), I(2), 1, I(3)); return 0;
-    case 29: FillRop(I(0), I(1), 1, I(2), I(3)); return 0;
-    case 30: Fill(I(0), I(1), 1, 1, S.col); return 0;
-    case 31: {
+    case VdCopyVScr: CopyVScr(I(0), I(1), I(2), I(3), I(4), I(5), I(6)); return 0;
+    case VdBarMode: FillRop(I(0), I(1), I(2), I(3), I(4)); return 0;
+    case VdHLine: Fill(I(0), I(1), I(2), 1, S.col); return 0;
+    case VdVLine: Fill(I(0), I(1), 1, I(2), S.col); return 0;
+    case VdHLine2Col: Fill2Col(I(0), I(1), I(2), 1, static_cast<uint8_t>(I(3))); return 0;
+    case VdVLine2Col: Fill2Col(I(0), I(1), 1, I(2), static_cast<uint8_t>(I(3))); return 0;
+    case VdHLineMode: FillRop(I(0), I(1), I(2), 1, I(3)); return 0;
+    case VdVLineMode: FillRop(I(0), I(1), 1, I(2), I(3)); return 0;
+    case VdPutPix: Fill(I(0), I(1), 1, 1, S.col); return 0;
+    case VdGetPix: {
       Target t = Tgt();
       int x = I(0), y = I(1);
       if (x < 0 || y < 0 || x >= t.w || y >= t.h) return 0;
       return t.buf[y * t.pitch + x];
     }
-    case 32: Glyph(I(0), I(1), P(2), 2); return 0;
-    case 33: Glyph(I(0), I(1), P(2), 1); return 0;
-    case 35: Fill(I(0), I(1), I(2), I(3), static_cast<uint8_t>(I(4))); return 0;
-    case 47: {
+    case VdGlyph16: Glyph(I(0), I(1), P(2), 2); return 0;
+    case VdGlyph8: Glyph(I(0), I(1), P(2), 1); return 0;
+    case VdBar: Fill(I(0), I(1), I(2), I(3), static_cast<uint8_t>(I(4))); return 0;
+    case VdGetTile: {
       uint8_t* buf = P(2);
       Grab(I(0), I(1), S.tileW, S.tileH, buf);
       return 0;
     }
-    case 48:
-    case 49: Blit(I(0), I(1), S.tileW, S.tileH, P(2), S.tileW, entry == 49); return 0;
-    default: return 0;  // 10, 17-20, 38, 39, 44, 51: nothing to do here
+    case VdPutTile:
+    case VdPutTileT: Blit(I(0), I(1), S.tileW, S.tileH, P(2), S.tileW, entry == VdPutTileT); return 0;
+    default: return 0;  // VdSetPage, VdOp17 to VdOp20, VdOp38, VdOp39, VdOp44, VdTileOp51: nothing to do here
   }
 }
 

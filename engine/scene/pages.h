@@ -10,7 +10,7 @@
 
 #include "engine/pic/pic.h"   // SprRef
 #include "gfxlib/image.h"     // Img
-#include "platform/vgadrv.h"  // VScr
+#include "platform/drvif.h"
 
 extern VScr PageA;
 extern VScr PageB;

@@ -80,7 +80,7 @@ TEST_F(PagesTest, DissolveDrawsEachPixelOnceAndSkipsColour255) {
     c.fn(100, 50, img.data());
     VdTraceOn(false);
     int plots = 0;
-    for (const DrvCall& call : VdTrace()) plots += call.entry == 30;
+    for (const DrvCall& call : VdTrace()) plots += call.entry == VdPutPix;
     std::vector<bool> inClass(kDissolveClasses, false);
     for (int i = 0; i < kDissolveClasses; i += c.every) inClass[DissolveOrder[i]] = true;
     int want = 0;
@@ -102,7 +102,7 @@ TEST_F(PagesTest, DissolveDrawsEachPixelOnceAndSkipsColour255) {
   VdTraceOn(true);
   DissolveIn(0, 0, empty.data());
   VdTraceOn(false);
-  for (const DrvCall& call : VdTrace()) EXPECT_NE(call.entry, 30);
+  for (const DrvCall& call : VdTrace()) EXPECT_NE(call.entry, VdPutPix);
 }
 
 TEST_F(PagesTest, PathMoveLeavesTheBackgroundBehindOneStepAUnit) {
