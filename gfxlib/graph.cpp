@@ -35,7 +35,6 @@ int16_t InitGraph(int16_t mode) {
   RefreshScrInfo();
   InitCols();
   InitMouse();
-  VgaArmCaptureAtExit();
   if (!FontsLoaded() && !LoadFonts()) return 0;
   return GfxTarget.drvInfo.mode;
 }

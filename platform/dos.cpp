@@ -216,12 +216,6 @@ void DosExit(int code) {
   std::exit(code);
 }
 
-int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
-  int code = mainFn(argc, argv);
-  RunExitHandlers();
-  return code;
-}
-
 namespace {
 int g_critical = 0;
 sigset_t g_savedMask;

@@ -47,11 +47,6 @@ int AtExit(ExitFn fn);          // 0 ok
 void RunExitHandlers();         // runs each handler once, newest first
 [[noreturn]] void DosExit(int code);
 
-// Runs a program's main with the exit-handler list around it: the handlers
-// run after main returns, and also when main calls DosExit. Returns the
-// exit code. Tests call program mains through this.
-int RunProgram(int (*mainFn)(int, char**), int argc, char** argv);
-
 // A state-file write in progress: the window front end, asked to close,
 // waits until it has ended, and Ctrl+C or a termination signal is held back
 // until then, so no slot is ever left half written. Calls nest.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/program.h"
 #include "tests/support/testsupport.h"
 
 TEST(DosFiles, NamesMatchWithoutCaseAndNeverAPath) {

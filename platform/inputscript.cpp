@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/inputpoll.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
@@ -244,7 +245,10 @@ int InputScriptPending() {
 
 void InputSetIdleLimitMs(uint64_t ms) { InputScript.idleLimitMs = ms; }
 
+void InputScriptInstall() { SetInputPollHook({InputPump, InputIdle, InputActive}); }
+
 void InputResetForTest(bool readEnv) {
+  InputScriptInstall();
   InputScript = InputScriptRec{};
   InputScript.envChecked = !readEnv;
 }

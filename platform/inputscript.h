@@ -39,9 +39,14 @@
 
 enum : int { kInputGiveUpExit = 3 };
 
+// Puts the script behind the keyboard and mouse polls (the poll hook of
+// platform/inputpoll.h). RunProgram does this for every program; the reset
+// for tests does it too.
+void InputScriptInstall();
+
 // Delivers every event whose time has come. Every keyboard and mouse
-// function calls it first; it loads the script named by the environment the
-// first time.
+// function calls it first (through the poll hook); it loads the script
+// named by the environment the first time.
 void InputPump();
 // A poll found nothing: lets the clock move (ClockIdle) and applies the
 // guard.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/inputscript.h"
+#include "platform/inputpoll.h"
 #include "platform/machine.h"
 
 namespace {
@@ -20,25 +20,25 @@ int BiosKeyCount() {
 }
 
 uint16_t BiosPeekKey() {
-  InputPump();
+  InputPollPump();
   MachineState& m = Machine();
   uint16_t h = Wrap(m.kbHead.load());
   if (h == Wrap(m.kbTail.load())) {
-    InputIdle();
+    InputPollIdle();
     return 0;
   }
-  InputActive();
+  InputPollActive();
   return m.kbBuf[h];
 }
 
 bool BiosKeyWaiting() {
-  InputPump();
+  InputPollPump();
   MachineState& m = Machine();
   if (Wrap(m.kbHead.load()) != Wrap(m.kbTail.load())) {
-    InputActive();
+    InputPollActive();
     return true;
   }
-  InputIdle();
+  InputPollIdle();
   return false;
 }
 
@@ -49,7 +49,7 @@ uint16_t BiosReadKey() {
   uint16_t h = Wrap(m.kbHead.load());
   uint16_t w = m.kbBuf[h];
   m.kbHead.store(Next(h));
-  InputActive();
+  InputPollActive();
   return w;
 }
 

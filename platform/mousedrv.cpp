@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/inputscript.h"
+#include "platform/inputpoll.h"
 #include "platform/machine.h"
 
 namespace {
@@ -23,7 +23,7 @@ void KeepInside(MachineState& m) {
 }  // namespace
 
 int16_t MouseDrvReset() {
-  InputPump();
+  InputPollPump();
   MachineState& m = Machine();
   if (!m.mousePresent) return 0;
   m.mouseMinX = 0, m.mouseMaxX = 639;
@@ -39,16 +39,16 @@ int16_t MouseDrvReset() {
 }
 
 uint16_t MouseDrvGetPos(int16_t* x, int16_t* y) {
-  InputPump();
+  InputPollPump();
   MachineState& m = Machine();
   KeepInside(m);
   int16_t mx = m.mouseX, my = m.mouseY;
   uint16_t bt = m.mouseButtons & 7;
   if (MouseDrvState.polled && mx == MouseDrvState.lastX && my == MouseDrvState.lastY &&
       bt == MouseDrvState.lastButtons) {
-    InputIdle();
+    InputPollIdle();
   } else {
-    if (MouseDrvState.polled) InputActive();
+    if (MouseDrvState.polled) InputPollActive();
     MouseDrvState.polled = true;
     MouseDrvState.lastX = mx, MouseDrvState.lastY = my, MouseDrvState.lastButtons = bt;
   }
@@ -69,7 +69,7 @@ void MouseDrvSetPos(int16_t x, int16_t y) {
 namespace {
 uint16_t ButtonInfo(int16_t b, uint16_t* counts, const int16_t* xs, const int16_t* ys,
                     uint16_t* count, int16_t* x, int16_t* y) {
-  InputPump();
+  InputPollPump();
   MachineState& m = Machine();
   if (b < 0 || b > 2) {
     *count = 0;

@@ -1,6 +1,7 @@
 #include "chapters/battle5/script.h"
 #include "chapters/frame/frame.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 int main(int argc, char** argv) {
   SetChapter(RunStory34To35, 124);

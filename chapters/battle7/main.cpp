@@ -1,6 +1,7 @@
 #include "chapters/battle7/script.h"
 #include "chapters/frame/frame.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 int main(int argc, char** argv) {
   SetChapter(RunStory31To32, 124);

@@ -25,6 +25,7 @@
 #include "platform/dos.h"
 #include "platform/fm.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "tests/support/testsupport.h"
 #include "tools/writers/dlg.h"
 #include "tools/writers/dra.h"

@@ -155,7 +155,9 @@ TEST_F(SwapTest, RefusedPushesAndPops) {
     std::vector<uint8_t> buf(c.dest + 8, 0xAB);
     Img* r = PopRleImg(&rec, buf.data(), c.dest);
     EXPECT_EQ(r != nullptr, c.popped) << c.what;
-    if (!c.popped) EXPECT_EQ(buf, std::vector<uint8_t>(c.dest + 8, 0xAB)) << c.what;
+    if (!c.popped) {
+      EXPECT_EQ(buf, std::vector<uint8_t>(c.dest + 8, 0xAB)) << c.what;
+    }
     for (size_t i = c.dest; i < buf.size(); ++i) EXPECT_EQ(buf[i], 0xAB) << c.what;
     EXPECT_EQ(FileBytes().size(), 0u) << c.what;
   }

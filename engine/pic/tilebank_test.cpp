@@ -159,7 +159,9 @@ TEST_F(TileBankTest, DamagedBanksAreRefused) {
     ASSERT_GE(h, 0) << c.what;
     const int live = FarLiveCount();
     EXPECT_EQ(LoadTileBank(h, &b), c.result) << c.what;
-    if (c.result == 0) EXPECT_EQ(FarLiveCount(), live) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(FarLiveCount(), live) << c.what;
+    }
     CloseTileBank(h, &b);
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/vga.h"
 
 namespace {

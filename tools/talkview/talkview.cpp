@@ -31,11 +31,13 @@
 #include "gfxlib/driver.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/image.h"
+#include "gfxlib/music.h"
 #include "gfxlib/palette.h"
 #include "platform/clock.h"
+#include "platform/inputscript.h"
 #include "platform/machine.h"
 #include "platform/png.h"
-#include "gfxlib/music.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -286,6 +288,9 @@ int main(int argc, char** argv) {
   if (!window) ClockSetVirtual(true);
   View.outDir = out;
   SceneFrameHook = WriteFrame;
+  // As the platform does for every program of the game.
+  InputScriptInstall();
+  VgaArmCaptureAtExit();
   if (!OpenAll()) return 1;
   int ok = PlayScene(*scene);
   CloseGraph(1);
