@@ -1,0 +1,105 @@
+#include "tools/writers/egm.h"
+
+#include "platform/le.h"
+
+namespace {
+enum : uint32_t { kHeadOfs = 13, kHeadSize = 10, kEntryBytes = 6, kRecHead = 20 };
+
+void Le16(std::string* s, int32_t v) {
+  s->push_back(static_cast<char>(v & 0xFF));
+  s->push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void SetLe16(std::string* s, size_t at, uint32_t v) {
+  (*s)[at] = static_cast<char>(v & 0xFF);
+  (*s)[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+}  // namespace
+
+bool MakeEgmRec(const EgmEvent& evt, std::string* rec) {
+  std::string r;
+  Le16(&r, evt.FlagNo);
+  Le16(&r, evt.Type);
+  Le16(&r, evt.Battle);
+  Le16(&r, evt.View);
+  Le16(&r, static_cast<int32_t>(evt.Frames.size()));
+  Le16(&r, 0);
+  Le16(&r, static_cast<int32_t>(evt.Boxes.size()));
+  Le16(&r, 0);
+  Le16(&r, static_cast<int32_t>(evt.Items.size()));
+  Le16(&r, 0);
+  if (!evt.Frames.empty()) SetLe16(&r, 10, static_cast<uint32_t>(r.size()));
+  for (const EgmFrame& f : evt.Frames) {
+    Le16(&r, f.Pic);
+    r.append(4, '\0');
+    for (int16_t v : {f.SprX, f.SprY, f.X, f.Y, f.W, f.H, f.Col, f.Row, f.BlockX, f.BlockY}) Le16(&r, v);
+  }
+  const size_t boxesAt = r.size();
+  if (!evt.Boxes.empty()) SetLe16(&r, 14, static_cast<uint32_t>(boxesAt));
+  for (const EgmBox& b : evt.Boxes) {
+    for (int16_t v : {b.X, b.Y, b.Cols, b.Rows}) Le16(&r, v);
+    Le16(&r, 0);
+  }
+  if (!evt.Items.empty()) SetLe16(&r, 18, static_cast<uint32_t>(r.size()));
+  for (const EgmItem& it : evt.Items) {
+    Le16(&r, it.Pic);
+    r.append(4, '\0');
+    for (int16_t v : {it.BigPic, it.Data[0], it.Data[1], it.Type, it.HpGain, it.GaugeGain}) Le16(&r, v);
+  }
+  for (size_t k = 0; k < evt.Boxes.size(); ++k) {
+    const EgmBox& b = evt.Boxes[k];
+    if (!b.HasText) continue;
+    if (b.Text.find('\0') != std::string::npos) return false;
+    SetLe16(&r, boxesAt + 10 * k + 8, static_cast<uint32_t>(r.size()));
+    r += b.Text;
+    r.push_back('\0');
+  }
+  if (r.size() > 0xFFFF || evt.Frames.size() > 0x7FFF) return false;
+  *rec = r;
+  return true;
+}
+
+bool BuildEgmImage(const EgmFileDesc& desc, KeyedImage* img, std::string* error) {
+  if (desc.Key.empty() || desc.Key.size() > 0xFFFF) {
+    *error = "the key must hold 1 to 65535 bytes";
+    return false;
+  }
+  const uint32_t last = desc.Records.empty() ? 0 : desc.Records.rbegin()->first + 1u;
+  const uint32_t nelm = desc.NelmOverride >= 0 ? static_cast<uint32_t>(desc.NelmOverride) : last;
+  if (nelm > 0xFFFF) {
+    *error = "too many event records";
+    return false;
+  }
+  *img = KeyedImage{};
+  const uint32_t indexOfs = kHeadOfs + kHeadSize + static_cast<uint32_t>(desc.Key.size());
+  KeyedPutHead(*img, kHeadOfs, kHeadSize, indexOfs, static_cast<uint16_t>(nelm), desc.Key);
+  const uint32_t entries = nelm > last ? nelm : last;
+  uint64_t at = indexOfs + static_cast<uint64_t>(kEntryBytes) * entries;
+  for (uint32_t n = 0; n < entries; ++n) {
+    auto it = desc.Records.find(static_cast<uint16_t>(n));
+    std::vector<uint8_t> entry;
+    const std::string* rec = it == desc.Records.end() ? nullptr : &it->second;
+    if (rec && (rec->size() > 0xFFFF || at > 0xFFFFFFFFu)) {
+      *error = "event record " + std::to_string(n) + " does not fit the format";
+      return false;
+    }
+    const bool some = rec && !rec->empty();
+    AppendLe32(entry, some ? static_cast<uint32_t>(at) : 0);
+    AppendLe16(entry, some ? static_cast<uint16_t>(rec->size()) : 0);
+    KeyedPut(*img, indexOfs + kEntryBytes * n, entry.data(), entry.size());
+    if (some) {
+      KeyedPut(*img, static_cast<uint32_t>(at), rec->data(), rec->size());
+      at += rec->size();
+    }
+  }
+  return true;
+}
+
+bool WriteEgmFile(const std::string& path, const EgmFileDesc& desc, std::string* error) {
+  KeyedImage img;
+  if (!BuildEgmImage(desc, &img, error)) return false;
+  if (!SaveKeyedImage(img, path)) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
