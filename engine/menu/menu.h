@@ -1,0 +1,149 @@
+// Menus: records of section 4 of MIREL.DAM. A menu holds no text of its
+// own; its background, buttons and list rows are ZOV.PIC pictures. The
+// record's offsets become pointers when it is loaded, and its cursor (the
+// marked item, its page and the list length) comes from the game state's
+// MenuCursor entry of the same number.
+//
+// On disk a record is a 56-byte head, then the tables it points to:
+//   head   Kind, X, Y, Bg id, Bg image (4), NItem, Items, NGrp1, Grp1,
+//          NGrp2, Grp2, NPage, Pages, NRow, Rows, Layout, Marked,
+//          MarkedPage, ListLen, Cur, CurPage, SwapRec (8), PageCount,
+//          PageIdx
+//   item   34 bytes: X0, Y0, X1, Y1 (hit box, inclusive), W, H (redrawn
+//          block), Mode, Cmd, then the normal, lit and pressed pictures,
+//          each an id and a 4-byte image slot
+//   page   8 bytes: NItem, Items, NRow, Rows
+//   row    10 bytes: picture id (< 0 empty), 4-byte slot, x, y
+// Offsets count from the record's first byte; 0 means none.
+#pragma once
+#include <cstdint>
+
+#include "engine/pic/pic.h"
+#include "engine/pic/swap.h"
+
+enum : uint16_t { kMenuHeadSize = 56, kMenuItemSize = 34, kMenuPageSize = 8, kMenuRowSize = 10 };
+enum : int16_t { kMenuCursors = 20, kMenuPageRows = 9, kItemRowMax = 45, kAllyRowMax = 6 };
+
+// Kinds the routines tell apart.
+enum : int16_t {
+  kMenuPause = 1,
+  kMenuItems = 10,
+  kMenuAllies = 11,
+  kMenuRetry = 12,
+  kMenuTitle = 13,
+  kMenuTitle2 = 14,
+};
+
+// Command codes of the items: 0 or more opens that menu record.
+enum : int16_t {
+  CmdSaveSlot = -2000,
+  CmdLoadSlot = -1999,
+  CmdUseItem = -1998,
+  CmdDropItem = -1997,
+  CmdRetry = -1996,
+  CmdPicShow = -1995,
+  CmdNewGame0 = -1994,
+  CmdNewGame1 = -1993,
+  CmdKeyboard = -1992,
+  CmdMouse = -1991,
+  CmdAbort = -1990,
+  CmdMusicOn = -1989,
+  CmdMusicOff = -1988,
+  CmdBack = -999,
+  CmdPageUp = -998,
+  CmdPageDown = -997,
+  CmdMark = -996,
+};
+
+struct MenuItem {
+  uint16_t X0, Y0, X1, Y1;
+  uint16_t W, H;
+  int16_t Mode;   // 0 plain, 1 highlightable, 2 markable
+  int16_t Cmd;
+  SprRef Normal;
+  SprRef Lit;
+  SprRef Pressed;
+  uint16_t Ofs;   // its offset in the record
+};
+
+struct MenuRow {
+  int16_t Id;
+  uint8_t Slot[4];   // carried along with the id, never drawn from
+  int16_t X, Y;
+};
+
+struct MenuPage {
+  int16_t NItem;
+  MenuItem* Items;
+  int16_t NRow;
+  MenuRow* Rows;
+  uint16_t Ofs;   // its offset in the record
+};
+
+// The loaded record (one block with its tables).
+struct MenuRec {
+  int16_t Kind;
+  int16_t X, Y;
+  SprRef Bg;
+  int16_t NItem;
+  MenuItem* Items;
+  int16_t NGrp1;
+  MenuItem* Grp1;
+  int16_t NGrp2;
+  MenuItem* Grp2;
+  int16_t NPage;
+  MenuPage* Pages;
+  int16_t NRow;
+  MenuRow* Rows;
+  int16_t Layout;
+  MenuItem* Marked;
+  MenuPage* MarkedPage;
+  int16_t ListLen;
+  MenuItem* Cur;
+  MenuPage* CurPage;
+  SwapRec Swap;
+  int16_t PageCount;
+  int16_t PageIdx;
+  // What the tables hold: the record's number and size, the rows of the
+  // row table.
+  int16_t Number;
+  uint16_t Size;
+  int16_t RowCount;
+};
+
+// The engine's one menu slot: the site menu while a site is loaded, the
+// pause menu during a battle, the retry menu while it runs.
+extern MenuRec* MenuObj;
+
+// Reads and prepares record n: the menu, or null when n is not 0 <= n <
+// min(Nelm, 20) (the cursor lives in the 20 MenuCursor entries), the record
+// cannot be read or allocated, or the record is damaged: shorter than its
+// head, a negative count, a table that does not lie inside the record, a
+// group or page whose items are not items of the item table, a page whose
+// rows are not rows of the row table, or a layout-1/2 page count beyond the
+// page table. A state cursor whose marked item is not an item of the record
+// loads as nothing marked. Page refills and the rows taken from the party's
+// items or allies are clamped to what the record holds.
+MenuRec* LoadMenu(int16_t n);
+// The same; size is the head size callers pass (56), not read.
+MenuRec* NewMenu(int16_t size, int16_t n);
+// The background, then the normal, lit and pressed pictures of every item:
+// -1, or 0 at the first picture set that fails (the sets before it stay
+// loaded and FreeMenuPics frees them).
+int16_t LoadMenuPics(MenuRec* menu);
+// Frees what LoadMenuPics loaded and nulls the pointers.
+void FreeMenuPics(MenuRec* menu);
+// FreeMenuPics and, with bit 0 of flags, FreeMenuRec (nothing for null).
+void DeleteMenu(MenuRec* menu, int16_t flags);
+void FreeMenuRec(MenuRec* menu);
+
+// An item's list index: its distance from the first item of the first page
+// in items, or -1 when the menu has no first page with items or the item
+// lies before it.
+int16_t MenuListIndex(const MenuRec* menu, const MenuItem* item);
+// The marked item's list index when it is 0 <= i < ListLen, else -1.
+int16_t MarkedListIndex(const MenuRec* menu);
+// Writes the menu's cursor into MenuCursor entry n of the game state
+// (offsets of the marked item and page, the list length); nothing for n
+// outside 0..19.
+void PutMenuCursor(const MenuRec* menu, int16_t n);

@@ -1,0 +1,123 @@
+// Test set-up of the menus: the scene fixture (display, clock, pages) plus
+// a ZOV.PIC of small solid pictures, a MIREL.DAM of the test's menu
+// records, and the game state cleared.
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/data/dam.h"
+#include "engine/data/stg.h"
+#include "engine/menu/menu.h"
+#include "engine/scene/scene_fixture.h"
+#include "tools/writers/dam.h"
+#include "tools/writers/menu.h"
+#include "tools/writers/pic.h"
+
+// Picture k of the test ZOV.PIC is a solid block of colour 16 + k % 200
+// (8 x 6 pixels, or the size the test asks for).
+inline uint8_t ZovColour(int k) { return static_cast<uint8_t>(16 + k % 200); }
+
+class MenuTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    CurStg = StgState{};
+    MenuObj = nullptr;
+  }
+  void TearDown() override {
+    CloseDamFile();
+    ClosePic(PicFiles.zov, &PicFiles.zovHead);
+    PicFiles = PicFilesRec{};
+    SceneTest::TearDown();
+  }
+  // ZOV.PIC with n pictures; sizes[k] overrides picture k's size.
+  void OpenZov(int n, const std::map<int, std::pair<uint16_t, uint16_t>>& sizes = {}) {
+    PicFileDesc desc;
+    desc.key = {0x3C, 0xA7, 0x19};
+    for (int k = 0; k < n; ++k) {
+      PicEntry e;
+      auto it = sizes.find(k);
+      e.img.w = it == sizes.end() ? 8 : it->second.first;
+      e.img.h = it == sizes.end() ? 6 : it->second.second;
+      e.img.pix.assign(static_cast<size_t>(e.img.w) * e.img.h, ZovColour(k));
+      desc.images.push_back(e);
+    }
+    ASSERT_TRUE(WritePicFile("ZOV.PIC", desc));
+    PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
+    ASSERT_GE(PicFiles.zov, 0);
+    baseAllocs_ = FarLiveCount();
+  }
+  // MIREL.DAM with the given menu records, opened with every header read.
+  void OpenDam(const std::map<uint16_t, std::string>& menus, int32_t nelm = -1) {
+    DamFileDesc desc;
+    for (auto& [n, bytes] : menus) desc.Menus.Records[n].Pieces = {bytes};
+    desc.Menus.NelmOverride = nelm;
+    OpenDamDesc(desc);
+  }
+  void OpenDamDesc(const DamFileDesc& desc) {
+    CloseDamFile();
+    std::string error;
+    ASSERT_TRUE(WriteDamFile("MIREL.DAM", desc, &error)) << error;
+    ASSERT_EQ(OpenDamFile(), -1);
+    for (int16_t s = 0; s < kDamSections; ++s) ASSERT_EQ(ReadDamHead(s), -1);
+    baseAllocs_ = FarLiveCount();
+  }
+  static std::string Rec(const MenuRecDesc& d) {
+    std::string bytes, error;
+    EXPECT_TRUE(MakeMenuRec(d, &bytes, &error)) << error;
+    return bytes;
+  }
+};
+
+// A button: a hit box at x,y of w x h with its three pictures.
+inline MenuItemDesc Button(uint16_t x, uint16_t y, uint16_t w, uint16_t h, int16_t mode, int16_t cmd,
+                           int16_t normal, int16_t lit, int16_t pressed) {
+  MenuItemDesc it;
+  it.X0 = x;
+  it.Y0 = y;
+  it.X1 = static_cast<uint16_t>(x + w - 1);
+  it.Y1 = static_cast<uint16_t>(y + h - 1);
+  it.W = w;
+  it.H = h;
+  it.Mode = mode;
+  it.Cmd = cmd;
+  it.Normal = normal;
+  it.Lit = lit;
+  it.Pressed = pressed;
+  return it;
+}
+
+// A list menu of the item or save kind: items 0..2 Back, PgUp, PgDn in
+// group 1, `actions` buttons in group 2, then `pages` pages of 9 mode-2
+// entries (CmdMark) and 9 rows each.
+inline MenuRecDesc ListMenu(int16_t kind, int16_t layout, int pages, std::vector<int16_t> actions) {
+  MenuRecDesc d;
+  d.Kind = kind;
+  d.Layout = layout;
+  d.X = 10;
+  d.Y = 10;
+  d.Bg = 1;
+  d.Items.push_back(Button(280, 10, 20, 10, 0, CmdBack, 2, 3, 4));
+  d.Items.push_back(Button(280, 30, 20, 10, 0, CmdPageUp, 2, 3, 4));
+  d.Items.push_back(Button(280, 50, 20, 10, 0, CmdPageDown, 2, 3, 4));
+  d.Grp1First = 0;
+  d.NGrp1 = 3;
+  d.Grp2First = 3;
+  d.NGrp2 = static_cast<int16_t>(actions.size());
+  for (size_t a = 0; a < actions.size(); ++a)
+    d.Items.push_back(Button(static_cast<uint16_t>(20 + 40 * a), 170, 30, 12, 1, actions[a], 5, 6, 7));
+  for (int p = 0; p < pages; ++p) {
+    MenuPageDesc pg;
+    pg.NItem = 9;
+    pg.FirstItem = static_cast<int16_t>(d.Items.size());
+    pg.NRow = 9;
+    pg.FirstRow = static_cast<int16_t>(d.Rows.size());
+    d.Pages.push_back(pg);
+    for (int r = 0; r < 9; ++r) {
+      d.Items.push_back(Button(40, static_cast<uint16_t>(20 + 15 * r), 100, 14, 2, CmdMark, 8, 9, 10));
+      d.Rows.push_back({-1, 44, static_cast<int16_t>(22 + 15 * r)});
+    }
+  }
+  d.PageCount = static_cast<int16_t>(pages);
+  return d;
+}

@@ -1,0 +1,288 @@
+#include "tools/writers/menu.h"
+
+#include "platform/le.h"
+
+namespace {
+
+uint32_t ItemsAt() { return 56; }
+uint32_t PagesAt(const MenuRecDesc& d) { return ItemsAt() + 34 * static_cast<uint32_t>(d.Items.size()); }
+uint32_t RowsAt(const MenuRecDesc& d) { return PagesAt(d) + 8 * static_cast<uint32_t>(d.Pages.size()); }
+
+bool InTable(int16_t k, size_t n) { return k < 0 || static_cast<size_t>(k) < n; }
+
+}  // namespace
+
+uint16_t MenuItemOfs(const MenuRecDesc&, int16_t item) {
+  return item < 0 ? 0 : static_cast<uint16_t>(ItemsAt() + 34u * static_cast<uint32_t>(item));
+}
+uint16_t MenuPageOfs(const MenuRecDesc& d, int16_t page) {
+  return page < 0 ? 0 : static_cast<uint16_t>(PagesAt(d) + 8u * static_cast<uint32_t>(page));
+}
+uint16_t MenuRowOfs(const MenuRecDesc& d, int16_t row) {
+  return row < 0 ? 0 : static_cast<uint16_t>(RowsAt(d) + 10u * static_cast<uint32_t>(row));
+}
+
+bool MakeMenuRec(const MenuRecDesc& d, std::string* bytes, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  if (RowsAt(d) + 10u * d.Rows.size() > 0xFFFF) return fail("menu record over 65535 bytes");
+  if (!InTable(d.Grp1First, d.Items.size()) || !InTable(d.Grp2First, d.Items.size()) ||
+      !InTable(d.MarkedItem, d.Items.size()))
+    return fail("a group or the mark names no item");
+  if (!InTable(d.MarkedPage, d.Pages.size())) return fail("the marked page names no page");
+  for (const MenuPageDesc& p : d.Pages)
+    if (!InTable(p.FirstItem, d.Items.size()) || !InTable(p.FirstRow, d.Rows.size()))
+      return fail("a page names no item or row");
+  std::string out;
+  AppendLe16(out, static_cast<uint16_t>(d.Kind));
+  AppendLe16(out, static_cast<uint16_t>(d.X));
+  AppendLe16(out, static_cast<uint16_t>(d.Y));
+  AppendLe16(out, static_cast<uint16_t>(d.Bg));
+  AppendLe32(out, 0);
+  AppendLe16(out, static_cast<uint16_t>(d.Items.size()));
+  AppendLe16(out, d.Items.empty() ? 0 : static_cast<uint16_t>(ItemsAt()));
+  AppendLe16(out, static_cast<uint16_t>(d.NGrp1));
+  AppendLe16(out, MenuItemOfs(d, d.Grp1First));
+  AppendLe16(out, static_cast<uint16_t>(d.NGrp2));
+  AppendLe16(out, MenuItemOfs(d, d.Grp2First));
+  AppendLe16(out, static_cast<uint16_t>(d.Pages.size()));
+  AppendLe16(out, d.Pages.empty() ? 0 : static_cast<uint16_t>(PagesAt(d)));
+  AppendLe16(out, static_cast<uint16_t>(d.Rows.size()));
+  AppendLe16(out, d.Rows.empty() ? 0 : static_cast<uint16_t>(RowsAt(d)));
+  AppendLe16(out, static_cast<uint16_t>(d.Layout));
+  AppendLe16(out, MenuItemOfs(d, d.MarkedItem));
+  AppendLe16(out, MenuPageOfs(d, d.MarkedPage));
+  AppendLe16(out, static_cast<uint16_t>(d.ListLen));
+  AppendLe16(out, 0);   // Cur
+  AppendLe16(out, 0);   // CurPage
+  out.append(8, '\0');  // SwapRec
+  AppendLe16(out, static_cast<uint16_t>(d.PageCount));
+  AppendLe16(out, 0);   // PageIdx
+  for (const MenuItemDesc& it : d.Items) {
+    for (uint16_t w : {it.X0, it.Y0, it.X1, it.Y1, it.W, it.H}) AppendLe16(out, w);
+    AppendLe16(out, static_cast<uint16_t>(it.Mode));
+    AppendLe16(out, static_cast<uint16_t>(it.Cmd));
+    for (int16_t id : {it.Normal, it.Lit, it.Pressed}) {
+      AppendLe16(out, static_cast<uint16_t>(id));
+      AppendLe32(out, 0);
+    }
+  }
+  for (const MenuPageDesc& p : d.Pages) {
+    AppendLe16(out, static_cast<uint16_t>(p.NItem));
+    AppendLe16(out, MenuItemOfs(d, p.FirstItem));
+    AppendLe16(out, static_cast<uint16_t>(p.NRow));
+    AppendLe16(out, MenuRowOfs(d, p.FirstRow));
+  }
+  for (const MenuRowDesc& r : d.Rows) {
+    AppendLe16(out, static_cast<uint16_t>(r.Id));
+    AppendLe32(out, 0);
+    AppendLe16(out, static_cast<uint16_t>(r.X));
+    AppendLe16(out, static_cast<uint16_t>(r.Y));
+  }
+  *bytes = out;
+  return true;
+}
+
+// ---- The readable source ----------------------------------------------------
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+const struct {
+  const char* name;
+  int16_t code;
+} kCommands[] = {
+    {"save", -2000},     {"load", -1999},     {"use", -1998},      {"drop", -1997},    {"retry", -1996},
+    {"picshow", -1995},  {"newgame0", -1994}, {"newgame1", -1993}, {"keyboard", -1992}, {"mouse", -1991},
+    {"abort", -1990},    {"musicon", -1989},  {"musicoff", -1988}, {"back", -999},     {"pageup", -998},
+    {"pagedown", -997},  {"mark", -996},
+};
+
+bool Int(const std::string& s, long lo, long hi, long* v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  *v = strtol(s.c_str(), &end, 10);
+  return *end == '\0' && *v >= lo && *v <= hi;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  std::string s;
+  while (in >> s) w.push_back(s);
+  return w;
+}
+
+}  // namespace
+
+bool MenuCommandCode(const std::string& name, int16_t* code) {
+  for (const auto& c : kCommands)
+    if (name == c.name) {
+      *code = c.code;
+      return true;
+    }
+  long v;
+  if (!Int(name, -32768, 32767, &v)) return false;
+  *code = static_cast<int16_t>(v);
+  return true;
+}
+
+bool ParseMenuSource(const std::string& text, const std::string& fileName,
+                     std::map<uint16_t, MenuSourceRec>* records, std::string* error) {
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  MenuSourceRec* cur = nullptr;
+  std::map<std::string, int16_t> labels;
+  auto fail = [&](const std::string& what) {
+    *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    size_t hash = raw.find('#');
+    std::vector<std::string> w = Words(hash == std::string::npos ? raw : raw.substr(0, hash));
+    if (w.empty()) continue;
+    const std::string& op = w[0];
+    std::vector<long> n;  // the numeric words, filled on demand
+    auto nums = [&](size_t from, size_t count, long lo = -32768, long hi = 32767) {
+      n.assign(count, 0);
+      if (w.size() < from + count) return false;
+      for (size_t k = 0; k < count; ++k)
+        if (!Int(w[from + k], lo, hi, &n[k])) return false;
+      return true;
+    };
+    auto label = [&](const std::string& s, int16_t* k) {
+      if (s == "-") {
+        *k = -1;
+        return true;
+      }
+      auto it = labels.find(s);
+      if (it == labels.end()) return false;
+      *k = it->second;
+      return true;
+    };
+    auto every = [&](size_t at, long* k) {
+      *k = 0;
+      if (w.size() == at) return true;
+      return w.size() == at + 2 && w[at] == "every" && Int(w[at + 1], 1, 32767, k);
+    };
+    if (op == "menu") {
+      long num;
+      if (w.size() < 2 || !Int(w[1], 0, 0xFFFE, &num)) return fail("\"menu\" needs a record number");
+      if (records->count(static_cast<uint16_t>(num))) return fail("menu " + w[1] + " given twice");
+      cur = &(*records)[static_cast<uint16_t>(num)];
+      cur->Line = lineNo;
+      for (size_t k = 2; k < w.size(); ++k) cur->Title += (k > 2 ? " " : "") + w[k];
+      labels.clear();
+      continue;
+    }
+    if (!cur) return fail("a line before the first \"menu\"");
+    MenuRecDesc& d = cur->Desc;
+    if (op == "kind" || op == "layout" || op == "background" || op == "pagecount") {
+      if (w.size() != 2 || !nums(1, 1)) return fail("\"" + op + "\" needs one number");
+      int16_t v = static_cast<int16_t>(n[0]);
+      if (op == "kind") d.Kind = v;
+      if (op == "layout") d.Layout = v;
+      if (op == "background") d.Bg = v;
+      if (op == "pagecount") d.PageCount = v;
+    } else if (op == "place") {
+      if (w.size() != 3 || !nums(1, 2)) return fail("\"place\" needs x and y");
+      d.X = static_cast<int16_t>(n[0]);
+      d.Y = static_cast<int16_t>(n[1]);
+    } else if (op == "item" || op == "list") {
+      const bool list = op == "list";
+      const size_t at = list ? 3 : 2;  // first word after label (and count)
+      long count = 1, every9 = 0;
+      if (w.size() < at + (list ? 10 : 9)) return fail("\"" + op + "\" needs its place, size, mode, command and pictures");
+      if (list && !Int(w[2], 1, 999, &count)) return fail("bad count \"" + w[2] + "\"");
+      long x, y, ww, hh, dy = 0;
+      size_t k = at;
+      if (!Int(w[k++], 0, 65535, &x) || !Int(w[k++], 0, 65535, &y) || !Int(w[k++], 1, 65535, &ww) ||
+          !Int(w[k++], 1, 65535, &hh) || (list && !Int(w[k++], -1000, 1000, &dy)))
+        return fail("bad place or size");
+      long mode, pics[3];
+      int16_t cmd;
+      if (w.size() < k + 5 || !Int(w[k], -32768, 32767, &mode)) return fail("bad mode \"" + w[k] + "\"");
+      if (!MenuCommandCode(w[k + 1], &cmd)) return fail("unknown command \"" + w[k + 1] + "\"");
+      for (int p = 0; p < 3; ++p)
+        if (!Int(w[k + 2 + p], -1, 32767, &pics[p])) return fail("bad picture id \"" + w[k + 2 + p] + "\"");
+      if (!every(k + 5, &every9)) return fail("trailing words after the pictures");
+      for (long i = 0; i < count; ++i) {
+        const std::string name = list ? w[1] + "." + std::to_string(i) : w[1];
+        if (labels.count(name)) return fail("item \"" + name + "\" given twice");
+        labels[name] = static_cast<int16_t>(d.Items.size());
+        long step = every9 ? i % every9 : i;
+        uint16_t iy = static_cast<uint16_t>(y + dy * step);
+        MenuItemDesc it;
+        it.X0 = static_cast<uint16_t>(x);
+        it.Y0 = iy;
+        it.X1 = static_cast<uint16_t>(x + ww - 1);
+        it.Y1 = static_cast<uint16_t>(iy + hh - 1);
+        it.W = static_cast<uint16_t>(ww);
+        it.H = static_cast<uint16_t>(hh);
+        it.Mode = static_cast<int16_t>(mode);
+        it.Cmd = cmd;
+        it.Normal = static_cast<int16_t>(pics[0]);
+        it.Lit = static_cast<int16_t>(pics[1]);
+        it.Pressed = static_cast<int16_t>(pics[2]);
+        d.Items.push_back(it);
+      }
+    } else if (op == "group1" || op == "group2") {
+      int16_t first;
+      if (w.size() != 3 || !label(w[1], &first) || !nums(2, 1, 0, 999))
+        return fail("\"" + op + "\" needs an item label and a count");
+      (op == "group1" ? d.Grp1First : d.Grp2First) = first;
+      (op == "group1" ? d.NGrp1 : d.NGrp2) = static_cast<int16_t>(n[0]);
+    } else if (op == "row" || op == "rows") {
+      const bool many = op == "rows";
+      long count = 1, every9 = 0;
+      if (many && (w.size() < 2 || !Int(w[1], 1, 999, &count))) return fail("bad row count");
+      const size_t at = many ? 2 : 1;
+      if (!nums(at, many ? 4 : 3)) return fail("\"" + op + "\" needs an id, x, y" + (many ? " and dy" : ""));
+      if (!every(at + (many ? 4 : 3), &every9)) return fail("trailing words");
+      for (long i = 0; i < count; ++i) {
+        long step = every9 ? i % every9 : i;
+        d.Rows.push_back({static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]),
+                          static_cast<int16_t>(n[2] + (many ? n[3] * step : 0))});
+      }
+    } else if (op == "page") {
+      MenuPageDesc p;
+      long ni, nr, row = -1;
+      if (w.size() != 5 || !label(w[1], &p.FirstItem) || !Int(w[2], 0, 999, &ni) ||
+          !(w[3] == "-" || Int(w[3], 0, 9999, &row)) || !Int(w[4], 0, 999, &nr))
+        return fail("\"page\" needs an item label (or -), a count, a row (or -) and a count");
+      p.NItem = static_cast<int16_t>(ni);
+      p.FirstRow = static_cast<int16_t>(row);
+      p.NRow = static_cast<int16_t>(nr);
+      d.Pages.push_back(p);
+    } else if (op == "pages") {
+      long count, row;
+      if (w.size() != 4 || !Int(w[1], 1, 99, &count) || !Int(w[3], 0, 9999, &row))
+        return fail("\"pages\" needs a count, a list label and a first row");
+      for (long p = 0; p < count; ++p) {
+        MenuPageDesc pg;
+        if (!label(w[2] + "." + std::to_string(9 * p), &pg.FirstItem))
+          return fail("list \"" + w[2] + "\" has no item " + std::to_string(9 * p));
+        pg.NItem = 9;
+        pg.FirstRow = static_cast<int16_t>(row + 9 * p);
+        pg.NRow = 9;
+        d.Pages.push_back(pg);
+      }
+    } else if (op == "cursor") {
+      long page = -1, len;
+      if (w.size() != 4 || !label(w[1], &d.MarkedItem) || !(w[2] == "-" || Int(w[2], 0, 99, &page)) ||
+          !Int(w[3], 0, 32767, &len))
+        return fail("\"cursor\" needs an item label (or -), a page (or -) and a length");
+      d.MarkedPage = static_cast<int16_t>(page);
+      d.ListLen = static_cast<int16_t>(len);
+    } else {
+      return fail("unknown word \"" + op + "\"");
+    }
+  }
+  return true;
+}
