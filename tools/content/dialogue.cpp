@@ -18,6 +18,31 @@ namespace {
 enum : uint32_t { kDlgKeySeed = 0x4D49524Cu, kDraKeySeed = 0x44524121u };
 enum : uint16_t { kDlgKeyLen = 13, kDraKeyLen = 9 };
 
+// Records whose lines are drawn as text at fixed places rather than as
+// captions, and the bytes a line of them holds from its first line on: the
+// show's pages (a 112-pixel box), the lower scroll page of the prologue,
+// the finale's text and the title after the name roll.
+struct LineWidth {
+  uint16_t Rec, FirstLine;
+  size_t MaxBytes;
+};
+constexpr LineWidth kLineWidths[] = {{0, 0, 14}, {1, 11, 26}, {58, 0, 29}, {59, 0, 25}};
+
+bool LinesFit(const std::map<uint16_t, DlgSourceRec>& src) {
+  for (const LineWidth& w : kLineWidths) {
+    auto it = src.find(w.Rec);
+    if (it == src.end()) continue;
+    const std::vector<DlgSourceLine>& lines = it->second.Lines;
+    for (size_t i = w.FirstLine; i < lines.size(); ++i) {
+      if (lines[i].Big5.size() <= w.MaxBytes) continue;
+      fprintf(stderr, "dialogue: record %u line %zu holds %zu bytes; from line %u on it holds at most %zu\n",
+              w.Rec, i, lines[i].Big5.size(), w.FirstLine, w.MaxBytes);
+      return false;
+    }
+  }
+  return true;
+}
+
 int BuildDialogue(const std::string& source, const std::string& outDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -40,6 +65,7 @@ int BuildDialogue(const std::string& source, const std::string& outDir) {
       return 1;
     }
   }
+  if (!LinesFit(src)) return 1;
   std::map<uint16_t, DlgRawRec> recs;
   if (!DlgRecordsFromSource(src, &recs) ||
       !WriteDlgFile(outDir + "/MIREL.DLG", recs, MakeDemoKey(kDlgKeySeed, kDlgKeyLen))) {
