@@ -4,6 +4,7 @@
 #include "gfxlib/mouse.h"
 #include "gfxlib/text_fixture.h"
 #include "platform/dos.h"
+#include "platform/inputscript.h"
 #include "platform/mousedrv.h"
 #include "platform/vga.h"
 #include "platform/vgadrv.h"
@@ -90,11 +91,11 @@ TEST_F(CursorTest, ShowTwiceDrawsOnceAndHideRestores) {
   EXPECT_TRUE(VdTrace().empty());
   ShowAt(100, 80);
   ShowCur();
-  EXPECT_EQ(Calls(16).size(), 1u);
+  EXPECT_EQ(Calls(VdPutImgT).size(), 1u);
   EXPECT_EQ(Screen(), Expected(CurArrow, 100, 80));
   HideCur();
   HideCur();
-  EXPECT_EQ(Calls(15).size(), 1u);
+  EXPECT_EQ(Calls(VdPutImg).size(), 1u);
   EXPECT_EQ(Screen(), Expected(CurArrow, 0, 0, false));
   EXPECT_EQ(GfxImg.transp, 0);  // the transparent colour is given back
 }
@@ -119,7 +120,7 @@ TEST_F(CursorTest, MovesTakeTheComposedOrTheDirectWay) {
     SetMousePos(nx, ny);
     std::string name = std::to_string(c.x) + "," + std::to_string(c.y) + " by " +
                        std::to_string(c.dx) + "," + std::to_string(c.dy);
-    EXPECT_EQ(Called(21), c.composed) << name;
+    EXPECT_EQ(Called(VdCopyVScr), c.composed) << name;
     EXPECT_EQ(GetCol(), c.composed ? 255 : 9) << name;
     EXPECT_EQ(Screen(), Expected(CurArrow, nx, ny)) << name;
     EXPECT_EQ(CurState.x, nx);
@@ -137,8 +138,8 @@ TEST_F(CursorTest, DrawingToAVirtualScreenTakesTheDirectWay) {
   SetDrawVScr(1);
   Trace();
   SetMousePos(101, 101);
-  EXPECT_FALSE(Called(21));
-  EXPECT_TRUE(Called(16));
+  EXPECT_FALSE(Called(VdCopyVScr));
+  EXPECT_TRUE(Called(VdPutImgT));
   SetDrawVScr(0);
   SetVScr(prev);
 }
@@ -146,7 +147,7 @@ TEST_F(CursorTest, DrawingToAVirtualScreenTakesTheDirectWay) {
 TEST_F(CursorTest, CursorAtTheRightEdgeIsNotCut) {
   Trace();
   ShowAt(315, 50);
-  auto grab = Calls(14), draw = Calls(16);
+  auto grab = Calls(VdGetImg), draw = Calls(VdPutImgT);
   ASSERT_EQ(grab.size(), 1u);
   ASSERT_EQ(draw.size(), 1u);
   EXPECT_EQ(grab[0].args, (std::vector<intptr_t>{315, 50, 10, 17, DrvPtr(CurState.save)}));
@@ -213,7 +214,7 @@ TEST_F(CursorTest, InitMouseKeepsTheComposeSizeOfSetCurImg) {
     Trace();
     SetMousePos(static_cast<int16_t>(100 + c.dx), static_cast<int16_t>(100 + c.dy));
     std::string name = std::to_string(c.dx) + "," + std::to_string(c.dy);
-    EXPECT_EQ(Called(21), c.composed) << name;
+    EXPECT_EQ(Called(VdCopyVScr), c.composed) << name;
     EXPECT_EQ(Screen(), Expected(CurArrow, 100 + c.dx, 100 + c.dy)) << name;
     HideCur();
     EXPECT_EQ(Screen(), Expected(CurArrow, 0, 0, false)) << name;
@@ -254,15 +255,12 @@ TEST_F(CursorTest, ReportedPositionsMoveTheShownCursor) {
 }
 
 TEST_F(CursorTest, PlanarModeAlignsTheCursorToBytes) {
-  DrvDesc desc;
-  desc.id = 0x101;
-  desc.entries = kVgaDrvListEntries;
-  ASSERT_TRUE(WriteDrvFile(dir_.File("VGA.DRV"), desc));
+  ASSERT_TRUE(WriteStdDriver(kStdVga));
   VgaDrvPlanarForTest(true);
   ASSERT_EQ(LoadVgaDrv(18), -1);
   Trace();
   ASSERT_EQ(InitGraph(18), 18);
-  auto own = Calls(43);  // the driver gets the arrow and its colour
+  auto own = Calls(VdBlend);  // the driver gets the arrow and its colour
   ASSERT_EQ(own.size(), 1u);
   EXPECT_EQ(own[0].args, (std::vector<intptr_t>{DrvPtr(CurArrow), kCurTransp}));
   SetMousePos(13, 20);
@@ -271,8 +269,8 @@ TEST_F(CursorTest, PlanarModeAlignsTheCursorToBytes) {
   VdTraceClear();
   SetMousePos(21, 22);
   EXPECT_EQ(CurState.x, 16);
-  EXPECT_FALSE(Called(1));
-  auto grab = Calls(14);
+  EXPECT_FALSE(Called(VdSelVScr));
+  auto grab = Calls(VdGetImg);
   ASSERT_EQ(grab.size(), 1u);
   EXPECT_EQ(grab[0].args[0], 16);
   EXPECT_EQ(grab[0].args[2], 16);  // 10 pixels widened to whole bytes

@@ -1,6 +1,6 @@
-// Test set-up shared by the display library's tests: a temporary folder
-// holding the driver files and fonts made by our writers, the machine and
-// the library in their start state, and the display-entry trace.
+// Test set-up shared by the display library's tests, on the common base of
+// tests/support/gfx.h: every driver file and plain fonts in the folder, and
+// the display-entry trace.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,38 +12,7 @@
 
 #include "gfxlib/driver.h"
 #include "gfxlib/graph.h"
-#include "platform/dos.h"
-#include "tests/support/testsupport.h"
-#include "tools/writers/drv.h"
-#include "tools/writers/fon.h"
-
-struct StdDrv {
-  const char* name;
-  const char* kind;
-  uint16_t id;
-  int entries;
-};
-inline const StdDrv kStdDrivers[] = {
-    {"VGA.DRV", "VD", 0x101, kVgaDrvListEntries},
-    {"VGA328.DRV", "VD", 0x102, kVgaDrvListEntries},
-    {"VGA648.DRV", "VD", 0x105, kVgaDrvListEntries},
-    {"VGA178.DRV", "VD", 0x108, kVgaDrvListEntries},
-    {"ADLIB.DRV", "MD", 0xF1, kMusDrvListEntries},
-};
-
-inline DrvDesc StdDrvDesc(const StdDrv& d) {
-  DrvDesc s;
-  s.kind = d.kind;
-  s.id = d.id;
-  s.entries = d.entries;
-  s.seed = d.id;
-  s.body = std::string("test driver ") + d.name;
-  return s;
-}
-
-inline void WriteStdDrivers() {
-  for (const StdDrv& d : kStdDrivers) WriteDrvFile(d.name, StdDrvDesc(d));
-}
+#include "tests/support/gfx.h"
 
 inline void WriteTestFonts() {
   std::array<AscGlyph, kAscFontGlyphs> asc{};
@@ -53,24 +22,17 @@ inline void WriteTestFonts() {
   WriteChinFont("CHIN16.FON", {});
 }
 
-struct GfxEnv {
-  TempDir dir;
+struct GfxEnv : GfxBase {
+  const TempDir& dir = dir_;
   GfxEnv() {
-    ResetMachineForTest();
-    ResetGfxForTest();
     WriteStdDrivers();
     WriteTestFonts();
   }
-  ~GfxEnv() { ResetGfxForTest(); }
   // LoadVgaDrv(19) and InitGraph(19), then a fresh trace that records.
   bool Mode19() {
-    bool ok = LoadVgaDrv(19) == -1 && InitGraph(19) == 19;
+    bool ok = GfxBase::Mode19();
     StartTrace();
     return ok;
-  }
-  void StartTrace() {
-    VdTraceClear();
-    VdTraceOn(true);
   }
   std::vector<DrvCall> Take() {
     std::vector<DrvCall> t = VdTrace();

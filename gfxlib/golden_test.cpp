@@ -24,8 +24,7 @@
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
 #include "platform/png.h"
-#include "tools/writers/big5.h"
-#include "tools/writers/fon.h"
+#include "tests/support/writers.h"
 
 namespace {
 
@@ -115,12 +114,6 @@ bool WriteArtFonts() {
     chin[code] = ChinFromArt(a);
   }
   return WriteAscFont("ASC8X14.FON", asc) && WriteChinFont("CHIN16.FON", chin);
-}
-
-uint64_t Fnv(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
 }
 
 uint8_t Px(int x, int y) { return Machine().vram[y * 320 + x]; }
@@ -220,10 +213,7 @@ TEST(GoldenFrame, TextImagesAndTheCursor) {
   for (int y = 0; y < kCurH; ++y)
     for (int x = 0; x < kCurW; ++x) ASSERT_EQ(Px(x, y), before[y * 320 + x]);
 
-  if (const char* out = getenv("MIREL_GOLDEN_PNG")) CaptureScreenPng(out);
-  std::vector<uint8_t> rgb(320 * 200 * 3);
-  CaptureScreenRgb(rgb.data());
-  EXPECT_EQ(Fnv(rgb.data(), rgb.size()), 0x8dae0544882d4360ull) << std::hex << Fnv(rgb.data(), rgb.size());
+  EXPECT_TRUE(MatchesGoldenFrame("TextImagesAndTheCursor", 0x8dae0544882d4360ull));
 
   HideCur();
   const std::vector<uint8_t> after(Machine().vram, Machine().vram + 64000);

@@ -126,12 +126,6 @@ TEST(GraphMode, CloseGraphFreesEverything) {
   }
 }
 
-uint64_t Fnv(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
-
 // A screen of bars, lines, images, tiles, a page copy and a palette: the
 // displayed picture must stay the same picture.
 TEST(GoldenFrame, BarsLinesImagesTiles) {
@@ -180,10 +174,7 @@ TEST(GoldenFrame, BarsLinesImagesTiles) {
   EXPECT_EQ(vram[20 * 320 + 60], 17 + 0) << "transparent pixel over the background";
   EXPECT_EQ(vram[100 * 320 + 200], vram[0]);
 
-  if (const char* out = getenv("MIREL_GOLDEN_PNG")) CaptureScreenPng(out);
-  std::vector<uint8_t> rgb(320 * 200 * 3);
-  CaptureScreenRgb(rgb.data());
-  EXPECT_EQ(Fnv(rgb.data(), rgb.size()), 0x465e0a7061195a29ull) << std::hex << Fnv(rgb.data(), rgb.size());
+  EXPECT_TRUE(MatchesGoldenFrame("BarsLinesImagesTiles", 0x465e0a7061195a29ull));
 }
 
 }  // namespace

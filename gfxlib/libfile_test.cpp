@@ -8,9 +8,7 @@
 #include <ctime>
 
 #include "gfxlib/gfx_testenv.h"
-#include "tools/writers/cpl.h"
-#include "tools/writers/picbank.h"
-#include "tools/writers/rsd.h"
+#include "tests/support/writers.h"
 
 namespace {
 

@@ -14,9 +14,8 @@
 #include "platform/fm.h"
 #include "platform/machine.h"
 #include "platform/musdrv.h"
+#include "tests/support/gfx.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/drv.h"
-#include "tools/writers/mus.h"
 
 namespace {
 // What reached the music driver's entries.
@@ -83,13 +82,7 @@ struct MusicTest : ::testing::Test {
     ResetDriversForTest();
     ResetMusicForTest();
     g_calls.clear();
-    DrvDesc d;
-    d.kind = "MD";
-    d.id = 0xF1;
-    d.entries = kMusDrvListEntries;
-    d.seed = 0xF1;
-    d.body = "test music driver";
-    ASSERT_TRUE(WriteDrvFile("ADLIB.DRV", d));
+    ASSERT_TRUE(WriteStdDriver(kStdAdlib));
   }
   void TearDown() override {
     ResetMusicForTest();
@@ -152,9 +145,7 @@ TEST_F(MusicTest, LoadMusDrvStartsTheDriverCardOrNot) {
     ResetDriversForTest();
     MusDrvReset();
     MusAvail = 0;
-    DrvDesc d;
-    d.kind = "MD";
-    d.id = 0xF1;
+    DrvDesc d = StdDrvDesc(kStdDrivers[kStdAdlib]);
     d.entries = c.entries;
     WriteDrvFile("ADLIB.DRV", d);
     if (!c.driverFile) std::remove("ADLIB.DRV");
@@ -398,9 +389,7 @@ std::vector<int16_t> Render(uint16_t n, int16_t mode, uint32_t ms) {
 }
 
 uint64_t Hash(const std::vector<int16_t>& v) {
-  uint64_t h = 1469598103934665603ull;
-  for (int16_t s : v) h = (h ^ static_cast<uint16_t>(s)) * 1099511628211ull;
-  return h;
+  return FrameHash(reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(int16_t));
 }
 
 int Peak(const std::vector<int16_t>& v, size_t from, size_t to) {

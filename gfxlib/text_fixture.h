@@ -11,12 +11,8 @@
 #include "gfxlib/driver.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/text.h"
-#include "platform/inputscript.h"
 #include "platform/machine.h"
-#include "tests/support/testsupport.h"
-#include "tools/writers/big5.h"
-#include "tools/writers/drv.h"
-#include "tools/writers/fon.h"
+#include "tests/support/gfx.h"
 
 // A recognisable glyph for every character: rows from the code, so a glyph
 // drawn from the wrong slot or offset shows.
@@ -43,26 +39,19 @@ inline std::vector<uint16_t> GlyphCodes(size_t n, uint16_t from = 0xA440) {
 inline void WriteFixtureFonts(const TempDir& dir) {
   std::array<AscGlyph, kAscFontGlyphs> asc{};
   for (int c = 0; c < kAscFontGlyphs; ++c) asc[c] = FixAscGlyph(c);
-  ASSERT_TRUE(WriteAscFont(dir.File("ASC8X14.FON"), asc));
   std::map<uint16_t, ChinGlyph> chin;
   for (uint16_t c : GlyphCodes(kChinGlyphCount, 0xA140)) chin[c] = FixChinGlyph(c);
-  ASSERT_TRUE(WriteChinFont(dir.File("CHIN16.FON"), chin));
+  ASSERT_TRUE(WriteFonts(dir, asc, chin));
 }
 
-class GfxTextFixture : public ::testing::Test {
+class GfxTextFixture : public ::testing::Test, protected GfxBase {
  protected:
   void SetUp() override {
-    ResetMachineForTest();
-    InputResetForTest();
-    ResetGfxForTest();
     ResetCursorForTest();
     Machine().mousePresent = 1;
-    DrvDesc desc;
-    desc.entries = kVgaDrvListEntries;
-    ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), desc));
+    ASSERT_TRUE(WriteStdDriver(kStdVga328));
     WriteFixtureFonts(dir_);
-    ASSERT_EQ(LoadVgaDrv(19), -1);
-    ASSERT_EQ(InitGraph(19), 19);
+    ASSERT_TRUE(Mode19());
   }
   void TearDown() override {
     VdTraceOn(false);
@@ -78,9 +67,5 @@ class GfxTextFixture : public ::testing::Test {
     return v;
   }
   static bool Called(int entry) { return !Calls(entry).empty(); }
-  void Trace() {
-    VdTraceClear();
-    VdTraceOn(true);
-  }
-  TempDir dir_;
+  void Trace() { StartTrace(); }
 };

@@ -59,7 +59,7 @@ TEST_F(TextTest, GlyphsReachTheDriverAndLandOnTheScreen) {
   Trace();
   GPrintfXY(10, 20, "A%c", 0);  // the formatted 0 ends the text
   PutChXY(30, 40, 0xA440);
-  auto asc = Calls(33), chin = Calls(32);
+  auto asc = Calls(VdGlyph8), chin = Calls(VdGlyph16);
   ASSERT_EQ(asc.size(), 1u);
   ASSERT_EQ(chin.size(), 1u);
   EXPECT_EQ(asc[0].args[0], 10);
@@ -101,7 +101,7 @@ TEST_F(TextTest, CursorAndWhatDrawsNothing) {
   for (const Case& c : cases) {
     Trace();
     GPrintfXY(c.x, c.y, "%s", c.text.c_str());
-    EXPECT_EQ(static_cast<int>(Calls(32).size() + Calls(33).size()), c.glyphs) << c.name;
+    EXPECT_EQ(static_cast<int>(Calls(VdGlyph16).size() + Calls(VdGlyph8).size()), c.glyphs) << c.name;
     EXPECT_EQ(GfxTarget.textX, c.endX) << c.name;
   }
 }
@@ -126,7 +126,7 @@ TEST_F(TextTest, CacheReadsEachGlyphOnceUntilItIsReplaced) {
   PutChXY(0, 0, first);
   EXPECT_EQ(TextFont.reads, 514u);
   EXPECT_EQ(TextFont.code[1], first);
-  auto chin = Calls(32);
+  auto chin = Calls(VdGlyph16);
   ASSERT_EQ(chin.size(), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(chin[0].args[2]), 28),
             ChinGlyphBytes(FixChinGlyph(first)));
@@ -179,15 +179,15 @@ TEST_F(TextTest, FormattedTextIsCutToTheBuffer) {
     GfxTarget.textY = 0;
     Trace();
     c.draw();
-    EXPECT_EQ(static_cast<int>(Calls(33).size()), c.glyphs) << c.name;
+    EXPECT_EQ(static_cast<int>(Calls(VdGlyph8).size()), c.glyphs) << c.name;
   }
   // A Big5 character cut in half at the end is dropped, not misread.
   std::string big5Text(254, 'x');
   big5Text += "\xA4\x40";
   Trace();
   GPrintfXY(0, 0, "%s", big5Text.c_str());
-  EXPECT_EQ(Calls(33).size(), 254u);
-  EXPECT_TRUE(Calls(32).empty());
+  EXPECT_EQ(Calls(VdGlyph8).size(), 254u);
+  EXPECT_TRUE(Calls(VdGlyph16).empty());
   SetDrawVScr(0);
   SetVScr(prev);
 }
@@ -197,8 +197,8 @@ TEST_F(TextTest, ClosedFontDrawsNothing) {
   FreeFonts();  // twice is harmless
   Trace();
   GPrintfXY(0, 0, "A\xA4\x40");
-  EXPECT_TRUE(Calls(32).empty());
-  EXPECT_TRUE(Calls(33).empty());
+  EXPECT_TRUE(Calls(VdGlyph16).empty());
+  EXPECT_TRUE(Calls(VdGlyph8).empty());
   EXPECT_EQ(GetChinGlyph(0xA440), -1);
   EXPECT_EQ(PutStr(nullptr), 0);
 }

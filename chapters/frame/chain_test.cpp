@@ -26,13 +26,9 @@
 #include "platform/fm.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/dlg.h"
-#include "tools/writers/dra.h"
-#include "tools/writers/mus.h"
-#include "tools/writers/pic.h"
-#include "tools/writers/picbank.h"
-#include "tools/writers/stg.h"
+#include "tests/support/writers.h"
 
 namespace {
 
@@ -201,16 +197,10 @@ class ChainTest : public ::testing::Test {
   int Run(std::vector<std::string> args, int (*mainFn)(int, char**) = ChapMain) {
     ResetLibrary();  // each run a fresh program
     args.insert(args.begin(), "VUNA.bin");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgvOf(args);
     return RunProgram(mainFn, static_cast<int>(args.size()), argv.data());
   }
-  StgState Slot6() {
-    StgState s{};
-    EXPECT_TRUE(ReadBackStgState(desc, "MIREL.STG", 6, &s));
-    return s;
-  }
+  StgState Slot6() { return SlotAfterRun(desc, "MIREL.STG", 6); }
   StgSlotDesc base;
   StgFileDesc desc;
   TempDir dir;
@@ -477,9 +467,7 @@ TEST_F(ChainTest, MusicWithAndWithoutACard) {
       FmSetPresentForTest(c.card);
       // Run() resets the library, not the card.
       std::vector<std::string> args = {"VUNA.bin", "-K", "MIREL", "DEMO"};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
+      std::vector<char*> argv = ArgvOf(args);
       EXPECT_EQ(RunProgram(m.mainFn, 4, argv.data()), c.exitCode) << what;
       EXPECT_EQ(g_plan.runs, c.exitCode == 0 ? 1 : 0) << what;
       EXPECT_EQ(Machine().mode, c.exitCode == 0 ? 0x13 : 3) << what;

@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/stg.h"
+#include "tests/support/writers.h"
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "gfxlib/palette.h"
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/pic.h"
-#include "tools/writers/rle.h"
+#include "tests/support/writers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/pic/rle.h"
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/rle.h"
+#include "tests/support/writers.h"
 
 namespace {
 

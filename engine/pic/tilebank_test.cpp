@@ -7,8 +7,7 @@
 
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/picbank.h"
-#include "tools/writers/tilebank.h"
+#include "tests/support/writers.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/big5.h"
-#include "tools/writers/dlg.h"
-#include "tools/writers/dra.h"
+#include "tests/support/writers.h"
 
 namespace {
 

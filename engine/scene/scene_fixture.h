@@ -24,17 +24,13 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "tests/support/testsupport.h"
-#include "tools/writers/big5.h"
-#include "tools/writers/drv.h"
-#include "tools/writers/fon.h"
+#include "tests/support/gfx.h"
 
 // Every Chinese glyph a solid 16 x 14 block, every ASCII glyph solid too, so
 // a caption's place shows as the first coloured column.
 inline void WriteSolidFonts(const TempDir& dir) {
   std::array<AscGlyph, kAscFontGlyphs> asc{};
   for (auto& g : asc) memset(g.rows, 0xFF, sizeof g.rows);
-  ASSERT_TRUE(WriteAscFont(dir.File("ASC8X14.FON"), asc));
   std::map<uint16_t, ChinGlyph> chin;
   for (uint32_t c = 0xA140; c <= 0xF9FE; ++c) {
     if (Big5GlyphIndex(static_cast<uint16_t>(c)) < 0) continue;
@@ -42,7 +38,7 @@ inline void WriteSolidFonts(const TempDir& dir) {
     for (auto& r : g.rows) r = 0xFFFF;
     chin[static_cast<uint16_t>(c)] = g;
   }
-  ASSERT_TRUE(WriteChinFont(dir.File("CHIN16.FON"), chin));
+  ASSERT_TRUE(WriteFonts(dir, asc, chin));
 }
 
 // An image of w x h pixels of one colour (or a pattern from `seed`).
@@ -66,25 +62,16 @@ inline void FillScreen(uint8_t c) {
 
 inline uint8_t ScreenAt(int x, int y) { return VgaMem()[y * 320 + x]; }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test, protected GfxBase {
  protected:
   void SetUp() override {
-    ResetMachineForTest();
-    ResetGfxForTest();
     ResetPaceForTest();
-    DrvDesc desc;
-    desc.entries = kVgaDrvListEntries;
-    ASSERT_TRUE(WriteDrvFile(dir_.File("VGA328.DRV"), desc));
+    ASSERT_TRUE(WriteStdDriver(kStdVga328));
     WriteSolidFonts(dir_);
-    ASSERT_EQ(LoadVgaDrv(19), -1);
-    ASSERT_EQ(InitGraph(19), 19);
+    ASSERT_TRUE(Mode19());
     // The tick counter is the music driver's.
     ResetMusicForTest();
-    DrvDesc mus;
-    mus.kind = "MD";
-    mus.id = 0xF1;
-    mus.entries = kMusDrvListEntries;
-    ASSERT_TRUE(WriteDrvFile(dir_.File("ADLIB.DRV"), mus));
+    ASSERT_TRUE(WriteStdDriver(kStdAdlib));
     ASSERT_EQ(LoadMusDrv(1), 1);
     SetCol(96);
     baseAllocs_ = FarLiveCount();
@@ -104,6 +91,5 @@ class SceneTest : public ::testing::Test {
         page->buf[y * page->pitch + x] = static_cast<uint8_t>((x / 4 + y / 4 * 3 + seed) % 90 + 100);
   }
   static uint8_t PageAt(const VScr& page, int x, int y) { return page.buf[y * page.pitch + x]; }
-  TempDir dir_;
   int baseAllocs_ = 0;
 };

@@ -5,7 +5,7 @@
 #include "engine/scene/scene_fixture.h"
 #include "engine/scene/talk.h"
 #include "platform/png.h"
-#include "tools/writers/pic.h"
+#include "tests/support/writers.h"
 
 namespace {
 
@@ -110,17 +110,10 @@ class TalkSceneTest : public SceneTest {
 
 // Every frame the scene shows, as a hash of the picture seen.
 std::vector<uint64_t> gFrames;
-void RecordFrame() {
-  static uint8_t rgb[320 * 200 * 3];
-  CaptureScreenRgb(rgb);
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t b : rgb) h = (h ^ b) * 1099511628211ull;
-  gFrames.push_back(h);
-}
+void RecordFrame() { gFrames.push_back(ScreenHash()); }
 uint64_t BlackFrame() {
-  uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < 320 * 200 * 3; ++i) h = (h ^ 0) * 1099511628211ull;
-  return h;
+  const std::vector<uint8_t> black(320 * 200 * 3, 0);
+  return FrameHash(black.data(), black.size());
 }
 
 TEST_F(TalkSceneTest, TurnWithFlags0And3ShowsTheSameFramesBetweenFades) {

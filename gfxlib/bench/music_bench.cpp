@@ -8,8 +8,7 @@
 #include "platform/fm.h"
 #include "platform/musdrv.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/drv.h"
-#include "tools/writers/mus.h"
+#include "tests/support/writers.h"
 
 namespace {
 void BM_OplSecond(benchmark::State& state) {

@@ -14,9 +14,7 @@
 #include "gfxlib/text.h"
 #include "platform/machine.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/big5.h"
-#include "tools/writers/drv.h"
-#include "tools/writers/fon.h"
+#include "tests/support/writers.h"
 
 namespace {
 

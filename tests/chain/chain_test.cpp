@@ -15,6 +15,7 @@
 
 #include "engine/data/stg.h"
 #include "platform/machine.h"
+#include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 #include "tools/writers/stg.h"
 
@@ -30,9 +31,7 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, std::st
           std::vector<std::string> env = {}) {
   std::vector<std::string> words = {path};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgvOf(words);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   for (char** e = environ; *e; ++e)
@@ -102,11 +101,7 @@ class ChainRunTest : public ::testing::Test {
     CopyProgram(std::string(GAME_DIR) + "/" + program, program);
   }
   std::string Record() { return fs::exists("record.txt") ? ReadFileBytes("record.txt") : ""; }
-  StgState Slot6() {
-    StgState s{};
-    EXPECT_TRUE(ReadBackStgState(desc, "MIREL.STG", 6, &s));
-    return s;
-  }
+  StgState Slot6() { return SlotAfterRun(desc, "MIREL.STG", 6); }
   StgFileDesc desc;
   TempDir dir;
 };

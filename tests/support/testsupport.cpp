@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/inputscript.h"
 #include "platform/machine.h"
+#include "platform/png.h"
 #include "tools/writers/bytesfile.h"
 
 TempDir::TempDir() {
@@ -45,3 +48,30 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteBytesFile(path, bytes); }
+
+uint64_t FrameHash(const uint8_t* bytes, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+uint64_t ScreenHash() {
+  std::vector<uint8_t> rgb(320 * 200 * 3);
+  CaptureScreenRgb(rgb.data());
+  return FrameHash(rgb.data(), rgb.size());
+}
+
+::testing::AssertionResult MatchesGoldenFrame(const std::string& name, uint64_t expected) {
+  const uint64_t got = ScreenHash();
+  if (got == expected) return ::testing::AssertionSuccess();
+  const std::string folder = std::string(BUILD_DIR) + "/golden-failures";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string png = folder + "/" + name + ".png";
+  const bool written = CaptureScreenPng(png);
+  char hashes[80];
+  snprintf(hashes, sizeof hashes, "0x%016llx, expected 0x%016llx", static_cast<unsigned long long>(got),
+           static_cast<unsigned long long>(expected));
+  return ::testing::AssertionFailure() << "golden frame " << name << ": hash " << hashes << "; the frame "
+                                       << (written ? "is in " + png : "could not be written to " + png);
+}

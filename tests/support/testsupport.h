@@ -1,5 +1,9 @@
 // Helpers every test may use.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A fresh temporary folder that becomes the current folder for the life of
@@ -24,3 +28,13 @@ void ResetMachineForTest();
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// The one hash of frames and other byte runs: FNV-1a, 64 bits.
+uint64_t FrameHash(const uint8_t* bytes, size_t n);
+// The displayed picture as the player sees it (CaptureScreenRgb), hashed.
+uint64_t ScreenHash();
+
+// The displayed picture against its golden hash. On a mismatch the picture
+// is written as <name>.png to the golden-failures folder of the build tree
+// and the message names it beside both hashes, so a failure shows a picture.
+::testing::AssertionResult MatchesGoldenFrame(const std::string& name, uint64_t expected);

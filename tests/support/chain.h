@@ -1,0 +1,17 @@
+// Helpers of the chain tests, in-process (chapters/frame) and across
+// processes (tests/chain): the words of a program's start and the state
+// the run left in a slot.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/data/stg.h"
+#include "tools/writers/stg.h"
+
+// argv for a main from its words, null-terminated; the pointers point into
+// `words`, which must outlive the result.
+std::vector<char*> ArgvOf(std::vector<std::string>& words);
+
+// Slot n of the state file at `path` (laid out as `desc`), read back; a
+// slot that does not read back whole fails the test and gives zeros.
+StgState SlotAfterRun(const StgFileDesc& desc, const std::string& path, int n);
