@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/cast.h"
 #include "tools/writers/big5.h"
 
 namespace {
@@ -86,48 +87,6 @@ TEST(DlgRecord, LayoutAndCheckByte) {
 // launcher finds in its record every line it speaks, each written for the
 // portrait that speaks it, and the text pages fit their blocks.
 TEST(DemoDialogue, ScenesHaveTheirLinesAndSpeakers) {
-  struct Turn {
-    int speaker, first, last;
-  };
-  struct Scene {
-    uint16_t record;
-    std::vector<Turn> turns;
-  };
-  const std::vector<Scene> scenes = {
-      {10, {{587, 0, 1}, {25, 2, 2}, {587, 3, 4}, {25, 5, 5}, {587, 6, 6}, {25, 7, 7}, {587, 8, 8}}},
-      {15, {{25, 0, 0}, {563, 1, 4}, {25, 5, 5}, {563, 6, 6}, {25, 7, 7}, {563, 8, 8}}},
-      {55, {{153, 0, 0}, {542, 1, 4}, {153, 5, 5}, {542, 6, 7}, {153, 8, 8}}},
-      {18, {{542, 0, 0}, {25, 1, 2}, {542, 3, 4}, {25, 5, 6}, {542, 7, 8}}},
-      {28, {{570, 0, 1}, {25, 2, 2}, {570, 3, 10}, {25, 11, 12}, {570, 13, 14}}},
-      {40, {{535, 0, 2}, {25, 3, 3}, {535, 4, 8}}},
-      {41, {{25, 0, 0}, {556, 1, 1}, {25, 2, 2}, {556, 3, 7}, {25, 8, 8}}},
-      {31, {{488, 0, 1}, {575, 2, 4}, {488, 5, 5}, {575, 6, 8}, {488, 9, 9}, {575, 10, 19},
-            {488, 20, 20}}},
-      {56, {{25, 0, 0}, {575, 1, 1}, {25, 2, 2}, {575, 3, 9}, {25, 10, 10}}},
-      {32, {{488, 0, 1}, {25, 2, 2}, {488, 3, 4}, {25, 5, 5}, {488, 6, 6}, {25, 7, 7}, {488, 8, 9},
-            {25, 10, 11}, {488, 12, 13}, {25, 14, 14}}},
-      {49, {{528, 0, 0}, {509, 1, 7}, {528, 8, 8}, {509, 9, 10}}},
-      {50, {{509, 0, 1}, {25, 2, 3}, {509, 4, 5}, {25, 6, 6}}},
-      {51, {{528, 0, 0}, {25, 1, 1}, {528, 2, 9}, {25, 10, 18}, {528, 19, 23}}},
-      {20, {{488, 0, 0}, {549, 1, 2}, {25, 3, 3}, {483, 4, 5}, {549, 6, 10}, {25, 11, 11},
-            {549, 12, 13}, {25, 14, 14}, {549, 15, 16}, {25, 17, 17}, {549, 18, 18}}},
-      {45, {{528, 0, 1}, {25, 2, 2}, {528, 3, 3}, {25, 4, 6}, {528, 7, 8}, {25, 9, 9}, {528, 10, 10},
-            {25, 11, 11}, {528, 12, 12}, {25, 13, 13}, {528, 14, 14}, {25, 15, 16}}},
-      {34, {{493, 0, 0}, {25, 1, 1}, {493, 2, 2}, {25, 3, 3}, {493, 4, 5}, {25, 6, 6}}},
-      {29, {{153, 0, 1}, {25, 2, 2}, {153, 3, 3}, {25, 4, 4}, {153, 5, 8}, {25, 9, 9}}},
-      {30, {{25, 0, 0}, {153, 1, 2}, {25, 3, 4}, {153, 5, 6}, {467, 7, 7}, {153, 8, 9},
-            {25, 10, 10}, {467, 11, 11}, {25, 12, 12}, {467, 13, 13}}},
-      // The launcher's introduction and opening talk.
-      {2, {{110, 0, 1}, {109, 2, 4}, {111, 5, 6}}},
-      {3, {{111, 0, 1}, {121, 2, 4}, {111, 5, 7}, {109, 8, 9}}},
-      {4, {{121, 0, 0}, {109, 1, 1}}},
-      {5, {{121, 0, 3}}},
-      {6, {{25, 0, 0}, {121, 1, 1}, {25, 2, 4}, {121, 5, 7}, {25, 8, 8}, {121, 9, 14}, {25, 15, 15}}},
-      {7, {{121, 0, 5}, {25, 6, 6}, {121, 7, 12}, {25, 13, 13}, {121, 14, 15}, {121, 16, 16},
-           {25, 17, 17}, {121, 18, 19}, {25, 20, 20}, {121, 21, 21}, {25, 22, 22}, {121, 23, 23},
-           {25, 24, 24}, {121, 25, 25}, {25, 26, 26}, {121, 27, 31}, {25, 32, 32}, {121, 33, 34},
-           {25, 35, 35}, {121, 36, 39}, {25, 40, 40}, {121, 41, 44}}},
-  };
   namespace fs = std::filesystem;
   std::map<uint16_t, DlgSourceRec> src;
   for (const auto& e : fs::directory_iterator(std::string(SOURCE_DIR) + "/content/dialogue")) {
@@ -138,16 +97,18 @@ TEST(DemoDialogue, ScenesHaveTheirLinesAndSpeakers) {
     std::string error;
     ASSERT_TRUE(ParseDlgSource(ss.str(), e.path().filename().string(), &src, &error)) << error;
   }
-  for (const Scene& s : scenes) {
-    ASSERT_EQ(src.count(s.record), 1u) << "record " << s.record;
-    const DlgSourceRec& rec = src[s.record];
+  for (const TalkSceneRec& s : TalkScenes()) {
+    const uint16_t record = static_cast<uint16_t>(s.record);
+    ASSERT_EQ(src.count(record), 1u) << "record " << s.record;
+    const DlgSourceRec& rec = src[record];
     int expectNext = 0;
-    for (const Turn& t : s.turns) {
+    for (const TalkTurn& t : s.turns) {
+      if (t.first == kTalkFaceOnly) continue;  // the face alone, no lines
       EXPECT_EQ(t.first, expectNext) << "the table itself, record " << s.record;
       expectNext = t.last + 1;
       for (int k = t.first; k <= t.last; ++k) {
         ASSERT_LT(k, static_cast<int>(rec.Lines.size())) << "record " << s.record;
-        EXPECT_EQ(rec.Lines[k].Speaker, t.speaker) << "record " << s.record << " line " << k;
+        EXPECT_EQ(rec.Lines[k].Speaker, t.portrait) << "record " << s.record << " line " << k;
       }
     }
     EXPECT_EQ(rec.Lines.size(), static_cast<size_t>(expectNext))
