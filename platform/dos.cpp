@@ -6,16 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/journal.h"
 #include "platform/machine.h"
 
 // ---- Files -----------------------------------------------------------------
@@ -24,6 +28,20 @@ constexpr int kFirstHandle = 5;  // 0..4 belong to the console, as under DOS
 constexpr int kMaxHandles = 64;
 int g_fd[kMaxHandles] = {};      // host descriptor + 1; 0 = free
 
+// Writes made inside a held-back-signals section: kept here, in ranges that
+// neither overlap nor touch, until the section ends and the journal puts
+// them on disk as one update. Reads, seeks and sizes inside the section see
+// them as if they were written.
+struct PendingFile {
+  std::map<uint32_t, std::vector<uint8_t>> ranges;
+  int64_t cut = -1;  // length the file is cut to first, -1 none
+  bool any = false;
+};
+PendingFile g_pend[kMaxHandles];
+std::string g_name[kMaxHandles];  // the real name each handle was opened by
+int g_critical = 0;
+bool g_updateFailed = false;
+
 bool NameIsPlain(const char* name) {
   if (!name || !*name) return false;
   if (strchr(name, '/') || strchr(name, '\\')) return false;
@@ -31,10 +49,12 @@ bool NameIsPlain(const char* name) {
   return true;
 }
 
-int16_t NewHandle(int fd) {
+int16_t NewHandle(int fd, const std::string& name) {
   for (int i = kFirstHandle; i < kMaxHandles; ++i) {
     if (g_fd[i] == 0) {
       g_fd[i] = fd + 1;
+      g_pend[i] = PendingFile{};
+      g_name[i] = name;
       return static_cast<int16_t>(i);
     }
   }
@@ -47,12 +67,114 @@ int HostFd(int16_t h) {
   return g_fd[h] - 1;
 }
 
-int OpenByName(const char* name, int flags) {
+// Opens by name; an update that a killed program left half done is rolled
+// back first, and a file whose journal cannot be rolled back is not opened.
+int OpenByName(const char* name, int flags, std::string* used) {
   if (!NameIsPlain(name)) return -1;
   char real[256];
   const char* use = DosFindName(name, real, sizeof real) ? real : name;
   if (!(flags & O_CREAT) && use == name) return -1;
+  if (JournalRollBack(use) != 0) return -1;
+  *used = use;
   return open(use, flags | O_CLOEXEC, 0644);
+}
+
+PendingFile* Pending(int16_t h) {
+  return g_critical > 0 && HostFd(h) >= 0 ? &g_pend[h] : nullptr;
+}
+
+int64_t HostSize(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+// Length of the file's own bytes still seen, and of the file as seen.
+int64_t BaseLen(int fd, const PendingFile& p) {
+  int64_t n = HostSize(fd);
+  return p.cut >= 0 && p.cut < n ? p.cut : n;
+}
+int64_t SeenLen(int fd, const PendingFile& p) {
+  int64_t n = BaseLen(fd, p);
+  if (!p.ranges.empty()) {
+    auto& last = *p.ranges.rbegin();
+    n = std::max<int64_t>(n, last.first + static_cast<int64_t>(last.second.size()));
+  }
+  return n;
+}
+
+void PendWrite(PendingFile& p, uint32_t ofs, const uint8_t* src, uint32_t n) {
+  uint64_t from = ofs, to = static_cast<uint64_t>(ofs) + n;
+  // Every held range that overlaps or touches [from, to) joins the new one.
+  auto it = p.ranges.upper_bound(ofs);
+  if (it != p.ranges.begin()) {
+    auto prev = std::prev(it);
+    if (prev->first + prev->second.size() >= from) it = prev;
+  }
+  auto first = it;
+  while (it != p.ranges.end() && it->first <= to) {
+    from = std::min<uint64_t>(from, it->first);
+    to = std::max<uint64_t>(to, it->first + it->second.size());
+    ++it;
+  }
+  std::vector<uint8_t> joined(to - from);
+  for (auto j = first; j != it; ++j) memcpy(joined.data() + (j->first - from), j->second.data(), j->second.size());
+  memcpy(joined.data() + (ofs - from), src, n);
+  p.ranges.erase(first, it);
+  p.ranges.emplace(static_cast<uint32_t>(from), std::move(joined));
+  p.any = true;
+}
+
+void PendCut(PendingFile& p, int fd, uint32_t len) {
+  int64_t seen = SeenLen(fd, p);
+  if (len > seen) {  // a longer file: zeros beyond its end
+    std::vector<uint8_t> zeros(len - seen);
+    PendWrite(p, static_cast<uint32_t>(seen), zeros.data(), static_cast<uint32_t>(zeros.size()));
+    return;
+  }
+  for (auto it = p.ranges.begin(); it != p.ranges.end();) {
+    if (it->first >= len) {
+      it = p.ranges.erase(it);
+    } else {
+      if (it->first + it->second.size() > len) it->second.resize(len - it->first);
+      ++it;
+    }
+  }
+  if (p.cut < 0 || len < p.cut) p.cut = len;
+  p.any = true;
+}
+
+// Reads as the update so far has the file.
+int32_t PendRead(PendingFile& p, int fd, uint8_t* dst, uint32_t n) {
+  off_t pos = lseek(fd, 0, SEEK_CUR);
+  if (pos < 0) return -1;
+  int64_t seen = SeenLen(fd, p), base = BaseLen(fd, p);
+  if (seen < 0) return -1;
+  uint32_t cnt = pos >= seen ? 0 : static_cast<uint32_t>(std::min<int64_t>(n, seen - pos));
+  memset(dst, 0, cnt);
+  int64_t own = std::min<int64_t>(pos + cnt, base) - pos;
+  for (int64_t done = 0; done < own;) {
+    ssize_t r = pread(fd, dst + done, static_cast<size_t>(own - done), pos + done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return -1;
+    done += r;
+  }
+  for (auto& [ofs, bytes] : p.ranges) {
+    int64_t a = std::max<int64_t>(ofs, pos), b = std::min<int64_t>(ofs + bytes.size(), pos + cnt);
+    if (a < b) memcpy(dst + (a - pos), bytes.data() + (a - ofs), static_cast<size_t>(b - a));
+  }
+  lseek(fd, pos + cnt, SEEK_SET);
+  return static_cast<int32_t>(cnt);
+}
+
+// Puts a handle's held writes on disk as one update.
+bool CommitPending(int16_t h) {
+  PendingFile& p = g_pend[h];
+  if (!p.any) return true;
+  JournalUpdate u;
+  u.cut = p.cut;
+  for (auto& [ofs, bytes] : p.ranges) u.ranges.push_back({ofs, std::move(bytes)});
+  p = PendingFile{};
+  return JournalApply(HostFd(h), g_name[h], u) != 0;
 }
 }  // namespace
 
@@ -80,23 +202,27 @@ bool DosFindName(const char* name, char* out, size_t outSize) {
 }
 
 int16_t DosOpen(const char* name, int16_t mode) {
-  int fd = OpenByName(name, mode == kOpenReadWrite ? O_RDWR : O_RDONLY);
-  return fd < 0 ? -1 : NewHandle(fd);
+  std::string used;
+  int fd = OpenByName(name, mode == kOpenReadWrite ? O_RDWR : O_RDONLY, &used);
+  return fd < 0 ? -1 : NewHandle(fd, used);
 }
 
 int16_t DosCreate(const char* name) {
-  int fd = OpenByName(name, O_RDWR | O_CREAT | O_TRUNC);
-  return fd < 0 ? -1 : NewHandle(fd);
+  std::string used;
+  int fd = OpenByName(name, O_RDWR | O_CREAT | O_TRUNC, &used);
+  return fd < 0 ? -1 : NewHandle(fd, used);
 }
 
 int16_t DosOpenCreate(const char* name) {
-  int fd = OpenByName(name, O_RDWR | O_CREAT);
-  return fd < 0 ? -1 : NewHandle(fd);
+  std::string used;
+  int fd = OpenByName(name, O_RDWR | O_CREAT, &used);
+  return fd < 0 ? -1 : NewHandle(fd, used);
 }
 
 int32_t DosRead(int16_t h, void* buf, uint32_t n) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
+  if (PendingFile* p = Pending(h); p && p->any) return PendRead(*p, fd, static_cast<uint8_t*>(buf), n);
   uint32_t done = 0;
   while (done < n) {
     ssize_t r = read(fd, static_cast<char*>(buf) + done, n - done);
@@ -111,6 +237,14 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
 int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
+  if (PendingFile* p = Pending(h)) {
+    off_t pos = lseek(fd, 0, SEEK_CUR);
+    if (pos < 0 || n > INT32_MAX || pos + static_cast<int64_t>(n) > INT32_MAX) return -1;
+    if (n == 0) return 0;
+    PendWrite(*p, static_cast<uint32_t>(pos), static_cast<const uint8_t*>(buf), n);
+    lseek(fd, pos + n, SEEK_SET);
+    return static_cast<int32_t>(n);
+  }
   uint32_t done = 0;
   while (done < n) {
     ssize_t r = write(fd, static_cast<const char*>(buf) + done, n - done);
@@ -125,12 +259,20 @@ int32_t DosSeek(int16_t h, int32_t ofs, int16_t whence) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
   int w = whence == kSeekEnd ? SEEK_END : whence == kSeekCur ? SEEK_CUR : SEEK_SET;
-  off_t r = lseek(fd, ofs, w);
+  off_t r;
+  if (PendingFile* p = Pending(h); p && p->any && w == SEEK_END)
+    r = lseek(fd, SeenLen(fd, *p) + ofs, SEEK_SET);
+  else
+    r = lseek(fd, ofs, w);
   return r < 0 || r > INT32_MAX ? -1 : static_cast<int32_t>(r);
 }
 
 int32_t DosSize(int16_t h) {
   int fd = HostFd(h);
+  if (PendingFile* p = Pending(h); p && p->any) {
+    int64_t n = SeenLen(fd, *p);
+    return n < 0 || n > INT32_MAX ? -1 : static_cast<int32_t>(n);
+  }
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || st.st_size > INT32_MAX) return -1;
   return static_cast<int32_t>(st.st_size);
@@ -138,14 +280,23 @@ int32_t DosSize(int16_t h) {
 
 int16_t DosTruncate(int16_t h, uint32_t len) {
   int fd = HostFd(h);
+  if (PendingFile* p = Pending(h)) {
+    if (len > INT32_MAX) return -1;
+    PendCut(*p, fd, len);
+    return 0;
+  }
   return fd >= 0 && ftruncate(fd, len) == 0 ? 0 : -1;
 }
 
 int16_t DosClose(int16_t h) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
+  // A file closed inside an update takes its part of the update with it.
+  bool kept = CommitPending(h);
+  if (!kept) g_updateFailed = true;
   g_fd[h] = 0;
-  return close(fd) == 0 ? 0 : -1;
+  g_name[h].clear();
+  return close(fd) == 0 && kept ? 0 : -1;
 }
 
 void DosCloseAll() {
@@ -217,7 +368,6 @@ void DosExit(int code) {
 }
 
 namespace {
-int g_critical = 0;
 sigset_t g_savedMask;
 }  // namespace
 
@@ -230,14 +380,24 @@ void DosCriticalBegin() {
     sigaddset(&block, SIGHUP);
     sigprocmask(SIG_BLOCK, &block, &g_savedMask);
     Machine().stateWriteBusy.store(1);
+    g_updateFailed = false;
   }
 }
 
-void DosCriticalEnd() {
-  if (g_critical > 0 && --g_critical == 0) {
-    Machine().stateWriteBusy.store(0);
-    sigprocmask(SIG_SETMASK, &g_savedMask, nullptr);  // a held-back signal lands now
+int16_t DosCriticalEnd() {
+  if (g_critical == 0) return 0;
+  if (g_critical > 1) {
+    --g_critical;
+    return g_updateFailed ? -1 : 0;
   }
+  // The outermost end: every file's writes go to disk, each as one update.
+  bool ok = !g_updateFailed;
+  for (int i = kFirstHandle; i < kMaxHandles; ++i)
+    if (g_fd[i] && !CommitPending(static_cast<int16_t>(i))) ok = false;
+  g_critical = 0;
+  Machine().stateWriteBusy.store(0);
+  sigprocmask(SIG_SETMASK, &g_savedMask, nullptr);  // a held-back signal lands now
+  return ok ? 0 : -1;
 }
 
 // ---- Program execution -----------------------------------------------------

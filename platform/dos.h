@@ -8,7 +8,9 @@
 // ---- Files -----------------------------------------------------------------
 // Handles are int16, negative on failure. A name is looked up in the current
 // folder without regard to letter case; names holding a path separator or
-// ".." are refused.
+// ".." are refused. Opening a file first rolls back an update that a killed
+// program left unfinished; a file whose journal cannot be rolled back is not
+// opened.
 enum : int16_t { kOpenRead = 0, kOpenReadWrite = 2 };
 enum : int16_t { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 
@@ -47,11 +49,16 @@ int AtExit(ExitFn fn);          // 0 ok
 void RunExitHandlers();         // runs each handler once, newest first
 [[noreturn]] void DosExit(int code);
 
-// A state-file write in progress: the window front end, asked to close,
-// waits until it has ended, and Ctrl+C or a termination signal is held back
-// until then, so no slot is ever left half written. Calls nest.
+// An update of a file, such as a state-file write: the window front end,
+// asked to close, waits until it has ended, and Ctrl+C or a termination
+// signal is held back until then. Calls nest; the outermost pair is one
+// update. Writes inside it are held back too and go to disk at its end, all
+// or nothing even when the program is killed or the power fails (see
+// platform/journal.h): reads, seeks and sizes inside it see them already.
+// DosCriticalEnd gives 0, or -1 when the update (of the outermost pair) could
+// not be written, and the files hold their old bytes.
 void DosCriticalBegin();
-void DosCriticalEnd();
+int16_t DosCriticalEnd();
 
 // ---- Program execution -----------------------------------------------------
 // Starts `name` from the current folder (no path search) in place of the
