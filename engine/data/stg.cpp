@@ -63,18 +63,67 @@ int64_t RecOfs(int64_t slotOfs, int16_t loc) { return slotOfs + kBlockBytes + kL
 
 bool LocInRange(int16_t loc) { return loc >= 0 && loc < RecCount(); }
 
-// A write of one or more transfers that must not be cut short by a closing
-// window or Ctrl+C.
-struct Critical {
-  Critical() { DosCriticalBegin(); }
-  ~Critical() { DosCriticalEnd(); }
-  Critical(const Critical&) = delete;
-  Critical& operator=(const Critical&) = delete;
+// One update of the state file: its writes reach the disk all together or
+// not at all, and a closing window or Ctrl+C waits until it is done.
+class Update {
+ public:
+  Update() { DosCriticalBegin(); }
+  ~Update() { if (open_) DosCriticalEnd(); }
+  Update(const Update&) = delete;
+  Update& operator=(const Update&) = delete;
+  // Ends the update: true when its writes are on disk (or kept for an
+  // enclosing update).
+  bool End() {
+    open_ = false;
+    return DosCriticalEnd() == 0;
+  }
+
+ private:
+  bool open_ = true;
 };
 
 int16_t Slot6Result(bool ok) {
   if (!ok) Slot6WriteFailed = true;
   return ok ? -1 : 0;
+}
+
+// Location records put by PutLocFlags wait here for the state block: the
+// hand-over writes both as one update, so a program stopped between the two
+// calls leaves slot 6 as it was. Any other slot operation, and closing the
+// file, writes them first.
+struct StagedRec {
+  int64_t ofs;
+  LocFlags rec;
+};
+StagedRec g_staged[kMaxLocRecs];
+int g_stagedCount = 0;
+
+void Stage(int64_t ofs, const LocFlags& rec) {
+  for (int i = 0; i < g_stagedCount; ++i) {
+    if (g_staged[i].ofs == ofs) {
+      g_staged[i].rec = rec;
+      return;
+    }
+  }
+  if (g_stagedCount < kMaxLocRecs) g_staged[g_stagedCount++] = {ofs, rec};
+}
+
+bool WriteStaged() {
+  bool ok = true;
+  for (int i = 0; ok && i < g_stagedCount; ++i)
+    ok = SeekTo(g_staged[i].ofs) && KWrite(&g_staged[i].rec, kLocRecSize) != 0;
+  g_stagedCount = 0;
+  return ok;
+}
+
+// Writes the staged records as an update of their own.
+bool FlushStaged() {
+  if (g_stagedCount == 0) return true;
+  Update u;
+  bool ok = WriteStaged();
+  ok = u.End() && ok;
+  if (!ok) Slot6WriteFailed = true;
+  return ok;
 }
 
 }  // namespace
@@ -89,17 +138,20 @@ int16_t OpenStgFile() {
   if (h < 0) return 0;
   StgHandle = h;
   Slot6WriteFailed = false;
+  g_stagedCount = 0;
   return -1;
 }
 
 void CloseStgFile() {
+  if (FileReady()) FlushStaged();
+  g_stagedCount = 0;
   FreeCod(&FileHeadStg);
   if (StgHandle >= 0) DosClose(StgHandle);
   StgHandle = -1;
 }
 
 int16_t ReadStgSlot(int16_t n) {
-  if (!ScratchReady()) return 0;
+  if (!ScratchReady() || !FlushStaged()) return 0;
   int64_t slot;
   if (!FindSlot(n, &slot)) return 0;
   if (!KRead(ImgBuf, kBlockBytes)) return 0;
@@ -127,52 +179,54 @@ int16_t LoadStgSlot(int16_t n) {
   if (!ReadStgSlot(n)) return 0;
   int64_t slot6;
   if (!FindSlot(kWorkSlot, &slot6)) return 0;
-  bool ok;
-  {
-    Critical c;
-    ok = KWrite(ImgBuf, kBlockBytes) != 0;
-    const int16_t r = RecCount();
-    for (int16_t l = 0; ok && l < r; ++l) ok = KWrite(ImgBuf + kBlockBytes + kLocRecSize * l, kLocRecSize) != 0;
-  }
+  Update u;
+  bool ok = KWrite(ImgBuf, kBlockBytes) != 0;
+  const int16_t r = RecCount();
+  for (int16_t l = 0; ok && l < r; ++l) ok = KWrite(ImgBuf + kBlockBytes + kLocRecSize * l, kLocRecSize) != 0;
+  ok = u.End() && ok;
   if (!Slot6Result(ok)) return 0;
   TakeStgState();
   return -1;
 }
 
 int16_t PutStgState() {
+  Update u;
   int64_t slot6;
-  if (!FindSlot(kWorkSlot, &slot6)) return Slot6Result(false);
-  SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
-  Critical c;
-  return Slot6Result(KWrite(&CurStg, kBlockBytes) != 0);
+  bool ok = WriteStaged() && FindSlot(kWorkSlot, &slot6);
+  if (ok) {
+    SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
+    ok = KWrite(&CurStg, kBlockBytes) != 0;
+  }
+  ok = u.End() && ok;
+  return Slot6Result(ok);
 }
 
 int16_t PutLocFlags(int16_t loc) {
   if (!LocInRange(loc)) return 0;
   int64_t slot6;
-  if (!FindSlot(kWorkSlot, &slot6) || !SeekTo(RecOfs(slot6, loc))) return Slot6Result(false);
+  if (!FindSlot(kWorkSlot, &slot6)) return Slot6Result(false);
   SetXorSum(&CurLocFlags, kLocFlagsLen);
-  Critical c;
-  return Slot6Result(KWrite(&CurLocFlags, kLocRecSize) != 0);
+  Stage(RecOfs(slot6, loc), CurLocFlags);
+  return -1;
 }
 
 int16_t SwapLocFlags(int16_t a, int16_t b) {
-  if (!ScratchReady() || !LocInRange(a) || !LocInRange(b)) return 0;
+  if (!ScratchReady() || !LocInRange(a) || !LocInRange(b) || !FlushStaged()) return 0;
   int64_t slot6;
   if (!FindSlot(kWorkSlot, &slot6) || !SeekTo(RecOfs(slot6, b))) return 0;
   if (!KRead(ImgBuf, kLocRecSize) || CheckXor(ImgBuf, kLocFlagsLen) != 1) return 0;
   if (!SeekTo(RecOfs(slot6, a))) return 0;
   SetXorSum(&CurLocFlags, kLocFlagsLen);
-  {
-    Critical c;
-    if (!Slot6Result(KWrite(&CurLocFlags, kLocRecSize) != 0)) return 0;
-  }
+  Update u;
+  bool ok = KWrite(&CurLocFlags, kLocRecSize) != 0;
+  ok = u.End() && ok;
+  if (!Slot6Result(ok)) return 0;
   memcpy(&CurLocFlags, ImgBuf, kLocRecSize);
   return -1;
 }
 
 int16_t SaveStgSlot(int16_t n) {
-  if (!ScratchReady() || !LocInRange(CurStg.Location)) return 0;
+  if (!ScratchReady() || !LocInRange(CurStg.Location) || !FlushStaged()) return 0;
   CurStg.NextProg = 0;
   int64_t slot6;
   if (!FindSlot(kWorkSlot, &slot6) || !SeekTo(RecOfs(slot6, 0))) return 0;
@@ -186,9 +240,10 @@ int16_t SaveStgSlot(int16_t n) {
   SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
   SetXorSum(&CurLocFlags, kLocFlagsLen);
   memcpy(ImgBuf + kLocRecSize * CurStg.Location, &CurLocFlags, kLocRecSize);
-  Critical c;
+  Update u;
   bool ok = KWrite(&CurStg, kBlockBytes) != 0;
   for (int16_t l = 0; ok && l < r; ++l) ok = KWrite(ImgBuf + kLocRecSize * l, kLocRecSize) != 0;
+  ok = u.End() && ok;
   if (ok || n != kWorkSlot) return ok ? -1 : 0;
   return Slot6Result(false);
 }

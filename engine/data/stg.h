@@ -125,7 +125,12 @@ int16_t OpenStgFile();
 void CloseStgFile();
 
 // Slot operations. They stage a slot in ImgBuf (at least kSlotScratch
-// bytes) and return -1 for success, 0 for failure.
+// bytes) and return -1 for success, 0 for failure. Each write is one update
+// of the file, all or nothing even when the program is killed (DosCritical*
+// in platform/dos.h; wrap several in one such pair to make them one update).
+// PutLocFlags holds its record back until PutStgState, which writes the
+// records and the block as one update: the hand-over is whole or not at all.
+// Any other slot operation, and CloseStgFile, writes held records first.
 int16_t ReadStgSlot(int16_t n);
 void TakeStgState();
 int16_t LoadStgSlot(int16_t n);

@@ -177,6 +177,28 @@ TEST_F(StgTest, PutStgStateAndPutLocFlagsWriteFreshCheckBytes) {
   EXPECT_EQ(Machine().stateWriteBusy.load(), 0);
 }
 
+// The hand-over's two writes are one update: a program stopped after
+// PutLocFlags has changed nothing yet.
+TEST_F(StgTest, PutLocFlagsWaitsForTheStateBlock) {
+  Write(DistinctSlots());
+  ASSERT_EQ(ReadStgSlot(6), -1);
+  TakeStgState();
+  const std::vector<uint8_t> before = SlotBytes(6);
+  CurLocFlags.Flag[0] = 0x5A;
+  EXPECT_EQ(PutLocFlags(16), -1);
+  EXPECT_EQ(SlotBytes(6), before);
+  CurStg.Story = 99;
+  EXPECT_EQ(PutStgState(), -1);
+  EXPECT_EQ(Record(6, 16).Flag[0], 0x5A);
+  EXPECT_EQ(SlotBytes(6)[2], 99);
+  // A record put without a block after it is written when the file closes.
+  CurLocFlags.Flag[0] = 0x77;
+  EXPECT_EQ(PutLocFlags(17), -1);
+  CloseStgFile();
+  EXPECT_EQ(Record(6, 17).Flag[0], 0x77);
+  EXPECT_EQ(Machine().stateWriteBusy.load(), 0);
+}
+
 TEST_F(StgTest, AFailedWriteIsReported) {
   Write(DistinctSlots());
   ASSERT_EQ(ReadStgSlot(6), -1);

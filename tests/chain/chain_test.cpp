@@ -192,6 +192,35 @@ TEST_F(ChainRunTest, AMissingNextProgramEndsTheChainQuietly) {
   EXPECT_EQ(Slot6().NextProg, 0);
 }
 
+// A program killed after each step of its hand-over's flush order (as a
+// power cut would stop it) starts nothing; the next program to open the
+// state file finds slot 6 as it was, or, once the journal is gone, as the
+// hand-over wrote it.
+TEST_F(ChainRunTest, AHandOverCutShortIsRolledBackByTheNextProgram) {
+  for (int step = 1; step <= 7; ++step) {
+    StgSlotSpec s6 = MakeStgSlot(14, 0, 5, "MIREL DEMO");
+    s6.state.MouseOn = 1;  // the hand-over writes 0 here ("-K") and NextProg 0
+    Lay("VUNA.bin", s6);
+    const std::string before = ReadFileBytes("MIREL.STG");
+    EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "MIREL", "DEMO"}, nullptr,
+                    {"MIREL_JOURNAL_KILL_AFTER=" + std::to_string(step)}),
+              -1)
+        << step;
+    EXPECT_EQ(Record(), "") << step;
+    EXPECT_EQ(fs::exists("MIREL.STG-journal"), step < 7) << step;
+    // The next program refuses the token, but it has opened the file.
+    EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "OTHER", "TOKEN"}), 1);
+    EXPECT_FALSE(fs::exists("MIREL.STG-journal")) << step;
+    if (step < 7) {
+      EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << step;
+    } else {
+      StgState s = Slot6();
+      EXPECT_EQ(s.MouseOn, 0);
+      EXPECT_EQ(s.NextProg, 0);
+    }
+  }
+}
+
 TEST_F(ChainRunTest, TwoProgramsInARow) {
   // VUNO hands Location 110 to VUNQ, the real program, which ends the game
   // there, writing nothing.
