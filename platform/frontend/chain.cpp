@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/frontend/frontend.h"
+#include "platform/journal.h"
 
 namespace {
 // How long a program has to end after SIGTERM before it is asked again.
@@ -19,6 +20,12 @@ int MachineFdFromEnv() {
   return e && *e ? atoi(e) : -1;
 }
 }  // namespace
+
+int RollBackStateFile(const std::string& gameDir) {
+  std::string real = FindInDir(gameDir, "MIREL.STG");
+  if (real.empty()) return -1;
+  return JournalRollBack(gameDir + "/" + real) == 0 ? -1 : 0;
+}
 
 int ChainStart(ChainRec* c, const std::string& dir, const std::vector<std::string>& argv) {
   *c = ChainRec{};

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/frontend/frontend.h"
+#include "platform/journal.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -95,3 +97,19 @@ TEST(Chain, AProgramThatCannotBeStartedEndsTheChainAtOnce) {
   EXPECT_EQ(ChainStart(&chain, dir.path(), {}), 0);
 }
 }  // namespace
+
+TEST(Chain, AStateUpdateAKilledProgramLeftIsUndoneInTheGameFolder) {
+  TempDir dir;
+  JournalImage j;
+  j.fileLen = 4;
+  j.ranges.push_back({0, {'o', 'l', 'd', '!'}});
+  std::vector<uint8_t> jb = JournalBytes(j);
+  WriteFileBytes(dir.File("mirel.stg"), "new bytes");
+  WriteFileBytes(dir.File("mirel.stg-journal"), std::string(jb.begin(), jb.end()));
+  EXPECT_EQ(RollBackStateFile(dir.path()), -1);
+  EXPECT_EQ(ReadFileBytes(dir.File("mirel.stg")), "old!");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("mirel.stg-journal")));
+  EXPECT_EQ(RollBackStateFile(dir.path()), -1) << "nothing more to do";
+  std::filesystem::create_directory(dir.File("mirel.stg-journal"));  // cannot be undone
+  EXPECT_EQ(RollBackStateFile(dir.path()), 0);
+}

@@ -326,6 +326,11 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   std::string selfDir = selfPath.substr(0, selfPath.rfind('/') == std::string::npos
                                                 ? 0
                                                 : selfPath.rfind('/'));
+  if (!RollBackStateFile(gameDir)) {
+    fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be undone\n",
+            gameDir.c_str());
+    return 1;
+  }
   std::vector<std::string> argv;
   std::string err;
   if (!ResolveStart(o, gameDir, selfDir.empty() ? std::string(".") : selfDir, &argv, &err)) {
@@ -426,6 +431,8 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     }
   }
   m.runningPid.store(0);
+  if (!RollBackStateFile(gameDir))
+    fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");
 
   // The chain has ended: its last picture, then close.
   if (!o.screenshotAtExit.empty()) {
