@@ -33,7 +33,8 @@ int16_t OpenTileBank(const char* name, TileBank* bank) {
   hd.w = GetLe16(hd.raw + 10);
   hd.h = GetLe16(hd.raw + 12);
   hd.pixOfs = GetLe32(hd.raw + 14);
-  bank->tileBytes = static_cast<uint16_t>(hd.w * hd.h);
+  // A 16-bit product, taken without sign: two 16-bit factors would overflow an int.
+  bank->tileBytes = static_cast<uint16_t>(static_cast<uint32_t>(hd.w) * hd.h);
   return h;
 }
 

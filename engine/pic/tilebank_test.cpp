@@ -150,6 +150,7 @@ TEST_F(TileBankTest, DamagedBanksAreRefused) {
       {"more than 65536 bytes of tiles", PicBankBytes(Bank(16, 16, std::vector<int16_t>(257, 4))), 0},
       {"exactly 65536 bytes of tiles", PicBankBytes(Bank(32, 32, std::vector<int16_t>(64, 4))), -1},
       {"tiles of no size", PicBankBytes(Bank(0, 16, {1})), 0},
+      {"tiles whose size leaves 32 bits signed", PicBankBytes(Bank(0xFFFF, 0xFFFF, {})), 0},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir.File("D.PIC"), c.bytes);
