@@ -242,9 +242,10 @@ int16_t JournalRollBack(const std::string& filePath) {
       if (!ok) return -1;
     }
   }
-  // Rolled back, or never whole (so never acted on): the journal goes.
+  // Rolled back (the old bytes are on disk), or never whole (so never acted
+  // on): the journal goes. Should its removal not reach the disk, the next
+  // open does the same again.
   if (unlink(jpath.c_str()) != 0 && errno != ENOENT) return -1;
-  FlushFolder(filePath);
   return 0;
 }
 

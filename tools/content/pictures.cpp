@@ -139,7 +139,10 @@ bool RenderList(const std::string& path, const PicList& list, std::vector<RleIma
     out[static_cast<size_t>(n)] = c.Image();
     done[static_cast<size_t>(n)] = true;
   };
-  for (const auto& [face, p] : list.portraits) {
+  for (const auto& entry : list.portraits) {
+    // Named, not bound: clang 14 lets no lambda capture a structured binding.
+    const int face = entry.first;
+    const PortraitSpec& p = entry.second;
     const Canvas rest = DrawFace(p, kEyesOpen, false);
     put(face, rest);
     auto cut = [&](const Canvas& from, const ArtRect& r) { return from.Cut(r.x - p.fx, r.y - p.fy, r.w, r.h); };
