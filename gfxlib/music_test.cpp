@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -437,25 +438,49 @@ TEST_F(MusicTest, SongsEndOrComeRound) {
   EXPECT_EQ(MusStat(st), 0) << "stopped";
 }
 
+// The song numbers the programs start, and whether they start them looping
+// (mode 1) or once.
+const struct GameSong {
+  uint16_t n;
+  int16_t mode;
+} kGameSongs[] = {
+    {0, 1},  {1, 0},  {2, 0},  {4, 0},  {6, 0},  {8, 1},  {12, 0}, {13, 0}, {15, 0}, {16, 0}, {19, 0},
+    {20, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}, {26, 1}, {50, 0}, {51, 0}, {52, 0}, {54, 0},
+};
+
+uint32_t Dword(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b.at(at + i));
+  return v;
+}
+
 TEST_F(MusicTest, TheGameSongsAllPlay) {
   const std::string game = ReadFileBytes(std::string(GAME_DIR) + "/MIREL.MUS");
   if (game.empty()) GTEST_SKIP() << "the game folder has no MIREL.MUS yet";
   WriteFileBytes("MIREL.MUS", game);
   ASSERT_EQ(Load(true), 1);
   ASSERT_GE(OpenMus("MIREL"), 0);
-  ASSERT_GE(Music.head.SongCount, 4);
+  ASSERT_GT(Music.head.SongCount, 54);
   for (uint16_t n = 0; n < Music.head.SongCount; ++n) EXPECT_EQ(PlayMus(n, 0), 1) << n;
   EXPECT_EQ(PlayMus(Music.head.SongCount, 0), 0);
   CloseMus();
-  // Each of the first songs sounds from its start and is a song of its own.
-  std::vector<uint64_t> seen;
-  for (uint16_t n = 0; n < 4; ++n) {
-    const std::vector<int16_t> v = Render(n, 0, 2000);
-    EXPECT_GT(Peak(v, 0, v.size() / 4), 1000) << "song " << n << " starts with sound";
-    EXPECT_GT(Peak(v, v.size() / 2, v.size()), 1000) << "song " << n << " goes on";
+  // Every number a program starts is a piece of its own: a song no other
+  // number names, marked to loop when it is started looping, lasting more
+  // than a jingle, and sounding through the driver from its start.
+  std::map<uint32_t, uint16_t> songAt;
+  std::map<uint64_t, uint16_t> heard;
+  for (const GameSong& g : kGameSongs) {
+    const uint32_t at = Dword(game, Music.head.SongTab + 4u * g.n);
+    EXPECT_TRUE(songAt.emplace(at, g.n).second) << "song " << g.n << " is song " << songAt[at] << " too";
+    const uint8_t* head = reinterpret_cast<const uint8_t*>(game.data()) + at;
+    EXPECT_EQ(head[4] & 1, g.mode) << "song " << g.n << "'s loop mark";
+    const double seconds = (head[14] | head[15] << 8) * ((head[2] | head[3] << 8) / 256.0) / 1165;
+    EXPECT_GT(seconds, 20) << "song " << g.n;
+    const std::vector<int16_t> v = Render(g.n, g.mode, 1500);
+    EXPECT_GT(Peak(v, 0, v.size() / 3), 1000) << "song " << g.n << " starts with sound";
+    EXPECT_GT(Peak(v, v.size() * 2 / 3, v.size()), 1000) << "song " << g.n << " goes on";
     const uint64_t h = Hash(v);
-    for (uint64_t o : seen) EXPECT_NE(o, h) << "song " << n;
-    seen.push_back(h);
+    EXPECT_TRUE(heard.emplace(h, g.n).second) << "song " << g.n << " sounds as song " << heard[h];
   }
 }
 
