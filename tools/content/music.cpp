@@ -6,8 +6,10 @@
 // The register bytes: the modulator's 0x20 0x40 0x60 0x80 0xE0, the
 // carrier's five, then 0xC0 (feedback and connection).
 //
-// songs.txt: "count N" (song numbers 0..N-1), "default K" (numbers without
-// a song of their own play song K), and "song K <file>" lines.
+// songs.txt: "count N" (song numbers 0..N-1), "song K <file>" lines and
+// "unused <numbers>" lines (numbers or ranges a-b that no program plays;
+// they get one shared silent song). Every number below N is one or the
+// other, and no file serves two numbers: each song number is its own piece.
 //
 // A song file: "tempo <quarters a minute>", optionally "loop" (marks a song
 // meant to come round), and "voice <0..8> <notes>" lines; the lines of one
@@ -21,13 +23,17 @@
 //   v<0..15>        loudness (15 loudest); q<1..8> a note sounds q eighths of its length
 //   [ ... ]<n>      the part between the brackets n times
 //   |               a bar line, for the eye
-// Voices shorter than the longest end with a rest, so all come round together.
+// Voices shorter than the longest end with a rest, so all come round together;
+// in a song meant to loop every voice must be as long as the others, so that
+// it comes round without a seam.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +282,10 @@ bool CompileSong(const std::string& path, const Library& lib, MusSongDesc* song)
     longest = std::max(longest, outs[static_cast<size_t>(v)].steps);
   }
   if (longest == 0) return Fail(path, "the song has no length");
+  if (loop)
+    for (auto& [v, text] : voices)
+      if (outs[static_cast<size_t>(v)].steps != longest)
+        return Fail(path, "voice " + std::to_string(v) + " is shorter than the song: it would not loop seamlessly");
   song->voices.clear();
   for (VoiceOut& o : outs) {
     for (uint32_t left = longest - o.steps; left > 0;) {
@@ -293,14 +303,38 @@ bool CompileSong(const std::string& path, const Library& lib, MusSongDesc* song)
   return true;
 }
 
+// Reads "a" or "a-b" into [*lo, *hi].
+bool ReadRange(const std::string& t, int* lo, int* hi) {
+  char* end = nullptr;
+  *lo = *hi = static_cast<int>(strtol(t.c_str(), &end, 10));
+  if (end == t.c_str()) return false;
+  if (*end == '-') {
+    const char* from = end + 1;
+    *hi = static_cast<int>(strtol(from, &end, 10));
+    if (end == from) return false;
+  }
+  return !*end && *lo >= 0 && *lo <= *hi && *hi < 1024;
+}
+
+// The song of the numbers that no program plays: one silent bar.
+MusSongDesc SilentSong() {
+  MusSongDesc song;
+  song.voices = {MusRestFor(kWhole)};
+  song.stepFp = MusStepFp(120);
+  song.lengthSteps = kWhole;
+  return song;
+}
+
 int BuildMusic(const std::string& source, const std::string& outDir) {
   Library lib;
   if (!ReadInstruments(source + "/instruments.txt", &lib)) return 1;
   const std::string index = source + "/songs.txt";
   std::ifstream in(index);
   if (!in) return Fail(index, "cannot read"), 1;
-  int count = -1, fallback = -1;
+  int count = -1;
   std::map<int, std::string> files;
+  std::map<std::string, int> numberOf;
+  std::set<int> unused;
   std::string line;
   for (int no = 1; std::getline(in, line); ++no) {
     std::istringstream ls(StripComment(line));
@@ -309,32 +343,50 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
     const std::string at = index + ":" + std::to_string(no);
     int k = -1;
     if (what == "count" && ls >> count && count > 0 && count <= 1024) continue;
-    if (what == "default" && ls >> fallback && fallback >= 0) continue;
     std::string file;
     if (what == "song" && ls >> k >> file && k >= 0 && k < 1024) {
+      if (files.count(k) || unused.count(k)) return Fail(at, "song " + std::to_string(k) + " twice"), 1;
+      if (numberOf.count(file))
+        return Fail(at, file + " is song " + std::to_string(numberOf[file]) + " already: every number is its own piece"), 1;
       files[k] = file;
+      numberOf[file] = k;
       continue;
     }
-    return Fail(at, "count, default or song expected"), 1;
+    if (what == "unused") {
+      std::string t;
+      bool any = false;
+      while (ls >> t) {
+        int lo = 0, hi = 0;
+        if (!ReadRange(t, &lo, &hi)) return Fail(at, "a number or a range a-b expected, not " + t), 1;
+        for (int n = lo; n <= hi; ++n) {
+          if (files.count(n) || unused.count(n)) return Fail(at, "song " + std::to_string(n) + " twice"), 1;
+          unused.insert(n);
+        }
+        any = true;
+      }
+      if (any) continue;
+    }
+    return Fail(at, "count, song or unused expected"), 1;
   }
   if (count < 0) count = files.empty() ? 0 : files.rbegin()->first + 1;
   if (files.empty() || files.rbegin()->first >= count) return Fail(index, "songs outside count"), 1;
-  if (fallback >= 0 && !files.count(fallback)) return Fail(index, "the default is no song"), 1;
-  std::map<std::string, uint16_t> made;
-  std::map<int, uint16_t> byNumber;
+  if (!unused.empty() && *unused.rbegin() >= count) return Fail(index, "unused numbers outside count"), 1;
   for (auto& [k, file] : files) {
-    if (!made.count(file)) {
-      MusSongDesc song;
-      if (!CompileSong(source + "/" + file, lib, &song)) return 1;
-      made[file] = static_cast<uint16_t>(lib.desc.songs.size());
-      lib.desc.songs.push_back(song);
-    }
-    byNumber[k] = made[file];
+    MusSongDesc song;
+    if (!CompileSong(source + "/" + file, lib, &song)) return 1;
+    lib.desc.songs.push_back(song);
+  }
+  uint16_t silent = 0;
+  if (!unused.empty()) {
+    silent = static_cast<uint16_t>(lib.desc.songs.size());
+    lib.desc.songs.push_back(SilentSong());
   }
   for (int k = 0; k < count; ++k) {
-    auto it = byNumber.find(k);
-    if (it == byNumber.end() && fallback < 0) return Fail(index, "song " + std::to_string(k) + " has no file and there is no default"), 1;
-    lib.desc.songTable.push_back(it != byNumber.end() ? it->second : byNumber[fallback]);
+    auto it = files.find(k);
+    if (it == files.end() && !unused.count(k))
+      return Fail(index, "song " + std::to_string(k) + " has no piece of its own (nor is it marked unused)"), 1;
+    lib.desc.songTable.push_back(it != files.end()
+        ? static_cast<uint16_t>(std::distance(files.begin(), it)) : silent);
   }
   const std::string out = outDir + "/MIREL.MUS";
   if (!WriteMusFile(out, lib.desc)) return Fail(out, "cannot write"), 1;
