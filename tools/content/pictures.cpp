@@ -142,7 +142,7 @@ bool RenderList(const std::string& path, const PicList& list, std::vector<RleIma
   for (const auto& entry : list.portraits) {
     // Named, not bound: clang 14 lets no lambda capture a structured binding.
     const int face = entry.first;
-    const PortraitSpec& p = entry.second;
+    const PortraitDesc& p = entry.second;
     const Canvas rest = DrawFace(p, kEyesOpen, false);
     put(face, rest);
     auto cut = [&](const Canvas& from, const ArtRect& r) { return from.Cut(r.x - p.fx, r.y - p.fy, r.w, r.h); };
