@@ -198,7 +198,7 @@ TEST_F(ChainRunTest, AMissingNextProgramEndsTheChainQuietly) {
 // hand-over wrote it.
 TEST_F(ChainRunTest, AHandOverCutShortIsRolledBackByTheNextProgram) {
   for (int step = 1; step <= 7; ++step) {
-    StgSlotSpec s6 = MakeStgSlot(14, 0, 5, "MIREL DEMO");
+    StgSlotDesc s6 = MakeStgSlot(14, 0, 5, "MIREL DEMO");
     s6.state.MouseOn = 1;  // the hand-over writes 0 here ("-K") and NextProg 0
     Lay("VUNA.bin", s6);
     const std::string before = ReadFileBytes("MIREL.STG");

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // Every slot at update 0: Story 0, Location 0, every record FillRec(0).
 void WriteFreshFile() {
-  StgFileSpec desc;
+  StgFileDesc desc;
   for (int n = 0; n < kStgSlots; ++n) {
     desc.slots[n] = MakeStgSlot(0, 0, 0, "CHURN TEST");
     for (int l = 0; l < kMaxLocRecs; ++l) FillRec(&desc.slots[n].locs[l], 0);
@@ -81,7 +81,9 @@ int CheckEverySlot() {
       const LocFlags* r = reinterpret_cast<const LocFlags*>(ImgBuf + kStateLen + 1 + kLocRecSize * l);
       int k = RecUpdate(*r);
       EXPECT_GE(k, 0) << "record " << l << " is no update's";
-      if (l == s->Location) EXPECT_EQ(k, static_cast<uint16_t>(s->Story)) << "block and record of its Location";
+      if (l == s->Location) {
+        EXPECT_EQ(k, static_cast<uint16_t>(s->Story)) << "block and record of its Location";
+      }
     }
     EXPECT_EQ(s->Hp, s->Story);
     if (n == kWorkSlot) slot6 = static_cast<uint16_t>(s->Story);
