@@ -217,9 +217,11 @@ void GetPal(int first, int count, uint8_t* rgb) {
 
 intptr_t Init(int mode) {
   if (mode == 19) {
-    // A program that follows another finds the screen in mode 19 already:
-    // picture and palette are kept.
-    if (VgaBiosMode() != 0x13) VgaBiosSetMode(0x13);
+    // Setting the mode, as the BIOS does, also when the screen is in mode 19
+    // already (a program that follows another): display memory cleared, the
+    // default palette, the display on. Until then the last program's picture
+    // stays up.
+    VgaBiosSetMode(0x13);
     S.mode = 19;
   } else if (mode == 18 && g_planarTest) {
     S.mode = 18;

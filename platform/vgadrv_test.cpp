@@ -29,6 +29,22 @@ struct DrvFixture : ::testing::Test {
   void TearDown() override { VgaDrvReset(); }
 };
 
+// The mode set is the BIOS's, also when mode 19 is already on: memory
+// cleared, the default palette, the display on.
+TEST_F(DrvFixture, ModeSetStartsFromAClearScreen) {
+  MachineState& m = Machine();
+  memset(m.vram, 77, sizeof m.vram);
+  memset(m.dac, 0, sizeof m.dac);
+  Call(9, {});
+  ASSERT_EQ(m.displayOn, 0);
+  ASSERT_EQ(Call(0, {19}), 19);
+  EXPECT_EQ(m.mode, 0x13);
+  EXPECT_EQ(m.displayOn, 1);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(m.vram[i], 0) << i;
+  const uint8_t white[3] = {63, 63, 63};
+  EXPECT_EQ(memcmp(m.dac + 15 * 3, white, 3), 0) << "the default palette";
+}
+
 // Blocks that reach past any edge of a virtual screen stay inside its
 // buffer (the sanitizer build catches any stray byte), and only the pixels
 // inside are drawn.

@@ -102,6 +102,7 @@ struct Seen {
   int32_t sqnLength = -1;
   bool cycle = false;     // the colour-cycle table is built from MainPal
   bool dissolve = false;  // the dissolve order is a permutation
+  bool blank = false;     // display memory all colour 0, the display on
 };
 
 bool IsPermutation() {
@@ -131,6 +132,8 @@ Seen Look() {
   if (s.sqn) s.sqnLength = DosSize(SqnFile);
   s.cycle = memcmp(PalCycle.Tab[0], MainPal + 3 * kCycleFirst, 3 * kCycleCount) == 0;
   s.dissolve = IsPermutation();
+  s.blank = Machine().displayOn != 0 &&
+            std::all_of(Machine().vram, Machine().vram + 64000, [](uint8_t b) { return b == 0; });
   return s;
 }
 
@@ -433,6 +436,32 @@ TEST_F(ChainTest, EveryMainRunsTheScriptOnceOnAReadyMachine) {
     ResetGfxForTest();
     EXPECT_EQ(FarLiveCount(), 0) << m.name;
     WriteGameFiles();
+  }
+}
+
+TEST_F(ChainTest, TheModeSetClearsWhatTheLastProgramLeft) {
+  // The program before ended on a picture faded to black, or with the
+  // display switched off, still in mode 19: the mode set clears display
+  // memory, so the main palette brings back none of the old picture.
+  for (const MainKind& m : kMains) {
+    for (bool displayOff : {false, true}) {
+      WriteSlot6(base);
+      if (m.kind == ChapKind::kEnding) {
+        remove("MOV0.PIC");
+        remove("FRG0.PIC");
+        remove("MIREL.DRA");
+      }
+      g_plan = ScriptPlan{};
+      MachineState& mc = Machine();
+      mc.mode = 0x13;
+      for (int i = 0; i < 64000; ++i) mc.vram[i] = static_cast<uint8_t>(i % 251 + 1);
+      memset(mc.dac, 0, sizeof mc.dac);
+      mc.displayOn = displayOff ? 0 : 1;
+      EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), 0) << m.name;
+      EXPECT_TRUE(g_seen.blank) << m.name << (displayOff ? ", display off" : ", faded to black");
+      EXPECT_TRUE(g_seen.dac) << m.name;
+      WriteGameFiles();
+    }
   }
 }
 
