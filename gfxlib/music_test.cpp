@@ -175,10 +175,11 @@ TEST_F(MusicTest, TicksPaceBusyWaitsOnTheVirtualClock) {
     int polls = 0;
     while (GetTick() - t0 < c.ticks) ++polls;
     const uint64_t us = ClockNowUs() - us0;
-    // Each poll that saw no change moved the clock on by one tick.
+    // A loop of polls that see no change moves the clock on a tick at a
+    // time, and ends on the tick it waits for.
     EXPECT_NEAR(static_cast<double>(us), c.ticks * 1e6 / 1165.0, 1e6 / 1165.0 + 1)
         << c.ticks;
-    EXPECT_LE(polls, static_cast<int>(c.ticks) + 1);
+    EXPECT_LE(polls, (static_cast<int>(c.ticks) + 1) * kMusSpinReads);
   }
   // A wait on the clock by milliseconds agrees with the rate MusOp8 assumes.
   const uint32_t t0 = GetTick();

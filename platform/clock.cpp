@@ -2,14 +2,18 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/machine.h"
 
 namespace {
 int g_virtual = -1;          // -1: not yet decided
 uint64_t g_virtUs = 0;
 uint64_t g_wallStartNs = 0;
 ClockWaitHook g_waitHooks[kClockMaxWaitHooks];
+ClockDueFn g_dueFns[kClockMaxWaitHooks];
 int g_waitHookCount = 0;
 bool g_inHooks = false;
 
@@ -24,6 +28,19 @@ void AfterWait() {
   g_inHooks = false;
 }
 
+// The earliest time a hook has work; never from inside the hooks (their own
+// waits do not run them).
+uint64_t HooksDue() {
+  uint64_t due = kClockNever;
+  if (g_inHooks) return due;
+  for (int i = 0; i < g_waitHookCount; ++i)
+    if (g_dueFns[i]) {
+      const uint64_t d = g_dueFns[i]();
+      if (d < due) due = d;
+    }
+  return due;
+}
+
 bool Virtual() {
   if (g_virtual < 0) {
     const char* e = getenv("MIREL_VIRTUAL_CLOCK");
@@ -32,11 +49,20 @@ bool Virtual() {
   return g_virtual != 0;
 }
 
-void SleepNs(uint64_t ns) {
+uint64_t WallStartNs() {
+  if (!g_wallStartNs) g_wallStartNs = HostNowNs();
+  return g_wallStartNs;
+}
+
+// Sleeps on the wall clock until clock time us.
+void SleepUntil(uint64_t us) {
+  const uint64_t ns = WallStartNs() + us * 1000;
   timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
-  while (nanosleep(&ts, &ts) != 0) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }
+
+uint64_t NextTickUs(uint64_t now) { return ClockTickStartUs(ClockTickOf(now) + 1); }
 }  // namespace
 
 uint64_t HostNowNs() {
@@ -50,24 +76,47 @@ bool ClockIsVirtual() { return Virtual(); }
 
 uint64_t ClockNowUs() {
   if (Virtual()) return g_virtUs;
-  if (!g_wallStartNs) g_wallStartNs = HostNowNs();
-  return (HostNowNs() - g_wallStartNs) / 1000;
+  const uint64_t start = WallStartNs();  // before the reading it is taken from
+  return (HostNowNs() - start) / 1000;
 }
 
-void ClockIdle() {
+void ClockIdle() { ClockIdleUntil(kClockNever); }
+
+void ClockIdleUntil(uint64_t latestUs, const std::atomic<uint32_t>* wake, uint32_t seen) {
   if (Virtual()) {
-    // Jump to the next tick boundary of the 1165 Hz counter.
-    uint64_t tick = g_virtUs * kTickRate / 1000000 + 1;
-    uint64_t next = (tick * 1000000 + kTickRate - 1) / kTickRate;
+    const uint64_t next = NextTickUs(g_virtUs);
     g_virtUs = next > g_virtUs ? next : g_virtUs + 1;
   } else {
-    // Sleep to the next tick boundary (at most one tick, 0.86 ms), so a
-    // busy wait wakes about once a tick.
-    uint64_t now = ClockNowUs();
-    uint64_t next = ((now * kTickRate / 1000000 + 1) * 1000000 + kTickRate - 1) / kTickRate;
-    SleepNs((next > now ? next - now : 1) * 1000 + 20000);
+    const uint64_t now = ClockNowUs();
+    uint64_t until = now + kClockIdleMaxUs;
+    if (latestUs < until) until = latestUs;
+    const uint64_t due = HooksDue();
+    if (due < until) until = due;
+    // What the poll waits for is already there (a key that finds the
+    // buffer full, say): no faster than the ticks.
+    if (until <= now) until = NextTickUs(now);
+    if (wake && wake->load() == seen)
+      MachineWaitWord(wake, seen, (until - now) * 1000);
+    else if (!wake)
+      SleepUntil(until);
   }
   AfterWait();
+}
+
+void ClockSleepUntilUs(uint64_t us) {
+  if (Virtual()) {
+    if (us > g_virtUs) g_virtUs = us;
+    AfterWait();
+    return;
+  }
+  do {
+    const uint64_t now = ClockNowUs();
+    uint64_t until = us;
+    const uint64_t due = HooksDue();
+    if (due < until) until = due > now ? due : now + 200;  // a hook behind its time
+    if (until > now) SleepUntil(until);
+    AfterWait();
+  } while (ClockNowUs() < us);
 }
 
 void ClockDelayMs(uint32_t ms) { ClockAdvanceUs(static_cast<uint64_t>(ms) * 1000); }
@@ -75,22 +124,21 @@ void ClockDelayMs(uint32_t ms) { ClockAdvanceUs(static_cast<uint64_t>(ms) * 1000
 void ClockAdvanceUs(uint64_t us) {
   if (Virtual()) {
     g_virtUs += us;
+    AfterWait();
   } else {
-    const uint64_t slice = 5000;  // the hook runs every 5 ms of a long sleep
-    for (; us > slice; us -= slice) {
-      SleepNs(slice * 1000);
-      AfterWait();
-    }
-    SleepNs(us * 1000);
+    ClockSleepUntilUs(ClockNowUs() + us);
   }
-  AfterWait();
 }
 
-bool ClockAddWaitHook(ClockWaitHook fn) {
+bool ClockAddWaitHook(ClockWaitHook fn, ClockDueFn due) {
   if (!fn) return false;
   for (int i = 0; i < g_waitHookCount; ++i)
-    if (g_waitHooks[i] == fn) return true;
+    if (g_waitHooks[i] == fn) {
+      g_dueFns[i] = due;
+      return true;
+    }
   if (g_waitHookCount >= kClockMaxWaitHooks) return false;
+  g_dueFns[g_waitHookCount] = due;
   g_waitHooks[g_waitHookCount++] = fn;
   return true;
 }
@@ -98,8 +146,13 @@ bool ClockAddWaitHook(ClockWaitHook fn) {
 void ClockRemoveWaitHook(ClockWaitHook fn) {
   for (int i = 0; i < g_waitHookCount; ++i) {
     if (g_waitHooks[i] != fn) continue;
-    for (int k = i + 1; k < g_waitHookCount; ++k) g_waitHooks[k - 1] = g_waitHooks[k];
-    g_waitHooks[--g_waitHookCount] = nullptr;
+    for (int k = i + 1; k < g_waitHookCount; ++k) {
+      g_waitHooks[k - 1] = g_waitHooks[k];
+      g_dueFns[k - 1] = g_dueFns[k];
+    }
+    --g_waitHookCount;
+    g_waitHooks[g_waitHookCount] = nullptr;
+    g_dueFns[g_waitHookCount] = nullptr;
     return;
   }
 }

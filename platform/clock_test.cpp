@@ -50,6 +50,9 @@ TEST_F(ClockHooks, EveryKindOfWaitRunsEachHookOnceInOrder) {
       {"idle poll", [] { ClockIdle(); }},
       {"delay", [] { ClockDelayMs(30); }},
       {"advance", [] { ClockAdvanceUs(5); }},
+      {"sleep", [] { ClockSleepUntilUs(ClockNowUs() + 700); }},
+      {"sleep already over", [] { ClockSleepUntilUs(0); }},
+      {"input idle", [] { ClockIdleUntil(ClockNowUs() + 10); }},
   };
   for (const Case& c : cases) {
     g_log.clear();
@@ -96,6 +99,18 @@ TEST_F(ClockHooks, HooksThatWaitOrLeave) {
   g_log.clear();
   ClockIdle();
   EXPECT_EQ(g_log, "wa");
+}
+
+TEST(Clock, VirtualSleepsAndIdlesLandOnTheirTime) {
+  ResetMachineForTest();
+  ClockSleepUntilUs(123456);
+  EXPECT_EQ(ClockNowUs(), 123456u);
+  ClockSleepUntilUs(1000);
+  EXPECT_EQ(ClockNowUs(), 123456u) << "a time passed: no step back";
+  ClockIdle();
+  EXPECT_EQ(ClockNowUs(), ClockTickStartUs(ClockTickOf(123456) + 1)) << "the next tick";
+  for (uint64_t t : {0ull, 1ull, 582ull, 1165ull, 99999ull})
+    EXPECT_EQ(ClockTickOf(ClockTickStartUs(t)), t) << "a tick starts on its own tick";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct InputScriptRec {
   uint64_t idleLimitMs = kDefaultIdleLimitMs;
   bool idling = false;      // inside a stretch of polls that found nothing
   uint64_t idleSinceUs = 0;
+  uint32_t inputSeen = 0;   // the window's input serial when the last poll began
   bool givingUp = false;
 };
 InputScriptRec InputScript;
@@ -169,6 +170,9 @@ void LoadFromEnv() {
 
 void InputPump() {
   if (!InputScript.envChecked) LoadFromEnv();
+  // Read before the poll looks, so input that comes after the look cuts the
+  // idle sleep short.
+  InputScript.inputSeen = Machine().inputSerial.load();
   bool delivered = false;
   while (InputScript.next < InputScript.events.size()) {
     const InputEvent& e = InputScript.events[InputScript.next];
@@ -213,7 +217,19 @@ void InputIdle() {
     InputScript.idling = false;
     DosExit(kInputGiveUpExit);
   }
-  ClockIdle();
+  // Asleep until the next input: the window's (it wakes us), the script's
+  // next event, or the end of the guard's stretch.
+  uint64_t latest = kClockNever;
+  if (pending) {
+    const uint64_t at = InputScript.events[InputScript.next].atUs;
+    latest = at > InputScript.baseUs ? at - InputScript.baseUs : 0;
+  } else if (limitMs && !Machine().frontEnd) {
+    latest = InputScript.idleSinceUs + limitMs * 1000 + 1;
+  }
+  if (Machine().frontEnd)
+    ClockIdleUntil(latest, &Machine().inputSerial, InputScript.inputSeen);
+  else
+    ClockIdleUntil(latest);
 }
 
 bool InputScriptSetText(const std::string& text, std::string* err) {

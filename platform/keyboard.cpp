@@ -67,6 +67,7 @@ bool BiosPushKey(uint16_t word) {
     m.kbBuf[tw] = word;
     if (m.kbTail.compare_exchange_weak(t, Next(tw))) break;
   }
+  MachineInputArrived();
   return true;
 }
 

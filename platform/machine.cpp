@@ -1,7 +1,12 @@
 #include "platform/machine.h"
 
+#include <linux/futex.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -78,4 +83,26 @@ int MachineCreateShared(MachineState** out) {
   PowerOn(static_cast<MachineState*>(p));
   *out = static_cast<MachineState*>(p);
   return fd;
+}
+
+// The words are std::atomic<uint32_t>, which has the layout of a plain
+// 32-bit word; the block is shared, so the futex is not a private one.
+static_assert(sizeof(std::atomic<uint32_t>) == 4);
+
+bool MachineWaitWord(const std::atomic<uint32_t>* w, uint32_t seen, uint64_t timeoutNs) {
+  timespec ts{static_cast<time_t>(timeoutNs / 1000000000ull),
+              static_cast<long>(timeoutNs % 1000000000ull)};
+  long r = syscall(SYS_futex, reinterpret_cast<const uint32_t*>(w), FUTEX_WAIT, seen, &ts,
+                   nullptr, 0);
+  return !(r != 0 && errno == ETIMEDOUT);
+}
+
+void MachineWakeWord(std::atomic<uint32_t>* w) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(w), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+void MachineInputArrived() {
+  MachineState& m = Machine();
+  m.inputSerial.fetch_add(1);
+  MachineWakeWord(&m.inputSerial);
 }

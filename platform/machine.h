@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-enum : uint32_t { kMachineMagic = 0x4C45524D, kMachineVersion = 1 };
+enum : uint32_t { kMachineMagic = 0x4C45524D, kMachineVersion = 2 };
 
 // One FM register write, stamped with the monotonic host clock (ns), so the
 // front end's synthesiser can play it at the time it was made.
@@ -65,6 +65,10 @@ struct MachineState {
   std::atomic<uint8_t> stateWriteBusy;  // a state-file write is in progress
   std::atomic<uint32_t> screenshotSerial;
   std::atomic<uint32_t> runningPid;     // the program of the chain that runs now
+
+  // ---- Waking a sleeper (MachineWaitWord / MachineWakeWord) ----
+  std::atomic<uint32_t> inputSerial;    // bumped by the window for every key or mouse change
+  std::atomic<uint32_t> frameWaiters;   // the window sleeps on frameSerial
 };
 
 // The machine of this process: the shared block named by the environment
@@ -76,3 +80,12 @@ bool MachineIsShared();
 void MachineReset();
 // Creates a shared block for a front end; returns its descriptor or -1.
 int MachineCreateShared(MachineState** out);
+
+// Sleeping on a word of the block, across the processes that map it: waits
+// until *w no longer holds `seen`, a wake, or timeoutNs (at most); false on
+// the timeout. MachineWakeWord wakes every sleeper on w.
+bool MachineWaitWord(const std::atomic<uint32_t>* w, uint32_t seen, uint64_t timeoutNs);
+void MachineWakeWord(std::atomic<uint32_t>* w);
+// Input arrived from the window: the serial moves on and a program asleep
+// in an input poll wakes.
+void MachineInputArrived();

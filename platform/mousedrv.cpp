@@ -133,4 +133,5 @@ void MouseDrvInput(int16_t x, int16_t y, uint16_t buttons) {
     }
   }
   m.mouseButtons = buttons;
+  MachineInputArrived();
 }

@@ -35,6 +35,8 @@ struct MusDrvRec {
   uint64_t startUs;   // when entry 0 ran
   bool haveLast;
   uint32_t lastTick;  // the last count returned
+  uint16_t sameReads; // reads in a row that found it unchanged
+  bool tickWatched;   // the counter was read since the last wait
 
   uint8_t* buf;       // from MdSetBuf
   uint16_t A, N12;
@@ -55,7 +57,7 @@ struct MusDrvRec {
 };
 MusDrvRec g_md;
 
-uint64_t TickOf(uint64_t us) { return us * kTickRate / 1000000; }
+uint64_t TickOf(uint64_t us) { return ClockTickOf(us); }
 
 uint32_t Ticks(uint64_t now) { return static_cast<uint32_t>(TickOf(now) - TickOf(g_md.startUs)); }
 
@@ -291,7 +293,39 @@ void Stop(uint64_t t) {
 
 // The player catches up after each wait of the program.
 void AfterWait() {
+  g_md.tickWatched = false;
   if (g_md.playing || g_md.fading) Update(ClockNowUs());
+}
+
+// When the driver next has work while the program sleeps: the player's next
+// event, the next step of a fade, and the next tick when the program reads
+// the counter in its loop.
+uint64_t DueUs() {
+  uint64_t due = kClockNever;
+  if (!g_md.started) return due;
+  const uint64_t now = ClockNowUs();
+  if (g_md.tickWatched) due = ClockTickStartUs(ClockTickOf(now) + 1);
+  if (g_md.playing) {
+    bool any = false;
+    for (const Voice& v : g_md.v) {
+      if (v.active && v.nextUs < due) due = v.nextUs;
+      if (v.keyOn && v.offUs < due) due = v.offUs;
+      any = any || v.active || v.keyOn;
+    }
+    if (!any) due = now;  // the song's end, to be handled at once
+  }
+  if (g_md.fading) {
+    const uint64_t d = g_md.fadeTo > g_md.fadeFrom ? g_md.fadeTo - g_md.fadeFrom
+                                                    : g_md.fadeFrom - g_md.fadeTo;
+    uint64_t at = g_md.fadeStartUs + g_md.fadeLenUs;
+    if (d > 0 && now >= g_md.fadeStartUs) {
+      const uint64_t k = d * (now - g_md.fadeStartUs) / g_md.fadeLenUs + 1;
+      const uint64_t step = g_md.fadeStartUs + (k * g_md.fadeLenUs + d - 1) / d;
+      if (step < at) at = step;
+    }
+    if (at < due) due = at;
+  }
+  return due;
 }
 
 intptr_t Arg(const intptr_t* args, int nargs, int i) { return i < nargs ? args[i] : 0; }
@@ -340,7 +374,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       g_md.started = true;
       g_md.startUs = now;
       InitChip(now);
-      ClockAddWaitHook(AfterWait);
+      ClockAddWaitHook(AfterWait, DueUs);
       if (auto* avail = reinterpret_cast<int16_t*>(Arg(args, nargs, 0))) *avail = 1;
       return 1;
     }
@@ -379,12 +413,20 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       Update(now);
       uint32_t t = Ticks(now);
       if (g_md.haveLast && t == g_md.lastTick) {
-        // A poll that would spin: let the clock move on.
-        ClockIdle();
-        const uint64_t later = ClockNowUs();
-        Update(later);
-        t = Ticks(later);
+        if (++g_md.sameReads >= kMusSpinReads) {
+          // A loop that polls the counter: let the clock move on (to the
+          // next tick, which is what such a loop waits for).
+          g_md.sameReads = 0;
+          g_md.tickWatched = true;
+          ClockIdle();
+          const uint64_t later = ClockNowUs();
+          Update(later);
+          t = Ticks(later);
+        }
+      } else {
+        g_md.sameReads = 0;
       }
+      g_md.tickWatched = true;
       g_md.haveLast = true;
       g_md.lastTick = t;
       return static_cast<intptr_t>(t);
@@ -419,6 +461,20 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
     default:
       return 0;
   }
+}
+
+void MusDrvAwaitTick(uint32_t tick) {
+  if (!g_md.started) {
+    ClockIdle();
+    return;
+  }
+  const uint64_t now = ClockNowUs();
+  const uint32_t ahead = tick - Ticks(now);
+  // The ticks before the one waited for matter to no one.
+  g_md.tickWatched = false;
+  g_md.sameReads = 0;
+  if (ahead == 0 || ahead > 0x80000000u) return;  // reached (or a mark left behind)
+  ClockSleepUntilUs(ClockTickStartUs(ClockTickOf(now) + ahead));
 }
 
 void MusDrvReset() {

@@ -24,7 +24,9 @@
 //   5 MdStat (uint8_t status[6]): status words: +0 1 while a song plays,
 //     +2 the song's position in steps (low 16 bits), +4 the times it has
 //     come round to its beginning again. Result 1 while a song plays, else 0.
-//   6 MdTicks (): the tick counter, 32 bits.
+//   6 MdTicks (): the tick counter, 32 bits. Reading it never waits, but a
+//     loop that reads it unchanged again and again lets the clock move on to
+//     the next tick (the virtual clock jumps, the wall clock sleeps).
 //   7 (volume, transpose, 0, 0): master attenuation 0..63 added to every
 //     voice, and a transposition in semitones (signed) for notes from now.
 //     Result the previous attenuation.
@@ -71,6 +73,11 @@ enum : uint8_t {
   kMusEnd = 0xFF,
 };
 enum : int { kMusVoices = 9, kMusPtrWords = 12, kMusHeadBytes = 24 };
+// Reads of an unchanged tick counter in a row that make the driver take the
+// reader for a loop polling it (and move the clock on); fewer are straight-
+// line code (a wait's closing read, a mark set after a test) and cost no
+// time.
+enum : uint16_t { kMusSpinReads = 16 };
 enum : uint16_t { kMusStepsPerQuarter = 24 };
 
 // The offset part of the far address of a buffer (a normalised far pointer:
@@ -81,6 +88,14 @@ inline uint16_t MusBufOffset(const void* p) {
 }
 
 intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs);
+
+// What a program's busy wait for a known tick comes to: returns once the
+// tick counter reads `tick` (at once when it does, or when the tick lies
+// behind), the virtual clock jumping there and the wall clock sleeping until
+// then in one step (waking only for the player's events meanwhile). Not an
+// entry of the driver file: the machine's stand-in for the busy loop, which
+// still reads the counter after it.
+void MusDrvAwaitTick(uint32_t tick);
 
 // Tests: back to the state before the first MdInit.
 void MusDrvReset();

@@ -43,6 +43,26 @@ TEST_F(MusDrvTest, TicksCountFromTheStartCardOrNot) {
   EXPECT_LT(static_cast<uint32_t>(Md(6)), 1300u);
 }
 
+// Reading the counter never waits; only a loop of unchanged reads moves the
+// clock on, a tick at a time; a wait handed its tick ends exactly there.
+TEST_F(MusDrvTest, ReadsCostNoTimeAndAWaitEndsOnItsTick) {
+  ASSERT_EQ(Md(0, {0}), 1);
+  const uint64_t us0 = ClockNowUs();
+  for (int i = 0; i < kMusSpinReads; ++i) EXPECT_EQ(Md(6), 0);  // the first and its repeats
+  EXPECT_EQ(ClockNowUs(), us0) << "reads short of a spin";
+  EXPECT_EQ(Md(6), 1) << "the spin moves on to the next tick";
+  struct Case {
+    uint32_t ahead;  // the tick waited for, from the one now
+    uint32_t lands;  // where the counter stands afterwards
+  } cases[] = {{0, 0}, {1, 1}, {64, 64}, {576, 576}, {65472, 65472}, {0xFFFFFFFFu, 0}};
+  for (const Case& c : cases) {
+    const uint32_t t0 = static_cast<uint32_t>(Md(6));
+    MusDrvAwaitTick(t0 + c.ahead);
+    EXPECT_EQ(static_cast<uint32_t>(Md(6)) - t0, c.lands) << c.ahead;
+    EXPECT_EQ(ClockTickOf(ClockNowUs()) - ClockTickOf(0), t0 + c.lands) << "no further";
+  }
+}
+
 // Whatever bytes a song holds, its voices read only the song's data and
 // records: the buffer here is exactly as large as the song says, so the
 // address sanitizer sees any read past it.

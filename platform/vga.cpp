@@ -59,10 +59,16 @@ TickCaptureRec g_tickCap;
 
 void CheckTickCaptures() {
   TickCaptureRec& c = g_tickCap;
-  const uint64_t now = ClockNowUs() * kTickRate / 1000000;
+  const uint64_t now = ClockTickOf(ClockNowUs());
   for (; c.next < c.ticks.size() && c.ticks[c.next] <= now; ++c.next)
     VgaCaptureLastFrame(VgaTickCapturePath(c.path, c.ticks[c.next]).c_str());
   if (c.next >= c.ticks.size()) ClockRemoveWaitHook(CheckTickCaptures);
+}
+
+// A sleep on the wall clock wakes for the next capture.
+uint64_t NextTickCaptureUs() {
+  const TickCaptureRec& c = g_tickCap;
+  return c.next < c.ticks.size() ? ClockTickStartUs(c.ticks[c.next]) : kClockNever;
 }
 
 bool ParseTicks(const char* text, std::vector<uint32_t>* out) {
@@ -149,7 +155,7 @@ bool VgaCaptureAtTicks(const char* path, const char* ticks) {
   g_tickCap.path = path;
   g_tickCap.ticks = std::move(v);
   g_tickCap.next = 0;
-  if (!ClockAddWaitHook(CheckTickCaptures)) {
+  if (!ClockAddWaitHook(CheckTickCaptures, NextTickCaptureUs)) {
     g_tickCap = TickCaptureRec{};
     return false;
   }

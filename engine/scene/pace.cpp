@@ -13,12 +13,6 @@ PalCycleRec PalCycle;
 
 namespace {
 
-void WaitUntil(uint32_t mark) {
-  // GetTick moves the clock on by itself when a poll sees no change.
-  while (SceneTick() < mark) {
-  }
-}
-
 void SetCycleColours() { SetPal(PalCycle.Tab[PalCycle.Phase], kCycleCount, kCycleFirst); }
 
 void NextPhase() { PalCycle.Phase = static_cast<int16_t>((PalCycle.Phase + 1) % kCyclePhases); }
@@ -26,13 +20,13 @@ void NextPhase() { PalCycle.Phase = static_cast<int16_t>((PalCycle.Phase + 1) % 
 }  // namespace
 
 void WaitTick64() {
-  WaitUntil(PaceMark);
+  SceneWaitTick(PaceMark);
   PaceMark = SceneTick() + 64;
 }
 
 void Delay64(int16_t n) {
   PaceMark = SceneTick() + static_cast<uint16_t>(static_cast<uint16_t>(n) * 64u);
-  WaitUntil(PaceMark);
+  SceneWaitTick(PaceMark);
   PaceMark = SceneTick() + 64;
 }
 
@@ -42,7 +36,7 @@ void WaitFrame() {
     NextPhase();
     CycleMark = SceneTick() + 256;
   }
-  WaitUntil(FrameMark);
+  SceneWaitTick(FrameMark);
   FrameMark = SceneTick() + 128;
 }
 

@@ -15,35 +15,49 @@ TEST_F(PaceTest, WaitTick64KeepsStepsApartOnlyWhenWorkIsShort) {
   struct Case {
     uint32_t work;
     uint32_t gap;  // ticks from one return to the next
-  } cases[] = {{0, 64}, {10, 64}, {63, 64}, {100, 100}, {300, 300}};
+  } cases[] = {{0, 64}, {10, 64}, {63, 64}, {64, 64}, {65, 65}, {100, 100}, {300, 300}};
   for (const Case& c : cases) {
     WaitTick64();
     uint32_t t0 = NowTicks();
     Work(c.work);
     WaitTick64();
     uint32_t t1 = NowTicks();
-    EXPECT_NEAR(static_cast<double>(t1 - t0), c.gap, 2.0) << "work " << c.work;
-    EXPECT_NEAR(static_cast<double>(PaceMark), t1 + 64.0, 2.0) << "the next mark is 64 ahead";
+    EXPECT_EQ(t1 - t0, c.gap) << "work " << c.work;
+    EXPECT_EQ(PaceMark, t1 + 64) << "the next mark is 64 ahead";
   }
 }
 
-TEST_F(PaceTest, Delay64HoldsNUnitsOfSixteenBits) {
+// Every wait ends on its own tick: counts over many calls are the formulas'
+// exactly, with nothing lost to the reads that close each wait.
+TEST_F(PaceTest, WaitsAddUpToTheTick) {
   struct Case {
-    int16_t n;
-    uint32_t held;  // ticks the call takes
-  } cases[] = {{0, 0}, {1, 64}, {2, 128}, {9, 576}, {1023, 65472}, {1024, 0}, {1025, 64}};
+    const char* what;
+    void (*settle)();  // puts the marks where the first call finds them
+    void (*step)();
+    int calls;
+    uint32_t ticks;  // from the first call to the end of the last
+  } cases[] = {
+      {"WaitTick64", WaitTick64, [] { WaitTick64(); }, 100, 100 * 64},
+      {"Delay64(0)", WaitTick64, [] { Delay64(0); }, 100, 0},
+      {"Delay64(1)", WaitTick64, [] { Delay64(1); }, 100, 100 * 64},
+      {"Delay64(2)", WaitTick64, [] { Delay64(2); }, 100, 100 * 128},
+      {"Delay64(9)", WaitTick64, [] { Delay64(9); }, 10, 10 * 576},
+      {"Delay64(1023)", WaitTick64, [] { Delay64(1023); }, 1, 65472},
+      {"Delay64(1024): the product is 16 bits", WaitTick64, [] { Delay64(1024); }, 3, 0},
+      {"Delay64(1025)", WaitTick64, [] { Delay64(1025); }, 2, 2 * 64},
+      {"Delay64(9) then WaitTick64", WaitTick64, [] { Delay64(9), WaitTick64(); }, 5, 5 * (576 + 64)},
+      {"Delay64(2) then WaitTick64 twice", WaitTick64,
+       [] { Delay64(2), WaitTick64(), WaitTick64(); }, 20, 20 * (128 + 2 * 64)},
+      {"WaitFrame", WaitFrame, [] { WaitFrame(); }, 100, 100 * 128},
+      {"WaitFrames(4)", WaitFrame, [] { WaitFrames(4); }, 25, 100 * 128},
+  };
   for (const Case& c : cases) {
-    uint32_t t0 = NowTicks();
-    Delay64(c.n);
-    uint32_t t1 = NowTicks();
-    EXPECT_NEAR(static_cast<double>(t1 - t0), c.held, 3.0) << "n " << c.n;
-    EXPECT_NEAR(static_cast<double>(PaceMark), t1 + 64.0, 2.0) << "n " << c.n;
+    ResetPaceForTest();
+    c.settle();
+    const uint32_t t0 = NowTicks();
+    for (int i = 0; i < c.calls; ++i) c.step();
+    EXPECT_EQ(NowTicks() - t0, c.ticks) << c.calls << " x " << c.what;
   }
-  // A hold of 9 and the step after it: 9 x 64 + 64.
-  uint32_t t0 = NowTicks();
-  Delay64(9);
-  WaitTick64();
-  EXPECT_NEAR(static_cast<double>(NowTicks() - t0), 9 * 64 + 64, 3.0);
 }
 
 struct Rgb {
@@ -85,7 +99,7 @@ TEST_F(PaceTest, PaletteCycleRotatesBothGroupsOfFour) {
   EXPECT_EQ(Dac(136), loaded(137));
   EXPECT_EQ(Dac(139), loaded(136));
   EXPECT_EQ(Dac(143), loaded(140));
-  EXPECT_NEAR(static_cast<double>(CycleMark), NowTicks() + 256.0, 2.0);
+  EXPECT_EQ(CycleMark, NowTicks() + 256);
 }
 
 TEST_F(PaceTest, WalkFramesAre128ApartAndThePhaseMovesEvery256) {
@@ -93,17 +107,16 @@ TEST_F(PaceTest, WalkFramesAre128ApartAndThePhaseMovesEvery256) {
   InitPalCycleFrom(pal);
   WaitFrame();  // CycleMark 0: the phase moves on at once
   EXPECT_EQ(PalCycle.Phase, 1);
-  uint32_t t0 = NowTicks();
-  int advances = 0;
-  int16_t last = PalCycle.Phase;
-  for (int i = 0; i < 8; ++i) {
+  EXPECT_EQ(CycleMark, NowTicks() + 256);
+  const uint32_t t0 = NowTicks();
+  // Frames 128 apart: the phase moves on every second frame, on the tick
+  // its mark falls due.
+  for (int i = 1; i <= 12; ++i) {
     WaitFrame();
-    advances += PalCycle.Phase != last;
-    last = PalCycle.Phase;
+    EXPECT_EQ(NowTicks() - t0, 128u * i) << "frame " << i;
+    EXPECT_EQ(PalCycle.Phase, (1 + (i - 1) / 2) % 4) << "frame " << i;
+    EXPECT_EQ(FrameMark, NowTicks() + 128);
   }
-  EXPECT_NEAR(static_cast<double>(NowTicks() - t0), 8 * 128, 10.0);
-  EXPECT_GE(advances, 3) << "one phase per 256 ticks";
-  EXPECT_LE(advances, 4);
 }
 
 }  // namespace

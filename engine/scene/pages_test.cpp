@@ -118,7 +118,7 @@ TEST_F(PagesTest, PathMoveLeavesTheBackgroundBehindOneStepAUnit) {
   WaitTick64();
   uint32_t t0 = NowTicks();
   AnimPath(sprite.data(), steps.data(), static_cast<int16_t>(steps.size()));
-  EXPECT_NEAR(static_cast<double>(NowTicks() - t0), 5 * 64, 6.0);
+  EXPECT_EQ(NowTicks() - t0, 5u * 64);
   // The sprite's final place is x 60..67; blocks covered 40..67.
   for (int x = 40; x < 68; ++x) {
     for (int y = 60; y < 68; ++y) {

@@ -164,7 +164,7 @@ TEST_F(TalkSceneTest, FaceOnlyTurnShowsThePortraitAndHoldsNine) {
   WaitTick64();
   uint32_t t0 = NowTicks();
   ASSERT_EQ(PlayDlgScene(&bg_, &face_, 52, 2, nullptr, nullptr, nullptr, 0, 0), -1);
-  EXPECT_NEAR(static_cast<double>(NowTicks() - t0), 9 * 64, 4.0);
+  EXPECT_EQ(NowTicks() - t0, 9u * 64);
   std::vector<uint8_t> want = ExpectedScreen(pics_[kBg], -1, 0);
   for (int y = 182; y < 198; ++y)
     for (int x = 0; x < 320; ++x) want[y * 320 + x] = pics_[kBg].pix[y * 320 + x];

@@ -174,8 +174,22 @@ TEST_F(TalkTest, EveryCharacterHoldsTwoUnits) {
     WaitTick64();
     uint32_t t0 = NowTicks();
     ShowCaption(line.c_str(), c.eyes, c.mouth, PutImgT);
-    double took = NowTicks() - t0;
-    EXPECT_NEAR(took, 10 * 128 + 64 * c.steps, 48.0) << c.name;
+    EXPECT_EQ(NowTicks() - t0, 10u * 128 + 64u * c.steps) << c.name;
+  }
+}
+
+// A caption line of a cut-scene: the caption's own step, then a hold of 4
+// units a character.
+TEST_F(TalkTest, ACaptionLineTakesItsStepAndFourUnitsACharacter) {
+  ASSERT_EQ(InitAni(320, 200, 320, 200), -1);
+  for (int chars : {1, 7, 10, 20}) {
+    std::string line;
+    for (int i = 0; i < chars; ++i) line += B5("好");
+    WaitTick64();
+    const uint32_t t0 = NowTicks();
+    const int16_t c = DrawCaption(line.c_str());
+    Delay64(static_cast<int16_t>(4 * c));
+    EXPECT_EQ(NowTicks() - t0, 64u + 4u * 64 * chars) << chars << " characters";
   }
 }
 
