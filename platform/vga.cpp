@@ -108,7 +108,13 @@ void VgaBiosSetMode(uint8_t mode) {
 
 uint8_t VgaBiosMode() { return Machine().mode; }
 uint8_t* VgaMem() { return Machine().vram; }
-void VgaChanged() { Machine().frameSerial.fetch_add(1, std::memory_order_relaxed); }
+void VgaChanged() {
+  MachineState& m = Machine();
+  m.frameSerial.fetch_add(1);
+  // The window asleep until the picture changes is woken (one look at a
+  // shared word otherwise).
+  if (m.frameWaiters.load()) MachineWakeWord(&m.frameSerial);
+}
 
 void VgaSetDac(int first, int count, const uint8_t* rgb6) {
   MachineState& m = Machine();

@@ -2,12 +2,16 @@
 // programs of the chain replace one another.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -261,7 +265,48 @@ bool GlIsSoftware(SDL_Renderer* ren) {
          strstr(name, "Software Rasterizer");
 }
 
-bool OpenScreen(ScreenRec* s, const FrontEndOptions& o) {
+// Whether OpenGL here is drawn by the processor, asked of a child process,
+// so that the front end itself never loads the GL libraries (a software GL
+// brings some 40 MiB of code) when it will not use them: true when SDL's own
+// software renderer is the better choice (the GL one is software, or there
+// is none). Called before SDL is started in this process.
+bool PreferSoftwareRenderer() {
+  if (getenv("SDL_RENDER_DRIVER")) return false;  // the player chose
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    char answer = 'n';  // no accelerated renderer
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      SDL_Window* w = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+      SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+      if (r) answer = GlIsSoftware(r) ? 's' : 'h';
+    }
+    ssize_t n = write(fds[1], &answer, 1);
+    (void)n;
+    _exit(0);  // nothing of ours to tidy: the X connection goes with the process
+  }
+  close(fds[1]);
+  char answer = 'h';
+  ssize_t n;
+  while ((n = read(fds[0], &answer, 1)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return n == 1 && answer != 'h';
+}
+
+bool OpenScreen(ScreenRec* s, const FrontEndOptions& o, bool software) {
   s->square = o.squarePixels;
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -272,15 +317,12 @@ bool OpenScreen(ScreenRec* s, const FrontEndOptions& o) {
   s->win = SDL_CreateWindow("Mirel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!s->win) return false;
   SDL_SetWindowMinimumSize(s->win, kPicW, kPicH);
-  s->ren = SDL_CreateRenderer(s->win, -1,
-                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                  SDL_RENDERER_TARGETTEXTURE);
-  if (s->ren && !getenv("SDL_RENDER_DRIVER") && GlIsSoftware(s->ren)) {
-    // OpenGL drawn by the processor (no graphics driver, a virtual machine,
-    // Xvfb) costs several times what SDL's own software renderer does.
-    SDL_DestroyRenderer(s->ren);
-    s->ren = nullptr;
-  }
+  // OpenGL drawn by the processor (no graphics driver, a virtual machine,
+  // Xvfb) costs several times what SDL's own software renderer does.
+  if (!software)
+    s->ren = SDL_CreateRenderer(s->win, -1,
+                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                    SDL_RENDERER_TARGETTEXTURE);
   if (!s->ren) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s->ren = SDL_CreateRenderer(s->win, -1, SDL_RENDERER_SOFTWARE);
@@ -306,6 +348,62 @@ void CloseScreen(ScreenRec* s) {
   if (s->ren) SDL_DestroyRenderer(s->ren);
   if (s->win) SDL_DestroyWindow(s->win);
   *s = ScreenRec{};
+}
+
+// Wakes the window loop when the program changes the picture: a thread
+// asleep on the machine's frame serial, which pushes one event and then
+// sleeps until the loop has looked at the change.
+struct FrameWatchRec {
+  std::atomic<uint32_t> noticed{0};  // the serial the loop has looked at
+  std::atomic<bool> pushed{false};   // an event is on its way
+  std::atomic<bool> stop{false};
+  Uint32 eventType = 0;
+  std::thread thread;
+};
+
+void WatchFrames(FrameWatchRec* w) {
+  MachineState& m = Machine();
+  const uint64_t kNapNs = 500000000;  // a look now and then whatever happens
+  while (!w->stop.load()) {
+    const uint32_t serial = m.frameSerial.load();
+    const uint32_t noticed = w->noticed.load();
+    if (serial != noticed) {
+      if (!w->pushed.exchange(true)) {
+        SDL_Event e{};
+        e.type = w->eventType;
+        SDL_PushEvent(&e);
+      }
+      MachineWaitWord(&w->noticed, noticed, kNapNs);
+      continue;
+    }
+    // The program wakes us only while we say we sleep (VgaChanged).
+    m.frameWaiters.fetch_add(1);
+    if (m.frameSerial.load() == serial) MachineWaitWord(&m.frameSerial, serial, kNapNs);
+    m.frameWaiters.fetch_sub(1);
+  }
+}
+
+void StartFrameWatch(FrameWatchRec* w) {
+  w->eventType = SDL_RegisterEvents(1);
+  if (w->eventType == static_cast<Uint32>(-1)) return;
+  w->noticed.store(Machine().frameSerial.load());
+  w->thread = std::thread(WatchFrames, w);
+}
+
+void StopFrameWatch(FrameWatchRec* w) {
+  if (!w->thread.joinable()) return;
+  w->stop.store(true);
+  w->noticed.fetch_add(1);
+  MachineWakeWord(&w->noticed);
+  Machine().frameSerial.fetch_add(1);
+  MachineWakeWord(&Machine().frameSerial);
+  w->thread.join();
+}
+
+// The loop looked at the picture as of `serial`.
+void FramesNoticed(FrameWatchRec* w, uint32_t serial) {
+  w->pushed.store(false);
+  if (w->noticed.exchange(serial) != serial) MachineWakeWord(&w->noticed);
 }
 
 uint64_t FramePeriodNs(SDL_Window* win) {
@@ -373,6 +471,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   sigaction(SIGHUP, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  const bool software = PreferSoftwareRenderer();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
@@ -380,7 +479,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   }
   SDL_StopTextInput();  // keys are read by position; no input method wanted
   static ScreenRec screen;  // large: kept out of the stack
-  if (!OpenScreen(&screen, o)) {
+  if (!OpenScreen(&screen, o, software)) {
     fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
     CloseScreen(&screen);
     SDL_Quit();
@@ -407,9 +506,16 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   uint64_t period = FramePeriodNs(screen.win);
   uint64_t startNs = HostNowNs();
   uint64_t nextNs = startNs;
+  // The loop sleeps until an event, a changed picture (the watcher's event)
+  // or, at the longest, kLookMs, for the chain's end and the quit timer.
+  const int kLookMs = 100;
+  static FrameWatchRec watch;
+  StartFrameWatch(&watch);
+  uint32_t shownSerial = m.frameSerial.load() - 1;  // the first picture is due
   for (;;) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e, &screen, &chain, opts);
+    while (SDL_PollEvent(&e))
+      if (e.type != watch.eventType || !watch.eventType) HandleEvent(e, &screen, &chain, opts);
     uint64_t now = HostNowNs();
     if (!chain.quitting && (g_signalQuit || (o.quitAfterMs > 0 &&
                                              now - startNs >= uint64_t(o.quitAfterMs) * 1000000ull)))
@@ -417,19 +523,31 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     ChainQuitStep(&chain, m, now);
     if (ChainPoll(&chain)) break;
     if (!audio.dev) FmRingDiscard(m);
+    const uint32_t serial = m.frameSerial.load();
+    FramesNoticed(&watch, serial);
     // No faster than the display: vsync holds the present back where there
     // is one; the frame clock does where there is none, however often
     // input wakes the loop.
-    if (FrameDue(&nextNs, now, period) && FrameChanged(&screen, m)) {
-      Draw(&screen, m);
-      SDL_RenderPresent(screen.ren);
+    const bool pending = serial != shownSerial || screen.dirty;
+    if (pending && FrameDue(&nextNs, now, period)) {
+      shownSerial = serial;
+      if (FrameChanged(&screen, m)) {
+        Draw(&screen, m);
+        SDL_RenderPresent(screen.ren);
+      }
     }
+    int waitMs = kLookMs;
     now = HostNowNs();
-    if (nextNs > now) {
-      int waitMs = static_cast<int>((nextNs - now + 999999ull) / 1000000ull);
-      SDL_WaitEventTimeout(nullptr, waitMs);
+    if (serial != shownSerial || screen.dirty)
+      waitMs = nextNs > now ? static_cast<int>((nextNs - now + 999999ull) / 1000000ull) : 0;
+    if (o.quitAfterMs > 0 && !chain.quitting) {
+      const uint64_t quitNs = startNs + uint64_t(o.quitAfterMs) * 1000000ull;
+      const int toQuit = quitNs > now ? static_cast<int>((quitNs - now + 999999ull) / 1000000ull) : 0;
+      if (toQuit < waitMs) waitMs = toQuit;
     }
+    if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
   }
+  StopFrameWatch(&watch);
   m.runningPid.store(0);
   if (!RollBackStateFile(gameDir))
     fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");

@@ -10,15 +10,28 @@
 //                            headless run of the same keys ends on
 //   FECHAIN.bin bench MS [P] waits on the clock for MS ms, changing a colour
 //                            every P ms (default 50; 0 = a still picture)
+//   FECHAIN.bin hold MS [silent] a talk scene holding its picture for MS ms:
+//                            song 0 of MIREL.MUS playing (ADLIB.DRV and
+//                            MIREL.MUS in the folder), holds of 9 units one
+//                            after another; prints on stderr the ticks that
+//                            100 x WaitTick64, 100 x Delay64(2),
+//                            100 x Delay64(0) and 100 x WaitFrame took
+//   FECHAIN.bin menu MS      a menu waiting for input for MS ms: polls the
+//                            keyboard and the mouse, a still picture
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
 #include <cstdlib>
 #include <cstring>
 
+#include <cstdio>
+
+#include "engine/scene/pace.h"
+#include "gfxlib/music.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/mousedrv.h"
 #include "platform/program.h"
 #include "platform/vga.h"
 
@@ -75,6 +88,47 @@ int FeMain(int argc, char** argv) {
         VgaSetDac(1, 1, pal);
         nextCycle = ClockNowUs() + cycleUs;
       }
+    }
+    return 0;
+  }
+  if (strcmp(stage, "hold") == 0 && argc > 2) {
+    DrawPattern();
+    if (LoadMusDrv(1) != 1) return 7;
+    if ((argc < 4 || strcmp(argv[3], "silent") != 0) && OpenMus("MIREL") >= 0) PlayMus(0, 1);
+    struct Count {
+      const char* what;
+      void (*step)();
+      uint32_t want;
+    } counts[] = {
+        {"100 x WaitTick64", [] { WaitTick64(); }, 6400},
+        {"100 x Delay64(2)", [] { Delay64(2); }, 12800},
+        {"100 x Delay64(0)", [] { Delay64(0); }, 0},
+        {"100 x WaitFrame", [] { WaitFrame(); }, 12800},
+    };
+    for (const Count& c : counts) {
+      WaitTick64();
+      WaitFrame();
+      const uint32_t t0 = GetTick();
+      for (int i = 0; i < 100; ++i) c.step();
+      fprintf(stderr, "  %s: %u ticks (%u wanted)\n", c.what, GetTick() - t0, c.want);
+    }
+    const uint64_t end = ClockNowUs() + static_cast<uint64_t>(atoi(argv[2])) * 1000;
+    while (ClockNowUs() < end) Delay64(9);
+    StopMus();
+    CloseMus();
+    return 0;
+  }
+  if (strcmp(stage, "menu") == 0 && argc > 2) {
+    DrawPattern();
+    MouseDrvReset();
+    const uint64_t end = ClockNowUs() + static_cast<uint64_t>(atoi(argv[2])) * 1000;
+    while (ClockNowUs() < end) {
+      if (BiosKeyWaiting()) {
+        BiosReadKey();
+        continue;
+      }
+      int16_t x, y;
+      MouseDrvGetPos(&x, &y);
     }
     return 0;
   }
