@@ -20,10 +20,9 @@
 //                            keyboard and the mouse, a still picture
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <cstdio>
 
 #include "engine/scene/pace.h"
 #include "gfxlib/music.h"
