@@ -16,8 +16,10 @@ ClockWaitHook g_waitHooks[kClockMaxWaitHooks];
 ClockDueFn g_dueFns[kClockMaxWaitHooks];
 int g_waitHookCount = 0;
 bool g_inHooks = false;
+uint64_t g_waits = 0;
 
 void AfterWait() {
+  ++g_waits;
   if (g_inHooks || g_waitHookCount == 0) return;
   g_inHooks = true;
   // A copy, so a hook may remove itself (or add another) while they run.
@@ -158,3 +160,5 @@ void ClockRemoveWaitHook(ClockWaitHook fn) {
 }
 
 void ClockReset() { g_virtUs = 0; }
+
+uint64_t ClockWaits() { return g_waits; }

@@ -32,6 +32,9 @@ void ClockSleepUntilUs(uint64_t us);
 void ClockDelayMs(uint32_t ms);
 void ClockAdvanceUs(uint64_t us);
 void ClockReset();               // tests: virtual time back to 0
+// The waits made so far (idle polls, sleeps, delays), so a caller can tell
+// whether anything waited between two of its own.
+uint64_t ClockWaits();
 // Hooks called after every wait (an idle poll, a sleep, a delay; on the
 // wall clock also whenever a long sleep wakes for a hook's due work), in the
 // order they were added, so work that runs in the background on the

@@ -27,6 +27,9 @@ struct InputEvent {
 };
 
 enum : uint64_t { kDefaultIdleLimitMs = 600000 };
+// Empty polls in a row, each waiting at most a tick, before a loop counts as
+// waiting for input (more than any bounded poll of the game's loops takes).
+enum : uint32_t { kInputPollsBeforeSleep = 64 };
 
 struct InputScriptRec {
   bool envChecked = false;
@@ -37,6 +40,8 @@ struct InputScriptRec {
   bool idling = false;      // inside a stretch of polls that found nothing
   uint64_t idleSinceUs = 0;
   uint32_t inputSeen = 0;   // the window's input serial when the last poll began
+  uint32_t idleRun = 0;     // empty polls in a row with no other wait between
+  uint64_t waitsAfterIdle = 0;  // ClockWaits() when the last of them ended
   bool givingUp = false;
 };
 InputScriptRec InputScript;
@@ -191,7 +196,10 @@ void InputPump() {
   }
 }
 
-void InputActive() { InputScript.idling = false; }
+void InputActive() {
+  InputScript.idling = false;
+  InputScript.idleRun = 0;
+}
 
 void InputIdle() {
   uint64_t now = ClockNowUs();
@@ -217,10 +225,16 @@ void InputIdle() {
     InputScript.idling = false;
     DosExit(kInputGiveUpExit);
   }
-  // Asleep until the next input: the window's (it wakes us), the script's
-  // next event, or the end of the guard's stretch.
+  // A loop that does nothing but poll sleeps until the next input: the
+  // window's (it wakes us), the script's next event, or the end of the
+  // guard's stretch. A poll among other work (a key looked at between two
+  // timed steps, a held button polled a few times) waits no more than a tick.
+  if (ClockWaits() != InputScript.waitsAfterIdle) InputScript.idleRun = 0;
+  ++InputScript.idleRun;
   uint64_t latest = kClockNever;
-  if (pending) {
+  if (InputScript.idleRun <= kInputPollsBeforeSleep) {
+    latest = 0;
+  } else if (pending) {
     const uint64_t at = InputScript.events[InputScript.next].atUs;
     latest = at > InputScript.baseUs ? at - InputScript.baseUs : 0;
   } else if (limitMs && !Machine().frontEnd) {
@@ -230,6 +244,7 @@ void InputIdle() {
     ClockIdleUntil(latest, &Machine().inputSerial, InputScript.inputSeen);
   else
     ClockIdleUntil(latest);
+  InputScript.waitsAfterIdle = ClockWaits();
 }
 
 bool InputScriptSetText(const std::string& text, std::string* err) {

@@ -48,8 +48,11 @@ void InputScriptInstall();
 // function calls it first (through the poll hook); it loads the script
 // named by the environment the first time.
 void InputPump();
-// A poll found nothing: lets the clock move (ClockIdle) and applies the
-// guard.
+// A poll found nothing: lets the clock move and applies the guard. The
+// virtual clock moves on a tick; on the wall clock the first polls of a run
+// (with no other wait between them) sleep to the next tick, and once the run
+// is long the program sleeps until input can have come (the window's,
+// which wakes it, or the script's next event).
 void InputIdle();
 // A poll found something: the stretch of nothing ends.
 void InputActive();

@@ -222,6 +222,11 @@ intptr_t Init(int mode) {
     // default palette, the display on. Until then the last program's picture
     // stays up.
     VgaBiosSetMode(0x13);
+    // The palette last set is gone with it: reading colours back gives the
+    // default palette's, not what an earlier program set.
+    uint8_t six[768];
+    VgaGetDac(0, 256, six);
+    for (int i = 0; i < 768; ++i) S.pal8[i] = static_cast<uint8_t>(six[i] << 2 | six[i] >> 4);
     S.mode = 19;
   } else if (mode == 18 && g_planarTest) {
     S.mode = 18;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/drvif.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/vga.h"
@@ -34,15 +35,20 @@ struct DrvFixture : ::testing::Test {
 TEST_F(DrvFixture, ModeSetStartsFromAClearScreen) {
   MachineState& m = Machine();
   memset(m.vram, 77, sizeof m.vram);
-  memset(m.dac, 0, sizeof m.dac);
-  Call(9, {});
+  uint8_t dim[768];
+  memset(dim, 3, sizeof dim);  // 6-bit 0 on the card: black, as the default colour 0
+  Call(VdSetPal, {0, 256, P(dim)});
+  Call(VdScrOff, {});
   ASSERT_EQ(m.displayOn, 0);
-  ASSERT_EQ(Call(0, {19}), 19);
+  ASSERT_EQ(Call(VdInit, {19}), 19);
   EXPECT_EQ(m.mode, 0x13);
   EXPECT_EQ(m.displayOn, 1);
   for (int i = 0; i < 64000; ++i) ASSERT_EQ(m.vram[i], 0) << i;
   const uint8_t white[3] = {63, 63, 63};
   EXPECT_EQ(memcmp(m.dac + 15 * 3, white, 3), 0) << "the default palette";
+  uint8_t back[3] = {9, 9, 9};
+  Call(VdGetPal, {0, 1, P(back)});
+  EXPECT_EQ(back[0], 0) << "colour 0 reads as the default's black, not as last set";
 }
 
 // Blocks that reach past any edge of a virtual screen stay inside its
