@@ -46,10 +46,10 @@ std::string FindInDir(const std::string& dir, const std::string& name);
 std::vector<std::string> SplitWords(const std::string& s);
 // The program and its words: --start when given; else the launcher when
 // the game folder has one; else the first chapter in keyboard mode with the
-// launch token of the working slot (read by the state dump tool beside the
-// game folder). -1 with words in *argv, 0 with a message in *err.
-int ResolveStart(const FrontEndOptions& o, const std::string& gameDir,
-                 const std::string& buildDir, std::vector<std::string>* argv,
+// launch token of the working slot (read from the game folder's MIREL.STG
+// by the game's own state-file reader). -1 with words in *argv, 0 with a
+// message in *err.
+int ResolveStart(const FrontEndOptions& o, const std::string& gameDir, std::vector<std::string>* argv,
                  std::string* err);
 
 enum : int { kWorkingSlot = 6 };

@@ -1,13 +1,15 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "engine/data/imgbuf.h"
+#include "engine/data/stg.h"
 #include "platform/frontend/frontend.h"
 
 const char* const kLauncherName = "MIREL.bin";
@@ -133,52 +135,28 @@ std::string FindInDir(const std::string& dir, const std::string& name) {
 }
 
 namespace {
-// Runs the state dump tool for the launch token of the working slot.
-bool ReadLaunchToken(const std::string& tool, const std::string& gameDir, std::string* token) {
-  if (access(tool.c_str(), X_OK) != 0) return false;
-  std::string stg = FindInDir(gameDir, "MIREL.STG");
-  if (stg.empty()) return false;
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return false;
-  }
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    if (chdir(gameDir.c_str()) != 0) _exit(127);
-    std::string slot = std::to_string(kWorkingSlot);
-    execl(tool.c_str(), tool.c_str(), stg.c_str(), slot.c_str(), "--token", (char*)nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (;;) {
-    ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    if (out.size() < 4096) out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;  // reaped by the system (SIGCHLD ignored)
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  size_t nl = out.find('\n');
-  if (nl != std::string::npos) out.resize(nl);
-  if (SplitWords(out).size() < 2) return false;  // a token has two words or more
-  *token = out;
+// The launch token of the working slot, read in the game folder by the
+// game's own state-file reader with the checks every program makes.
+bool ReadLaunchToken(const std::string& gameDir, std::string* token) {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd) || chdir(gameDir.c_str()) != 0) return false;
+  std::vector<uint8_t> scratch(kSlotScratch);
+  SetImgBuf(scratch.data(), static_cast<uint32_t>(scratch.size()));
+  InitStgSizes();
+  bool ok = OpenStgFile() && ReadStgSlot(kWorkSlot);
+  const char* field = reinterpret_cast<const char*>(scratch.data() + kTokenOfs);
+  ok = ok && memchr(field, '\0', kTokenLen) != nullptr;
+  std::string read = ok ? field : "";
+  CloseStgFile();
+  SetImgBuf(nullptr, 0);
+  if (chdir(cwd) != 0) return false;
+  if (!ok || SplitWords(read).size() < 2) return false;  // a token has two words or more
+  *token = read;
   return true;
 }
 }  // namespace
 
-int ResolveStart(const FrontEndOptions& o, const std::string& gameDir,
-                 const std::string& buildDir, std::vector<std::string>* argv,
+int ResolveStart(const FrontEndOptions& o, const std::string& gameDir, std::vector<std::string>* argv,
                  std::string* err) {
   argv->clear();
   if (!o.start.empty()) {
@@ -195,7 +173,7 @@ int ResolveStart(const FrontEndOptions& o, const std::string& gameDir,
   }
   std::string token;
   if (FindInDir(gameDir, kFirstChapterName).empty() ||
-      !ReadLaunchToken(buildDir + "/tools/stgdump/stgdump", gameDir, &token)) {
+      !ReadLaunchToken(gameDir, &token)) {
     *err = std::string("no launcher in ") + gameDir +
            " and no launch token to start the first chapter; give --start \"PROG ARGS\"";
     return 0;

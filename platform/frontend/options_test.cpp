@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "platform/frontend/frontend.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/writers.h"
 
 namespace {
 int Parse(std::vector<const char*> args, FrontEndOptions* o, std::string* err) {
@@ -74,26 +75,23 @@ void MakeExecutable(const std::string& path, const std::string& text) {
 }
 
 TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
+  enum Stg { kNoStg, kGoodStg, kDamagedSlot };
   struct Case {
     const char* name;
     const char* start;
-    bool launcher, chapter, tool, stg;
-    const char* tokenLine;  // what the dump tool prints
+    bool launcher, chapter;
+    Stg stg;
+    const char* token;  // of the working slot
     std::vector<std::string> want;  // empty: failure
-    bool reaped = false;  // SIGCHLD ignored: the tool's exit cannot be collected
   };
   const Case cases[] = {
-      {"start option wins", "VUNC.bin -M X Y", true, true, true, true, "A B",
-       {"VUNC.bin", "-M", "X", "Y"}},
-      {"launcher", "", true, true, true, true, "A B", {"MIREL.bin"}},
-      {"first chapter", "", false, true, true, true, "HERO OF MIREL",
-       {"VUNA.bin", "-K", "HERO", "OF", "MIREL"}},
-      {"no dump tool", "", false, true, false, true, "A B", {}},
-      {"no state file", "", false, true, true, false, "A B", {}},
-      {"no first chapter", "", false, false, true, true, "A B", {}},
-      {"a one-word token is no token", "", false, true, true, true, "ALONE", {}},
-      {"a tool whose exit cannot be collected gives no token (and no hang)", "", false, true,
-       true, true, "A B", {}, true},
+      {"start option wins", "VUNC.bin -M X Y", true, true, kGoodStg, "A B", {"VUNC.bin", "-M", "X", "Y"}},
+      {"launcher", "", true, true, kGoodStg, "A B", {"MIREL.bin"}},
+      {"first chapter", "", false, true, kGoodStg, "HERO OF MIREL", {"VUNA.bin", "-K", "HERO", "OF", "MIREL"}},
+      {"no state file", "", false, true, kNoStg, "A B", {}},
+      {"a working slot that fails its check", "", false, true, kDamagedSlot, "A B", {}},
+      {"no first chapter", "", false, false, kGoodStg, "A B", {}},
+      {"a one-word token is no token", "", false, true, kGoodStg, "ALONE", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,23 +100,18 @@ TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
     mkdir(game.c_str(), 0755);
     if (c.launcher) MakeExecutable(game + "/mirel.BIN", "");
     if (c.chapter) MakeExecutable(game + "/VUNA.bin", "");
-    if (c.stg) WriteFileBytes(game + "/MIREL.STG", "x");
-    if (c.tool) {
-      mkdir(dir.File("tools").c_str(), 0755);
-      mkdir(dir.File("tools/stgdump").c_str(), 0755);
-      // Answers only the question the front end must ask.
-      MakeExecutable(dir.File("tools/stgdump/stgdump"),
-                     std::string("#!/bin/sh\n[ \"$1\" = MIREL.STG ] && [ \"$2\" = 6 ] && "
-                                 "[ \"$3\" = --token ] && [ -f MIREL.STG ] || exit 1\necho '") +
-                         c.tokenLine + "'\n");
+    if (c.stg != kNoStg) {
+      StgFileDesc desc;
+      desc.slots[6] = MakeStgSlot(14, 0, 0, c.token);
+      desc.slots[6].valid = c.stg == kGoodStg;
+      ASSERT_TRUE(WriteStgFile(desc, game + "/MIREL.STG"));
     }
     FrontEndOptions o;
     o.start = c.start;
     std::vector<std::string> argv;
     std::string err;
-    if (c.reaped) signal(SIGCHLD, SIG_IGN);
-    int r = ResolveStart(o, game, dir.path(), &argv, &err);
-    if (c.reaped) signal(SIGCHLD, SIG_DFL);
+    const std::string before = dir.path();
+    int r = ResolveStart(o, game, &argv, &err);
     if (c.want.empty()) {
       EXPECT_EQ(r, 0);
       EXPECT_FALSE(err.empty());
@@ -126,6 +119,9 @@ TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
       EXPECT_EQ(r, -1) << err;
       EXPECT_EQ(argv, c.want);
     }
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(std::string(cwd), before) << "the front end's folder stays";
   }
 }
 

@@ -417,13 +417,9 @@ uint64_t FramePeriodNs(SDL_Window* win) {
 
 int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   // SIGCHLD left ignored by whoever started us would have the system reap
-  // our children: neither the token tool's answer nor the chain's end could
-  // be read.
+  // our children: the chain's end could not be read.
   signal(SIGCHLD, SIG_DFL);
   std::string gameDir = AbsolutePath(FrontEndGameDir(o, selfPath));
-  std::string selfDir = selfPath.substr(0, selfPath.rfind('/') == std::string::npos
-                                                ? 0
-                                                : selfPath.rfind('/'));
   if (!RollBackStateFile(gameDir)) {
     fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be undone\n",
             gameDir.c_str());
@@ -431,7 +427,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   }
   std::vector<std::string> argv;
   std::string err;
-  if (!ResolveStart(o, gameDir, selfDir.empty() ? std::string(".") : selfDir, &argv, &err)) {
+  if (!ResolveStart(o, gameDir, &argv, &err)) {
     fprintf(stderr, "mirel: %s\n", err.c_str());
     return 1;
   }
