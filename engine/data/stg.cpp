@@ -15,14 +15,6 @@ int16_t StgHandle = -1;
 FileHead FileHeadStg;
 bool Slot6WriteFailed = false;
 
-uint8_t* ImgBuf = nullptr;
-uint32_t ImgBufSize = 0;
-
-void SetImgBuf(uint8_t* p, uint32_t size) {
-  ImgBuf = p;
-  ImgBufSize = p ? size : 0;
-}
-
 namespace {
 
 constexpr uint16_t kBlockBytes = kStateLen + 1;
