@@ -4,10 +4,10 @@
 // device's clock and the host's drift apart slowly; the resampler follows
 // the host clock so the music stays in step with the tick counter.
 #include <adplug/nemuopl.h>
-#include <adplug/nukedopl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/frontend/frontend.h"
@@ -22,22 +22,10 @@ constexpr double kJumpNs = 250e6;
 constexpr double kMaxSlew = 0.005;
 
 void ApplyWrite(void* ctx, uint16_t reg, uint8_t val) {
-  static_cast<CNemuopl*>(ctx)->write(reg & 0x1FF, val);
+  FmSynthRec* s = static_cast<FmSynthRec*>(ctx);
+  s->opl->write(reg & 0x1FF, val);
+  FmRestWrite(&s->rest, reg & 0x1FF, val, s->synthSamples);
 }
-
-// The emulator's chip record, to see whether it can sound at all. The
-// wrapper keeps its pointer private; naming a member in an explicit
-// instantiation is exempt from access checks, which gives us the member
-// pointer without touching the library's layout.
-struct ChipMember {
-  using type = opl3_chip* CNemuopl::*;
-  friend type ChipOf(ChipMember);
-};
-template <typename Tag, typename Tag::type M>
-struct ExposeMember {
-  friend typename Tag::type ChipOf(Tag) { return M; }
-};
-template struct ExposeMember<ChipMember, &CNemuopl::opl>;
 
 // The chip samples in a row that must be quiet before the chip may be left
 // alone, and what counts as quiet: an operator whose envelope is off gives
@@ -45,25 +33,75 @@ template struct ExposeMember<ChipMember, &CNemuopl::opl>;
 // stays within one step for each of its 36 operators.
 constexpr uint32_t kQuietRun = kOplRate;
 constexpr int kRestNoise = 36;
-// The emulator's envelope state "off" (reached when a release has run out,
-// and the state after a reset), and the envelope's silent attenuation.
-constexpr uint8_t kEgOff = 0;
-constexpr int16_t kEgSilent = 0x1FF;
 
-// True when no operator is keyed and every envelope is off: then nothing
-// is heard until a register write keys an operator. What still moves when
-// clocked (phases, the vibrato and tremolo counters, the envelope clock,
-// the noise) runs free of the music, and a key-on restarts the phase, so
-// not clocking the chip for a while is the same as a silent stretch that
-// was shorter.
-bool ChipAtRest(CNemuopl* c) {
-  const opl3_chip* chip = c->*ChipOf(ChipMember{});
-  if (!chip) return false;
-  for (const opl3_slot& sl : chip->slot)
-    if (sl.key != 0 || sl.eg_gen != kEgOff || sl.eg_rout != kEgSilent) return false;
+// The longest a release of rate 1 takes from full level to silence (96 dB):
+// 39.28 s; each step of the rate halves it (rate 15: 2.4 ms). The key
+// scale only makes a release faster, so this bounds every release; a tenth
+// more for safety.
+constexpr double kSlowestReleaseS = 39.28 * 1.1;
+
+uint64_t ReleaseSamples(uint8_t rate) {
+  if (rate == 0) return UINT64_MAX;
+  return static_cast<uint64_t>(kSlowestReleaseS * static_cast<double>(kOplRate) / static_cast<double>(1u << (rate - 1))) + 1;
+}
+
+// The channel (0..8) of an operator register's offset in its bank, and
+// which of the channel's two operators it is; false for the offsets of no
+// operator.
+bool OperatorOf(int offset, int* channel, int* op) {
+  if (offset < 0 || offset >= 0x16 || (offset & 7) > 5) return false;
+  *channel = (offset >> 3) * 3 + (offset & 7) % 3;
+  *op = (offset & 7) / 3;
   return true;
 }
 
+// Channel ch (0..17) releases from sample `now` at its operators' rates.
+void Release(FmRestRec* r, int ch, uint64_t now) {
+  uint64_t longest = 0;
+  for (int op = 0; op < 2; ++op) longest = std::max(longest, ReleaseSamples(r->release[ch * 2 + op]));
+  const uint64_t end = longest == UINT64_MAX ? UINT64_MAX : now + longest;
+  r->releaseEnd[ch] = std::max(r->releaseEnd[ch], end);
+}
+
+}  // namespace
+
+// What still moves when the chip is clocked (phases, the vibrato and
+// tremolo counters, the envelope clock, the noise) runs free of the music,
+// and a key-on restarts the phase, so not clocking a chip at rest for a
+// while is the same as a silent stretch that was shorter.
+void FmRestWrite(FmRestRec* r, uint16_t reg, uint8_t val, uint64_t now) {
+  const int bank = (reg >> 8) & 1, low = reg & 0xFF;
+  if (low >= 0x80 && low < 0x96) {
+    int channel, op;
+    if (!OperatorOf(low - 0x80, &channel, &op)) return;
+    const int ch = bank * 9 + channel;
+    r->release[ch * 2 + op] = val & 0x0F;
+    // A new rate for an envelope that may be releasing still.
+    if (!r->keyed[ch] && now < r->releaseEnd[ch]) Release(r, ch, now);
+  } else if (low >= 0xB0 && low <= 0xB8) {
+    const int ch = bank * 9 + (low - 0xB0);
+    const uint8_t on = (val >> 5) & 1;
+    if (r->keyed[ch] && !on) Release(r, ch, now);
+    r->keyed[ch] = on;
+  } else if (bank == 0 && low == 0xBD) {
+    // A rhythm key going off (or rhythm mode ending) releases operators of
+    // channels 6 to 8.
+    if ((r->rhythm & 0x20) && (r->rhythm & 0x3F & ~val) != 0)
+      for (int ch = 6; ch <= 8; ++ch) Release(r, ch, now);
+    r->rhythm = val;
+  } else if (bank == 0 && low == 0x08) {
+    r->csm = (val & 0x80) != 0;
+  }
+}
+
+bool FmRestAt(const FmRestRec& r, uint64_t now) {
+  if (r.csm || ((r.rhythm & 0x20) && (r.rhythm & 0x1F))) return false;
+  for (int ch = 0; ch < kOplChannels; ++ch)
+    if (r.keyed[ch] || now < r.releaseEnd[ch]) return false;
+  return true;
+}
+
+namespace {
 bool Quiet(const int16_t v[2]) { return std::abs(v[0]) <= kRestNoise && std::abs(v[1]) <= kRestNoise; }
 }  // namespace
 
@@ -105,6 +143,7 @@ bool FmSynthOpen(FmSynthRec* s, int devRate, int frames) {
   s->latencyNs = static_cast<uint64_t>(2.0 * frames * 1e9 / devRate) + 10000000ull;
   s->opl = new CNemuopl(kOplRate);
   s->opl->init();
+  s->rest = FmRestRec{};
   return true;
 }
 
@@ -141,7 +180,7 @@ void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uin
       s->prev[1] = s->cur[1];
       int taken = 0;
       if (s->playNs > 0)
-        taken = FmRingTake(m, static_cast<uint64_t>(s->playNs), ApplyWrite, s->opl);
+        taken = FmRingTake(m, static_cast<uint64_t>(s->playNs), ApplyWrite, s);
       if (taken) {
         s->idle = false;
         s->zeroRun = 0;
@@ -157,7 +196,7 @@ void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uin
           // Looked at once a quiet second, and again a tenth later while
           // an envelope is still running.
           if (m.fmTail.load(std::memory_order_acquire) == m.fmHead.load(std::memory_order_relaxed) &&
-              ChipAtRest(s->opl))
+              FmRestAt(s->rest, s->synthSamples))
             s->idle = true;
           else
             s->zeroRun = kQuietRun - kOplRate / 10;

@@ -273,3 +273,51 @@ TEST(FmSynthRender, SilentButNotAtRestKeepsSynthesising) {
   }
 }
 }  // namespace
+
+namespace {
+// The rest as the register writes tell it: keys of both banks and of the
+// rhythm instruments, releases at their rates (a rate written while a
+// release runs counts from then), the timer's keying.
+TEST(FmRest, FollowsKeysAndReleasesFromTheWrites) {
+  struct Write {
+    uint64_t at;
+    uint16_t reg;
+    uint8_t val;
+  };
+  const uint64_t rate15 = 2 * kOplRate / 100;   // well past a release of rate 15
+  const uint64_t rate1 = 40 * kOplRate;         // a release of rate 1 is not over yet
+  const struct {
+    const char* name;
+    std::vector<Write> writes;
+    uint64_t at;
+    bool rest;
+  } cases[] = {
+      {"a chip never keyed", {}, 0, true},
+      {"releases of rate 0 written at start-up leave it at rest", {{0, 0x80, 0x00}, {0, 0x83, 0x00}}, 0, true},
+      {"keyed", {{0, 0x83, 0x0F}, {0, 0xB0, 0x20}}, rate1 * 2, false},
+      {"keyed off, fast release over", {{0, 0x80, 0x0F}, {0, 0x83, 0x0F}, {0, 0xB0, 0x20}, {100, 0xB0, 0x00}},
+       100 + rate15, true},
+      {"keyed off, fast release not over", {{0, 0x80, 0x0F}, {0, 0x83, 0x0F}, {0, 0xB0, 0x20}, {100, 0xB0, 0x00}},
+       100, false},
+      {"the slower operator decides", {{0, 0x80, 0x01}, {0, 0x83, 0x0F}, {0, 0xB0, 0x20}, {0, 0xB0, 0x00}},
+       rate1, false},
+      {"release rate 0 never ends", {{0, 0xB0, 0x20}, {0, 0xB0, 0x00}}, UINT64_MAX - 1, false},
+      {"a slower rate written during the release",
+       {{0, 0x80, 0x0F}, {0, 0x83, 0x0F}, {0, 0xB0, 0x20}, {0, 0xB0, 0x00}, {10, 0x83, 0x01}}, 10 + rate15, false},
+      {"the second bank's channels", {{0, 0x188, 0x0F}, {0, 0x18B, 0x0F}, {0, 0x1B3, 0x20}}, rate1, false},
+      {"the second bank's release", {{0, 0x188, 0x0F}, {0, 0x18B, 0x0F}, {0, 0x1B3, 0x20}, {5, 0x1B3, 0x00}},
+       5 + rate15, true},
+      {"a rhythm key", {{0, 0xBD, 0x30}}, rate1, false},
+      {"rhythm keys without rhythm mode key nothing", {{0, 0xBD, 0x1F}}, 0, true},
+      {"a rhythm key released at rate 0 of channel 6",
+       {{0, 0x90, 0x0F}, {0, 0x93, 0x0F}, {0, 0xBD, 0x30}, {0, 0xBD, 0x20}}, rate1, false},
+      {"the timer keys every channel", {{0, 0x08, 0x80}}, rate1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FmRestRec r;
+    for (const Write& w : c.writes) FmRestWrite(&r, w.reg, w.val, w.at);
+    EXPECT_EQ(FmRestAt(r, c.at), c.rest);
+  }
+}
+}  // namespace

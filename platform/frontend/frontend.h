@@ -122,6 +122,25 @@ bool FrameDue(uint64_t* nextNs, uint64_t nowNs, uint64_t periodNs);
 enum : int { kOplRate = 49716 };
 
 class CNemuopl;
+
+// What the register writes say about the chip's envelopes: which channels
+// are keyed (the melodic channels of both register banks and the rhythm
+// instruments), each operator's release rate, and for each channel the chip
+// sample by which the release of its last key-off has surely run out. A
+// chip with nothing keyed and every release run out is at rest: nothing is
+// heard until the next key-on.
+enum : int { kOplChannels = 18, kOplOperators = 36 };
+struct FmRestRec {
+  uint8_t keyed[kOplChannels] = {};
+  uint8_t rhythm = 0;                    // register 0xBD: rhythm mode and its five keys
+  bool csm = false;                      // register 0x08 bit 7: the timer keys every channel
+  uint8_t release[kOplOperators] = {};   // release rate 0..15 (0: the level holds)
+  uint64_t releaseEnd[kOplChannels] = {};  // chip sample; UINT64_MAX: a release that never ends
+};
+// Follows one register write made at chip sample `now`.
+void FmRestWrite(FmRestRec* r, uint16_t reg, uint8_t val, uint64_t now);
+// True when at chip sample `now` nothing is keyed and every release has run out.
+bool FmRestAt(const FmRestRec& r, uint64_t now);
 struct FmSynthRec {
   CNemuopl* opl = nullptr;
   int devRate = 48000;
@@ -137,6 +156,7 @@ struct FmSynthRec {
   bool idle = false;
   uint32_t zeroRun = 0;       // chip samples in a row that were quiet
   uint64_t synthSamples = 0;  // chip samples made by the synthesis
+  FmRestRec rest;             // key-on and releases, followed from the writes
 };
 
 // Opens the chip for a device of devRate Hz that takes frames per callback.
