@@ -23,7 +23,11 @@ function(game_module name)
 endfunction()
 
 # game_tests(<name> <sources>... DEPS <libs>...)
+# Nothing when the build has no tests (MIREL_BUILD_TESTS off).
 function(game_tests name)
+  if(NOT MIREL_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(GT "" "" "DEPS" ${ARGN})
   add_executable(${name} ${GT_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

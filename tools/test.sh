@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# Builds everything, warnings as errors, with AddressSanitizer and UndefinedBehaviorSanitizer
 # twice, by gcc in build-asan/ and by clang in build-clang/ (the two
 # compilers' sanitizers catch different faults), and runs the whole test
 # suite in both. The clang build also runs every fuzz target for a few
 # seconds (MIREL_FUZZ_SECONDS; the README says how to run them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -G Ninja -DMIREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build-asan -G Ninja -DMIREL_SANITIZE=ON -DMIREL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 if ! command -v clang++ >/dev/null; then
   echo "test.sh: no clang++ here: the clang build and the fuzz targets did not run" >&2
   exit 1
 fi
-CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DMIREL_SANITIZE=ON -DMIREL_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DMIREL_SANITIZE=ON -DMIREL_FUZZ=ON -DMIREL_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-clang
 ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
