@@ -40,20 +40,20 @@ uint8_t* Align16(void* block) {
 int32_t ImageLength(int16_t fd) {
   int32_t size = DosSize(fd);
   if (size < kDrvTableBytes) return -1;
-  int32_t L = size - kDrvTableBytes;
-  if (L > kDrvMaxImage) return -1;
-  if (L < kDrvHeadBytes + 2) return -1;
-  return L;
+  int32_t imageLen = size - kDrvTableBytes;
+  if (imageLen > kDrvMaxImage) return -1;
+  if (imageLen < kDrvHeadBytes + 2) return -1;
+  return imageLen;
 }
 
 // Allocates the block, reads the image and checks its entry list. The image,
 // or null (nothing kept) on failure.
-uint8_t* LoadImage(int16_t fd, uint16_t L, int entries, void** blockOut) {
-  void* block = FarAlloc(static_cast<uint32_t>(L) + 24);
+uint8_t* LoadImage(int16_t fd, uint16_t imageLen, int entries, void** blockOut) {
+  void* block = FarAlloc(static_cast<uint32_t>(imageLen) + 24);
   if (!block) return nullptr;
   uint8_t* image = Align16(block);
-  ReadDrvFile(fd, image, L);
-  if (!DrvImageOk(image, L, entries)) {
+  ReadDrvFile(fd, image, imageLen);
+  if (!DrvImageOk(image, imageLen, entries)) {
     FarFree(block);
     return nullptr;
   }
@@ -71,10 +71,10 @@ int16_t ChkVgaDrvHead(int16_t fd, uint16_t id) {
   return ok ? -1 : 0;
 }
 
-void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t L) {
+void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t imageLen) {
   DosSeek(fd, 0, kSeekSet);
-  for (uint32_t done = 0; done < L;) {
-    uint32_t piece = L - done < 1024 ? L - done : 1024;
+  for (uint32_t done = 0; done < imageLen;) {
+    uint32_t piece = imageLen - done < 1024 ? imageLen - done : 1024;
     int32_t got = DosRead(fd, image + done, piece);
     if (got <= 0) {
       // A short file: what was not read stays as the allocation left it.
@@ -84,20 +84,20 @@ void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t L) {
   }
   uint8_t T[kDrvTableBytes] = {};
   DosRead(fd, T, sizeof T);
-  if (L <= kDrvHeadBytes) return;
+  if (imageLen <= kDrvHeadBytes) return;
   const uint8_t key = image[15];
-  for (uint32_t i = kDrvHeadBytes; i < L; ++i)
+  for (uint32_t i = kDrvHeadBytes; i < imageLen; ++i)
     image[i] = static_cast<uint8_t>(T[image[i]] - (i & 0xFF) - key);
 }
 
-bool DrvImageOk(const uint8_t* image, uint32_t L, int n) {
-  if (!image || L < kDrvHeadBytes) return false;
+bool DrvImageOk(const uint8_t* image, uint32_t imageLen, int n) {
+  if (!image || imageLen < kDrvHeadBytes) return false;
   for (int k = 0; k < n; ++k) {
     uint32_t at = kDrvHeadBytes + 2u * static_cast<uint32_t>(k);
-    if (at + 2 > L) return false;  // the list runs past the image
+    if (at + 2 > imageLen) return false;  // the list runs past the image
     uint16_t w = GetLe16(image + at);
     if (w == 0) return true;
-    if (w >= L) return false;      // an entry outside the image
+    if (w >= imageLen) return false;      // an entry outside the image
   }
   return true;
 }
@@ -126,20 +126,20 @@ int16_t LoadVgaDrv(int16_t mode) {
     DosClose(fd);
     return 0;
   }
-  int32_t L = ImageLength(fd);
-  if (L < 0) {
+  int32_t imageLen = ImageLength(fd);
+  if (imageLen < 0) {
     DosClose(fd);
     return 0;
   }
   void* block = nullptr;
-  uint8_t* image = LoadImage(fd, static_cast<uint16_t>(L), kVgaDrvEntries, &block);
+  uint8_t* image = LoadImage(fd, static_cast<uint16_t>(imageLen), kVgaDrvEntries, &block);
   DosClose(fd);
   if (!image) return 0;
   int i = VgaDrvList.count;
   VgaDrvList.mode[i] = static_cast<uint8_t>(mode);
   VgaDrvList.block[i] = block;
   VgaDrvList.image[i] = image;
-  VgaDrvList.len[i] = static_cast<uint16_t>(L);
+  VgaDrvList.len[i] = static_cast<uint16_t>(imageLen);
   VgaDrvList.count++;
   return -1;
 }
@@ -157,10 +157,10 @@ int16_t LoadMusDrvFile(int16_t kind) {
   bool ok = DosRead(fd, h, sizeof h) == static_cast<int32_t>(sizeof h) && h[0] == 'Q' &&
             h[1] == 'Z' && GetLe16(h + 4) == 0x1B57 && GetLe16(h + 6) == 0x308E && h[8] == 'M' &&
             h[9] == 'D' && GetLe16(h + 10) == 0xF1;
-  int32_t L = ok ? ImageLength(fd) : -1;
+  int32_t imageLen = ok ? ImageLength(fd) : -1;
   void* block = nullptr;
   uint8_t* image =
-      L >= 0 ? LoadImage(fd, static_cast<uint16_t>(L), kMusDrvEntries, &block) : nullptr;
+      imageLen >= 0 ? LoadImage(fd, static_cast<uint16_t>(imageLen), kMusDrvEntries, &block) : nullptr;
   DosClose(fd);
   if (!image) return 0;
   g_musBlock = block;

@@ -37,7 +37,7 @@ struct VgaDrvListRec {
   uint8_t mode[4];       // free places 0
   void* block[4];        // far block of each (freed by CloseGraph)
   uint8_t* image[4];     // the image inside the block, on a 16-byte boundary
-  uint16_t len[4];       // the image's length L
+  uint16_t len[4];       // the image's length (the file less its table)
 };
 extern VgaDrvListRec VgaDrvList;
 
@@ -51,8 +51,9 @@ int16_t LoadVgaDrv(int16_t mode);
 // Seeks to the start of fd and reads 16 bytes: -1 when the QzHead is a display
 // driver's with this id, else 0.
 int16_t ChkVgaDrvHead(int16_t fd, uint16_t id);
-// Reads the image (L bytes) and the table after it, and undoes the transform.
-void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t L);
+// Reads the image (imageLen bytes) and the table after it, and undoes the
+// transform.
+void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t imageLen);
 // The loading half of LoadMusDrv: kind 1 loads "ADLIB.DRV" and builds
 // MusDrvTab. 1 on success, 0 on failure (the table untouched then). Once a
 // music driver is loaded every further load fails without opening the
@@ -64,9 +65,9 @@ int16_t LoadMusDrvFile(int16_t kind);
 // entries at and after the stop keep what they held.
 void BuildDrvTab(DrvEntry* tab, int n, const uint8_t* image);
 
-// True when the image of L bytes holds its header and an entry list of at
+// True when the image of imageLen bytes holds its header and an entry list of at
 // most n words (through its 0 word) and every entry lies inside the image.
-bool DrvImageOk(const uint8_t* image, uint32_t L, int n);
+bool DrvImageOk(const uint8_t* image, uint32_t imageLen, int n);
 
 // ---- Calling entries ----------------------------------------------------------
 // Arguments are machine words: numbers, or pointers through DrvPtr.

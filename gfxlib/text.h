@@ -34,7 +34,7 @@ struct TextFontRec {
 };
 extern TextFontRec TextFont;
 
-// Step 6 of InitGraph: allocate the ASCII buffer and read glyphs 32..126 of
+// InitGraph's part: allocate the ASCII buffer and read glyphs 32..126 of
 // ASC8X14.FON, open CHIN16.FON, allocate the cache. -1 on success, 0 on any
 // failure (what was taken is given back then).
 int16_t LoadFonts();

@@ -31,9 +31,9 @@ int LaunchCheck(int argc, char** argv) {
   ChainFlag = 0;
   memset(&CurStg, 0, sizeof CurStg);
   memset(&CurLocFlags, 0, sizeof CurLocFlags);
-  // 1. The mode word and at least two token words.
+  // The mode word and at least two token words.
   if (argc < 4 || !argv || !argv[1]) return 1;
-  // 2. Rebuild the token, measured before it is copied into the field.
+  // Rebuild the token, measured before it is copied into the field.
   size_t len = 0;
   for (int i = 2; i < argc; ++i) {
     if (!argv[i]) return 1;
@@ -46,19 +46,19 @@ int LaunchCheck(int argc, char** argv) {
     if (i > 2) strcat(tok, " ");
     strcat(tok, argv[i]);
   }
-  // 3. The state file.
+  // The state file.
   if (!OpenStgFile()) return 1;
-  // 4. A scratch buffer for the first slot read.
+  // A scratch buffer for the first slot read.
   uint8_t* scratch = static_cast<uint8_t*>(FarAlloc(kStartScratch));
   if (!scratch) return Refuse(nullptr);
   SetImgBuf(scratch, kStartScratch);
-  // 5. Slot 6, every check byte verified.
+  // Slot 6, every check byte verified.
   if (!ReadStgSlot(kWorkSlot)) return Refuse(scratch);
-  // 6. The slot's token must equal the rebuilt one; a stored token without
+  // The slot's token must equal the rebuilt one; a stored token without
   // its NUL inside the field matches nothing.
   const char* stored = reinterpret_cast<const char*>(ImgBuf + TokenOfs);
   if (!memchr(stored, '\0', kTokenLen) || strcmp(stored, tok) != 0) return Refuse(scratch);
-  // 7. Take the state; the start-up scratch is given back.
+  // Take the state; the start-up scratch is given back.
   TakeStgState();
   SetImgBuf(nullptr, 0);
   FarFree(scratch);

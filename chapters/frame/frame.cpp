@@ -8,7 +8,7 @@ namespace {
 
 ChapterScript g_script = nullptr;
 
-// Steps 1 to 17 of every main: launch check, handlers, drivers, input mode,
+// The start-up of every main: launch check, handlers, drivers, input mode,
 // pictures, record files, tables. 0 when the program may go on, else the
 // exit code. A failure leaves what was opened; the handlers registered so
 // far still run.

@@ -19,7 +19,8 @@ namespace {
 
 constexpr uint16_t kBlockBytes = kStateLen + 1;
 
-// R as the program set it, kept within what a slot can hold.
+// The location record count as the program set it, kept within what a
+// slot can hold.
 int16_t RecCount() {
   if (StgLocCount < 1) return 1;
   return StgLocCount > kMaxLocRecs ? kMaxLocRecs : StgLocCount;

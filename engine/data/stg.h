@@ -111,7 +111,7 @@ extern StgState CurStg;          // the in-memory block with its check byte
 extern LocFlags CurLocFlags;     // record of the current Location
 extern int16_t StateLen;         // set by InitStgSizes
 extern int16_t TokenOfs;
-extern int16_t StgLocCount;      // R: 124, or 125 in story1 and VUNO
+extern int16_t StgLocCount;      // location records: 124, or 125 in story1 and VUNO
 extern int16_t StgHandle;        // MIREL.STG, opened at start-up
 extern FileHead FileHeadStg;
 // Set when a write to working slot 6 failed; the program then hands over to
