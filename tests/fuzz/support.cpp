@@ -43,7 +43,10 @@ void FuzzGameFile(const char* name) {
 }
 
 void FuzzFile(const char* name, const uint8_t* data, size_t size) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  // A new file each time: ext4 writes a file cut to length 0 and written
+  // again out to the disk when it is closed, at a few ms a run.
+  unlink(name);
+  std::ofstream f(name, std::ios::binary);
   f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
