@@ -145,6 +145,11 @@ int16_t WalkSite() {
 }
 
 int16_t RunSite() {
+  const int16_t counter = SiteHead.StepPeriod == 0 ? 0 : Random(SiteHead.StepPeriod);
+  return RunSiteFrom(counter);
+}
+
+int16_t RunSiteFrom(int16_t counter) {
   SetTileSize(static_cast<int16_t>(TileBanks.movBank.head.w), static_cast<int16_t>(TileBanks.movBank.head.h));
   if (CurStg.LeftFlag != 0) {
     if (CurStg.EntryIdx < 0 || CurStg.EntryIdx >= SiteHead.EntryCount || !SiteHead.EntryList) {
@@ -162,7 +167,7 @@ int16_t RunSite() {
             CurStg.HeroY);
     return 0;
   }
-  StepCounter = SiteHead.StepPeriod == 0 ? 0 : Random(SiteHead.StepPeriod);
+  StepCounter = counter;
   SetMousePos(160, 100);
   WaitTick64();
   CycleMark = SceneTick() + 256;

@@ -61,3 +61,6 @@ int16_t WalkSite();
 // entry index not below the entry count, or the hero's cell outside the grid
 // (a message says which).
 int16_t RunSite();
+// The same with the step counter starting at a given value instead of a
+// random one from 0 to StepPeriod - 1 (tools that try every start).
+int16_t RunSiteFrom(int16_t counter);
