@@ -187,3 +187,21 @@ bool StepWindow(StepDrawer drawer, int16_t hx, int16_t hy, int16_t* x, int16_t* 
   }
   return false;
 }
+
+bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
+  for (const auto& d : kDrawers) {
+    if (d.fn != drawer) continue;
+    switch (d.spec->note) {
+      case Note::kNone: return false;
+      case Note::kLeft: *dc = -1; *dr = 0; break;
+      case Note::kUpLeft: *dc = -1; *dr = -1; break;
+      case Note::kDownLeft: *dc = -1; *dr = 1; break;
+      case Note::kRight: *dc = 1; *dr = 0; break;
+      case Note::kUpRight: *dc = 1; *dr = -1; break;
+      case Note::kDownRight: *dc = 1; *dr = 1; break;
+    }
+    *evtA = d.spec->note <= Note::kDownLeft;
+    return true;
+  }
+  return false;
+}

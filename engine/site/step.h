@@ -37,6 +37,10 @@ int16_t StepAniRightOfs(AniFrame* frames, int16_t count);
 int16_t StepAniUp(AniFrame* frames, int16_t count);
 int16_t StepAniDown(AniFrame* frames, int16_t count);
 
+// The neighbour of the hero's cell whose event a drawer notes (EvtA when
+// *evtA, else EvtB); false for the drawers that note none.
+bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA);
+
 // Where a drawer's window lies on the screen for the hero at (hx, hy): for
 // tools that show what a step redraws. False for an unknown drawer.
 bool StepWindow(StepDrawer drawer, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h);

@@ -1,0 +1,342 @@
+// Content kind "sites": MIREL.GRD, MIREL.EGM and MIREL.KBD from the site
+// sources in content/sites/ (see tools/writers/sitesrc.h), after checking
+// the data: every key list is walked by the game's own walk, from its start
+// and with every start value of the step counter, and must end where its
+// source says; flags, pictures, tiles and sprites must exist; no event may
+// sit where an exit's step would meet it first.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/engflags.h"
+#include "engine/data/stg.h"
+#include "engine/site/evt.h"
+#include "engine/site/grd.h"
+#include "engine/site/site.h"
+#include "engine/site/walk.h"
+#include "gfxlib/music.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "tools/content/contentc.h"
+#include "tools/writers/bytesfile.h"
+#include "tools/writers/drv.h"
+#include "tools/writers/sitesrc.h"
+
+namespace {
+
+// What the picture lists give: the number of ZOV.PIC pictures and the tile
+// ids of the two banks.
+struct Banks {
+  int zovCount = 0;
+  int frgCount = 0;
+  int movCount = 0;
+};
+
+bool ReadText(const std::string& path, std::string* text) { return ReadBytesFile(path, text); }
+
+// "count N" of a picture list and "bank NAME W H COUNT STYLE" of tiles.txt.
+Banks ReadBanks(const std::string& pictures) {
+  Banks b;
+  std::string text;
+  if (ReadText(pictures + "/zov.txt", &text)) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream w(line);
+      std::string k;
+      int n;
+      if (w >> k && k == "count" && w >> n) b.zovCount = n;
+    }
+  }
+  if (ReadText(pictures + "/tiles.txt", &text)) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream w(line);
+      std::string k, name;
+      int tw, th, n;
+      if (w >> k >> name >> tw >> th >> n && k == "bank") {
+        if (name == "FRG0.PIC") b.frgCount = n;
+        if (name == "MOV0.PIC") b.movCount = n;
+      }
+    }
+  }
+  return b;
+}
+
+std::vector<std::string> SiteFiles(const std::string& dir) {
+  std::vector<std::string> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(0, 4, "site") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0)
+        files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// ---- The walk check ----------------------------------------------------------
+
+// The engine walks without a display: the drawers compose nothing while no
+// work pages exist, and time is the virtual clock of the music driver's
+// tick counter.
+bool StartHeadlessClock() {
+  ClockSetVirtual(true);
+  char tmpl[] = "/tmp/mirel-sites-XXXXXX";
+  char* dir = mkdtemp(tmpl);
+  if (!dir) return false;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return false;
+  DrvDesc mus;
+  mus.kind = "MD";
+  mus.id = 0xF1;
+  mus.entries = kMusDrvListEntries;
+  const std::string path = std::string(dir) + "/ADLIB.DRV";
+  bool ok = WriteDrvFile(path, mus) && chdir(dir) == 0 && LoadMusDrv(1) == 1;
+  if (chdir(cwd) != 0) ok = false;
+  unlink(path.c_str());
+  rmdir(dir);
+  return ok;
+}
+
+// A list that has run out and still has not ended the walk: after a long
+// stand the walk is ended as a quit, which the check reports.
+uint32_t g_standSince = 0;
+void StandGuard() {
+  if (KeyPos < KeyCount) {
+    g_standSince = 0;
+    return;
+  }
+  const uint32_t now = static_cast<uint32_t>(ClockNowUs() / 1000);
+  if (g_standSince == 0) g_standSince = now ? now : 1;
+  if (now - g_standSince > 60000) Machine().quitRequested.store(1);
+}
+
+struct WalkEnd {
+  std::string what;   // an event's name, "exit", or "nothing"
+  int16_t x = 0, y = 0;
+};
+
+WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis,
+                     const SiteSrcKeys& k, bool story, int16_t counter) {
+  CurStg = StgState{};
+  CurLocFlags = LocFlags{};
+  CurStg.Location = s.Location;
+  CurStg.Site = s.Site;
+  std::vector<int16_t> flags = s.Flags;
+  flags.insert(flags.end(), k.Flags.begin(), k.Flags.end());
+  for (int16_t f : flags)
+    if (uint8_t* p = FlagPtr(f)) *p = 1;
+  // The site as LoadSite leaves it.
+  std::vector<SiteEntry> entries;
+  for (const GrdEntry& e : g.Entries) entries.push_back(SiteEntry{e.X, e.Y, e.Move, {0, 0}});
+  SiteHead = SiteHeadRec{0, static_cast<uint16_t>(entries.size()), entries.data(), g.FirstEvt, g.EvtCount,
+                         g.StepPeriod, g.SitePic};
+  for (int i = 0; i < kGridCells; ++i) {
+    const GrdCell& c = g.Cells[static_cast<size_t>(i)];
+    SiteGrid[i] = SiteCell{c.Mov, c.EvtA, c.EvtB, c.Tile, nullptr, nullptr};
+  }
+  std::vector<EvtRec> evts(s.Events.size());
+  std::vector<EvtRec*> table(s.Events.size());
+  for (size_t i = 0; i < s.Events.size(); ++i) {
+    const EgmEvent& e = s.Events[i].Evt;
+    evts[i] = EvtRec{};
+    evts[i].FlagNo = e.FlagNo;
+    evts[i].Type = e.Type;
+    evts[i].Battle = e.Battle;
+    evts[i].View = e.View;
+    table[i] = &evts[i];
+  }
+  EvtTable = table.empty() ? nullptr : table.data();
+  ResolveCellEvts();
+  std::vector<std::vector<AniFrame>> frames(kAniCount);
+  for (int a = 0; a < kAniCount; ++a) {
+    frames[static_cast<size_t>(a)].assign(std::max<size_t>(1, anis[static_cast<size_t>(a)].Count), AniFrame{});
+    AniTab[a] = AniEntry{static_cast<int16_t>(anis[static_cast<size_t>(a)].Count), frames[static_cast<size_t>(a)].data()};
+  }
+  std::vector<uint16_t> keys = k.Keys;
+  KeyList = keys.empty() ? nullptr : keys.data();
+  KeyCount = static_cast<uint16_t>(keys.size());
+  KeyPos = 0;
+  if (k.FromEntry) {
+    CurStg.LeftFlag = -1;
+    CurStg.EntryIdx = k.Entry;
+  } else {
+    CurStg.HeroX = k.X;
+    CurStg.HeroY = k.Y;
+    CurStg.LastMove = static_cast<int16_t>(k.Facing);
+  }
+  SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
+  StepFrameNo = 0;
+  g_standSince = 0;
+  Machine().quitRequested.store(0);
+  WalkEnd end;
+  if (!RunSiteFrom(counter)) {
+    end.what = "a start outside the site";
+  } else if (QuitFlag) {
+    end.what = "nothing (the hero stands for ever)";
+  } else if (PendingEvt) {
+    end.what = s.Events[static_cast<size_t>(PendingEvt - evts.data())].Name;
+  } else {
+    end.what = "exit";
+  }
+  end.x = CurStg.HeroX;
+  end.y = CurStg.HeroY;
+  Machine().quitRequested.store(0);
+  KeyList = nullptr;
+  KeyCount = KeyPos = 0;
+  EvtTable = nullptr;
+  SiteHead = SiteHeadRec{};
+  for (AniEntry& a : AniTab) a = {};
+  return end;
+}
+
+bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis, const Banks& banks,
+               std::string* err) {
+  const std::string site = s.File + ": site " + std::to_string(s.Site);
+  for (const SiteSrcEvent& e : s.Events) {
+    const int16_t f = e.Evt.FlagNo;
+    if (f < 0 || (f >= 10 && (f - 10) / 20 != s.Location)) {
+      *err = site + ": event " + e.Name + " has flag " + std::to_string(f) + ", not one of location " +
+             std::to_string(s.Location) + " (" + std::to_string(10 + 20 * s.Location) + " to " +
+             std::to_string(29 + 20 * s.Location) + ") nor a global one";
+      return false;
+    }
+    for (const EgmFrame& fr : e.Evt.Frames) {
+      if (fr.Pic < 0) continue;
+      const bool tile = e.Evt.Type == kEvtItems;
+      if (e.Evt.Type == kEvtOnce) continue;  // no pictures are loaded for it
+      if (fr.Pic >= (tile ? banks.frgCount : banks.zovCount)) {
+        *err = site + ": event " + e.Name + " names picture " + std::to_string(fr.Pic) + ", which " +
+               (tile ? "FRG0.PIC" : "ZOV.PIC") + " does not hold";
+        return false;
+      }
+    }
+  }
+  for (int i = 0; i < kGridCells; ++i) {
+    const GrdCell& c = g.Cells[static_cast<size_t>(i)];
+    if (c.Tile >= banks.frgCount) {
+      *err = site + ": cell " + std::to_string(i % 21) + "," + std::to_string(i / 21) + " names tile " +
+             std::to_string(c.Tile) + ", which FRG0.PIC does not hold";
+      return false;
+    }
+    // An exit whose step notes a neighbour's event meets the event first.
+    for (uint16_t nibble : {0x000F, 0x00F0, 0x0F00, 0xF000}) {
+      MoveInfo m;
+      const uint16_t code = c.Mov & nibble;
+      if (!code || !LookUpMove(code, &m) || !(m.startExit || m.contExit)) continue;
+      for (StepDrawer d : {m.startDrawer, m.contDrawer1}) {
+        int16_t dc, dr;
+        bool a;
+        if (!d || !StepNote(d, &dc, &dr, &a)) continue;
+        const int nc = i % 21 + dc, nr = i / 21 + dr;
+        if (nc < 0 || nc > 20 || nr < 0 || nr > 10) continue;
+        const GrdCell& n = g.Cells[static_cast<size_t>(21 * nr + nc)];
+        if ((a ? n.EvtA : n.EvtB) >= 0) {
+          *err = site + ": the exit at " + std::to_string(i % 21) + "," + std::to_string(i / 21) +
+                 " meets the event of cell " + std::to_string(nc) + "," + std::to_string(nr) + " first";
+          return false;
+        }
+      }
+    }
+  }
+  for (const SiteSrcKeys& k : s.Keys) {
+    if (k.Ends != "exit" && SiteEventIndex(s, k.Ends) < 0) {
+      *err = site + ": key list " + std::to_string(k.List) + " ends at " + k.Ends + ", which is no event of the site";
+      return false;
+    }
+    if (k.FromEntry && k.Entry >= static_cast<int16_t>(g.Entries.size())) {
+      *err = site + ": key list " + std::to_string(k.List) + " starts at entry " + std::to_string(k.Entry) +
+             ", which the site lacks";
+      return false;
+    }
+    for (bool story : {false, true}) {
+      if (story ? !s.WalkStory : !s.WalkBattle) continue;
+      const int starts = story && g.StepPeriod > 0 ? g.StepPeriod : 1;
+      for (int c = 0; c < starts; ++c) {
+        const WalkEnd end = SimulateWalk(s, g, anis, k, story, static_cast<int16_t>(c));
+        if (end.what != k.Ends) {
+          *err = site + ": key list " + std::to_string(k.List) + " (" + (story ? "story" : "battle") +
+                 " walk, step counter from " + std::to_string(c) + ") ends at " + end.what + " at cell " +
+                 std::to_string(end.x) + "," + std::to_string(end.y) + ", not at " + k.Ends;
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+int BuildSites(const std::string& source, const std::string& outDir) {
+  std::vector<SiteSrc> sites;
+  for (const std::string& f : SiteFiles(source)) {
+    std::string text, err;
+    if (!ReadText(f, &text)) {
+      fprintf(stderr, "sites: cannot read %s\n", f.c_str());
+      return 1;
+    }
+    SiteSrc s;
+    if (!ParseSiteSource(text, f, &s, &err)) {
+      fprintf(stderr, "sites: %s\n", err.c_str());
+      return 1;
+    }
+    sites.push_back(s);
+  }
+  std::string heroText, err;
+  std::vector<DamAniEntry> anis;
+  std::vector<DamAniFrame> frames;
+  if (!ReadText(source + "/hero.txt", &heroText) || !ParseHeroSource(heroText, &anis, &frames, &err)) {
+    fprintf(stderr, "sites: %s/hero.txt: %s\n", source.c_str(), err.empty() ? "cannot read" : err.c_str());
+    return 1;
+  }
+  GrdFileDesc grd;
+  EgmFileDesc egm;
+  KbdFileDesc kbd;
+  grd.Key = {0x47, 0xA5, 0x1C, 0x9E, 0x3B};
+  egm.Key = {0xE6, 0x21, 0x7D, 0x58};
+  kbd.Key = {0x6B, 0xD2, 0x14};
+  if (!BuildSiteFiles(&sites, &grd, &egm, &kbd, &err)) {
+    fprintf(stderr, "sites: %s\n", err.c_str());
+    return 1;
+  }
+  const Banks banks = ReadBanks(source + "/../pictures");
+  for (const DamAniFrame& f : frames)
+    if (f.Sprite < 0 || f.Sprite >= banks.movCount) {
+      fprintf(stderr, "sites: hero.txt: sprite %d is not in MOV0.PIC\n", f.Sprite);
+      return 1;
+    }
+  if (!StartHeadlessClock() || !ClockAddWaitHook(StandGuard)) {
+    fprintf(stderr, "sites: cannot start the walk check's clock\n");
+    return 1;
+  }
+  for (const SiteSrc& s : sites) {
+    if (!CheckSite(s, grd.Sites[static_cast<uint16_t>(s.Site)], anis, banks, &err)) {
+      fprintf(stderr, "sites: %s\n", err.c_str());
+      return 1;
+    }
+  }
+  for (auto [name, ok] : {std::pair{"MIREL.GRD", WriteGrdFile(outDir + "/MIREL.GRD", grd, &err)},
+                          std::pair{"MIREL.EGM", WriteEgmFile(outDir + "/MIREL.EGM", egm, &err)},
+                          std::pair{"MIREL.KBD", WriteKbdFile(outDir + "/MIREL.KBD", kbd, &err)}}) {
+    if (!ok) {
+      fprintf(stderr, "sites: %s: %s\n", name, err.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+CONTENT_KIND("sites", BuildSites);
