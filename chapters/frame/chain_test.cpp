@@ -86,6 +86,12 @@ void WriteGameFiles() {
   ASSERT_TRUE(WriteDlgFile("MIREL.DLG", {{0, line}}, MakeDemoKey(1, 8)));
   ASSERT_TRUE(WriteDraFile("MIREL.DRA", {{0, MakeDraRec(0, "scene")}}, MakeDemoKey(2, 8)));
   ASSERT_TRUE(WriteMusFile("MIREL.MUS", MusDesc{}));
+  // The site, event and key-list files and MIREL.DAM with its four heads.
+  std::string err;
+  ASSERT_TRUE(WriteGrdFile("MIREL.GRD", GrdFileDesc{}, &err)) << err;
+  ASSERT_TRUE(WriteEgmFile("MIREL.EGM", EgmFileDesc{}, &err)) << err;
+  ASSERT_TRUE(WriteKbdFile("MIREL.KBD", KbdFileDesc{}, &err)) << err;
+  ASSERT_TRUE(WriteDamFile("MIREL.DAM", DamFileDesc{}, &err)) << err;
 }
 
 // What the chapter script found when it ran.
@@ -392,10 +398,9 @@ TEST_F(ChainTest, EveryMainRunsTheScriptOnceOnAReadyMachine) {
     WriteFileBytes("MIREL.SQN", "left from before");
     if (!battle) remove("MIREL.SQN");
     if (ending) {
-      // The ending programs open no tile banks, no DRA file.
-      remove("MOV0.PIC");
-      remove("FRG0.PIC");
-      remove("MIREL.DRA");
+      // The ending programs open no tile banks, no DRA file, no site files.
+      for (const char* f : {"MOV0.PIC", "FRG0.PIC", "MIREL.DRA", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD", "MIREL.DAM"})
+        remove(f);
     }
     g_plan = ScriptPlan{};
     g_plan.pushScreen = true;
@@ -525,7 +530,10 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
       {"ZOV.PIC", false, true, 3},    {"MOV0.PIC", false, false, 3},
       {"FRG0.PIC", false, false, 3},  {"FRG0.PIC", true, false, 3},
       {"MIREL.DLG", false, true, 3},  {"MIREL.DLG", true, true, 3},
-      {"MIREL.DRA", false, false, 3},
+      {"MIREL.DRA", false, false, 3},  {"MIREL.GRD", false, false, 3},
+      {"MIREL.GRD", true, false, 3},   {"MIREL.EGM", false, false, 3},
+      {"MIREL.KBD", false, false, 3},  {"MIREL.KBD", true, false, 3},
+      {"MIREL.DAM", false, false, 3},  {"MIREL.DAM", true, false, 3},
   };
   for (const MainKind& m : kMains) {
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "chapters/frame/chain.h"
 #include "chapters/frame/frame.h"
+#include "engine/data/dam.h"
 #include "engine/data/keyed.h"
 #include "engine/data/stg.h"
 #include "engine/pic/pic.h"
@@ -13,6 +14,9 @@
 #include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/pages.h"
+#include "engine/site/evt.h"
+#include "engine/site/grd.h"
+#include "engine/site/walk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
 #include "gfxlib/graph.h"
@@ -99,11 +103,19 @@ int16_t FrameOpenRecords(ChapKind kind) {
   if (kind == ChapKind::kEnding) return -1;
   DraFile = OpenDatFile("MIREL.DRA", &FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
   if (DraFile < 0) return 0;
-  // TODO(records): OpenDatFile MIREL.GRD (11, 14), MIREL.EGM (13, 10) and
-  // MIREL.KBD (27, 10), then MIREL.DAM (read/write, created when missing)
-  // with ReadCodHead of section 1 (23, 12) and, in battle chapters,
-  // sections 2, 3, 4 (2010, 23733, 27018; 10 each). Their readers and demo
-  // data come later.
+  GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
+  if (GrdFile < 0) return 0;
+  EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
+  if (EgmFile < 0) return 0;
+  KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
+  if (KbdFile < 0) return 0;
+  // The battle chapters read all four section heads, the story chapters the
+  // animation table's only.
+  if (!OpenDamFile()) return 0;
+  const int16_t sections = kind == ChapKind::kBattle ? kDamSections : 1;
+  for (int16_t k = 0; k < sections; ++k)
+    if (!ReadDamHead(k)) return 0;
+  SiteWalkKind = kind == ChapKind::kBattle ? WalkKind::kBattle : WalkKind::kStory;
   if (kind == ChapKind::kBattle) {
     SqnFile = DosCreate("MIREL.SQN");
     if (SqnFile < 0) return 0;
@@ -128,17 +140,20 @@ void FrameCloseAll(ChapKind kind) {
   CloseDat(&DlgFile, &FileHeadDlg);
   if (kind != ChapKind::kEnding) {
     CloseDat(&DraFile, &FileHeadDra);
-    // TODO(records): key and file of MIREL.GRD, MIREL.EGM, MIREL.KBD.
+    CloseDat(&GrdFile, &FileHeadGrd);
+    CloseDat(&EgmFile, &FileHeadEgm);
+    CloseDat(&KbdFile, &FileHeadKbd);
   }
   ClosePic(PicFiles.site, &PicFiles.siteHead);
   PicFiles.site = -1;
   ClosePic(PicFiles.zov, &PicFiles.zovHead);
   PicFiles.zov = -1;
-  // TODO(records): story chapters free the DAM section 1 key and close
-  // MIREL.DAM here, before the state file.
+  // The story chapters close MIREL.DAM before the state file, the battle
+  // chapters after it.
+  if (kind == ChapKind::kStory) CloseDamFile();
   CloseStgFile();
   if (kind == ChapKind::kBattle) {
-    // TODO(records): the four DAM section keys and MIREL.DAM.
+    CloseDamFile();
     if (SqnFile >= 0) {
       DosTruncate(SqnFile, 0);
       DosClose(SqnFile);

@@ -1,7 +1,19 @@
-// The site menu of the battle programs, made from menu record 0.
+// The site menu of the battle programs: menu record 0 with its pictures,
+// loaded with the site and never run during the walk.
+#include "engine/menu/menu.h"
 #include "engine/site/site.h"
 
-// TODO(menu): NewMenu(56, 0) and LoadMenuPics here, DeleteMenu(menu, 3) in
-// FreeSiteMenu, once the menu record module is in.
-int16_t LoadSiteMenu() { return -1; }
-void FreeSiteMenu() {}
+namespace {
+MenuRec* SiteMenuRec = nullptr;
+}
+
+int16_t LoadSiteMenu() {
+  SiteMenuRec = NewMenu(56, 0);
+  if (!SiteMenuRec) return 0;
+  return LoadMenuPics(SiteMenuRec);
+}
+
+void FreeSiteMenu() {
+  DeleteMenu(SiteMenuRec, 3);
+  SiteMenuRec = nullptr;
+}

@@ -60,6 +60,7 @@ void CopyProgram(const std::string& from, const std::string& as) {
 const char* const kGameFiles[] = {
     "VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",
     "ZOV.PIC",    "MOV0.PIC",  "FRG0.PIC",    "MIREL.DLG",  "MIREL.DRA",
+    "MIREL.GRD",  "MIREL.EGM", "MIREL.KBD",   "MIREL.DAM",
 };
 
 bool IsGameFile(const std::string& name) {
@@ -268,6 +269,8 @@ TEST_F(ChainRunTest, EachKindStopsWithoutAFileItOpens) {
       {"SITE.PIC", true, true, true},   {"ZOV.PIC", true, true, true},
       {"MOV0.PIC", true, true, false},  {"FRG0.PIC", true, true, false},
       {"MIREL.DLG", true, true, true},  {"MIREL.DRA", true, true, false},
+      {"MIREL.GRD", true, true, false}, {"MIREL.EGM", true, true, false},
+      {"MIREL.KBD", true, true, false}, {"MIREL.DAM", true, true, false},
   };
   struct Kind {
     const char* file;
@@ -305,7 +308,8 @@ TEST_F(ChainRunTest, TheEndingProgramsNeedNoSiteOrBattleFiles) {
   } cases[] = {{"VUNO.bin", "VUNQ.bin -K MIREL DEMO\n"}, {"VUNQ.bin", ""}};
   for (const auto& c : cases) {
     Lay(c.file, MakeStgSlot(110, 40, 0, "MIREL DEMO"));
-    for (const char* f : {"MOV0.PIC", "FRG0.PIC", "MIREL.DRA"}) fs::remove(f);
+    for (const char* f : {"MOV0.PIC", "FRG0.PIC", "MIREL.DRA", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD", "MIREL.DAM"})
+      fs::remove(f);
     EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}), 0) << c.file;
     EXPECT_EQ(Record(), c.started) << c.file;
   }
