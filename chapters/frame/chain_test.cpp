@@ -572,3 +572,12 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
 }
 
 }  // namespace
+
+TEST(FrameSiteFailedDeathTest, EndsTheProgramWithExitCode1) {
+  EXPECT_EXIT(
+      {
+        ChainFlag = -1;
+        FrameSiteFailed("no such site");
+      },
+      testing::ExitedWithCode(1), "");
+}

@@ -1,5 +1,7 @@
 #include "chapters/frame/frame.h"
 
+#include <cstdio>
+
 #include "chapters/frame/chain.h"
 #include "engine/data/stg.h"
 #include "platform/dos.h"
@@ -48,6 +50,14 @@ int ChapMain(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kBatt
 int StoryMain(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kStory); }
 int StoryMain2(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kStory); }
 int CutMain(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kEnding); }
+
+void FrameSiteFailed(const char* what) {
+  char line[160];
+  snprintf(line, sizeof line, "\n site %d: %s\n", CurStg.Site, what ? what : "cannot be set up");
+  ConPuts(line);
+  ChainFlag = 0;
+  DosExit(1);
+}
 
 int16_t HandOver(int16_t next, bool putLocFlags) {
   CurStg.NextProg = next;

@@ -23,6 +23,12 @@ int CutMain(int argc, char** argv);      // VUNO, VUNQ
 // block into slot 6. Returns -1.
 int16_t HandOver(int16_t next, bool putLocFlags);
 
+// A site that cannot be set up (LoadSite or LoadStorySite failed, or
+// RunSite found the hero's start outside the site): the message on the
+// console, then the program ends with exit code 1, handing nothing over
+// (the exit handlers run; ChainFlag is still 0).
+[[noreturn]] void FrameSiteFailed(const char* what);
+
 // ---- Set-up and closing steps of the mains (frame/startup.cpp) ---------------
 enum class ChapKind { kBattle, kStory, kEnding };
 
