@@ -252,10 +252,11 @@ bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry
     }
   }
   for (const SiteSrcKeys& k : s.Keys) {
-    if (k.Ends != "exit" && SiteEventIndex(s, k.Ends) < 0) {
-      *err = site + ": key list " + std::to_string(k.List) + " ends at " + k.Ends + ", which is no event of the site";
-      return false;
-    }
+    for (const std::string& e : {k.Ends, k.StoryEnds})
+      if (e != "exit" && SiteEventIndex(s, e) < 0) {
+        *err = site + ": key list " + std::to_string(k.List) + " ends at " + e + ", which is no event of the site";
+        return false;
+      }
     if (k.FromEntry && k.Entry >= static_cast<int16_t>(g.Entries.size())) {
       *err = site + ": key list " + std::to_string(k.List) + " starts at entry " + std::to_string(k.Entry) +
              ", which the site lacks";
@@ -266,10 +267,11 @@ bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry
       const int starts = story && g.StepPeriod > 0 ? g.StepPeriod : 1;
       for (int c = 0; c < starts; ++c) {
         const WalkEnd end = SimulateWalk(s, g, anis, k, story, static_cast<int16_t>(c));
-        if (end.what != k.Ends) {
+        const std::string& want = story ? k.StoryEnds : k.Ends;
+        if (end.what != want) {
           *err = site + ": key list " + std::to_string(k.List) + " (" + (story ? "story" : "battle") +
                  " walk, step counter from " + std::to_string(c) + ") ends at " + end.what + " at cell " +
-                 std::to_string(end.x) + "," + std::to_string(end.y) + ", not at " + k.Ends;
+                 std::to_string(end.x) + "," + std::to_string(end.y) + ", not at " + want;
           return false;
         }
       }

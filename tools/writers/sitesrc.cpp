@@ -274,8 +274,10 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
         if (it == kKeys.end()) return fail("keys are L R U D or -: " + w[i]);
         keys.Keys.push_back(it->second);
       }
-      if (i + 2 != w.size()) return fail("the list ends with \"-> EVENT\" or \"-> exit\"");
+      if (i + 2 != w.size() && i + 3 != w.size())
+        return fail("the list ends with \"-> END\" or \"-> BATTLE-END STORY-END\" (an event or exit)");
       keys.Ends = w[i + 1];
+      keys.StoryEnds = i + 3 == w.size() ? w[i + 2] : w[i + 1];
       site->Keys.push_back(keys);
     } else {
       return fail("unknown line: " + k);

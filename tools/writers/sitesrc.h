@@ -33,8 +33,9 @@
 //   keys K START : KEY ... -> END
 //                          key list K; START is "entry I" or "cell C R CODE";
 //                          KEYs are L R U D or "-" (a key without a move);
-//                          END is an event's name or "exit"; before the ':'
-//                          "set F,F" adds flags set for this list only
+//                          END is an event's name or "exit" (two ENDs: the
+//                          battle walk's, then the story walk's); before the
+//                          ':' "set F,F" adds flags set for this list only
 #pragma once
 #include <cstdint>
 #include <string>
@@ -67,6 +68,7 @@ struct SiteSrcKeys {
   std::vector<uint16_t> Keys;
   std::vector<int16_t> Flags;   // set for this list besides the site's
   std::string Ends;             // an event's name, or "exit"
+  std::string StoryEnds;        // the same for the story walk (default: Ends)
   int Line = 0;
 };
 
