@@ -18,11 +18,15 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/data/engflags.h"
 #include "engine/pic/pic.h"
 #include "engine/pic/swap.h"
 
 enum : uint16_t { kMenuHeadSize = 56, kMenuItemSize = 34, kMenuPageSize = 8, kMenuRowSize = 10 };
-enum : int16_t { kMenuCursors = 20, kMenuPageRows = 9, kItemRowMax = 45, kAllyRowMax = 6 };
+constexpr int16_t kMenuCursors = 20;
+constexpr int16_t kMenuPageRows = 9;
+constexpr int16_t kItemRowMax = 45;
+constexpr int16_t kAllyRowMax = 6;
 
 // Kinds the routines tell apart.
 enum : int16_t {
@@ -147,3 +151,77 @@ int16_t MarkedListIndex(const MenuRec* menu);
 // (offsets of the marked item and page, the list length); nothing for n
 // outside 0..19.
 void PutMenuCursor(const MenuRec* menu, int16_t n);
+
+// ---- Drawing and the hit test (engine/menu/draw.cpp) --------------------------
+// Page A holds the screen behind the menu with its background; page B is
+// where the menu is composed, its corner the scratch block of one item.
+// Every routine leaves the display as the drawing target.
+
+// Composes the whole menu on page B and shows it: -1, or 0 when the pages
+// are missing or a row picture cannot be read.
+int16_t DrawMenu(MenuRec* menu);
+// Kind 10: the large picture of the item's party item at (38, 122) on the
+// current target, when the item's list index is below ListLen and the
+// picture id is not negative. -1, or 0 when the picture cannot be read.
+int16_t DrawItemPic(MenuRec* menu, MenuItem* item);
+// Takes the mark off the previously marked item when another item than this
+// one is marked and the marked one lies on the current page.
+void DrawMarkedItem(MenuRec* menu, MenuItem* item);
+// Modes 1 and 2: the item normal (with its mark over it when marked).
+void DrawItemNormal(MenuRec* menu, MenuItem* item);
+// Modes 1 and 2: the lit picture at the item's place on the current target.
+void DrawItemLit(MenuRec* menu, MenuItem* item);
+// The item pressed; in the ally menu a mode-2 press chooses the marked
+// ally's action record.
+void PressItem(MenuRec* menu, MenuItem* item);
+// The button shown again after its action.
+void RedrawItem(MenuRec* menu, MenuItem* item);
+// The first of the n items from `items` whose box holds x, y (inclusive,
+// compared unsigned), or null.
+MenuItem* HitItem(MenuRec* menu, int16_t x, int16_t y, MenuItem* items, int16_t n);
+// True when the item is one of the current page's items.
+bool OnCurPage(const MenuRec* menu, const MenuItem* item);
+
+// ---- The loops and commands (engine/menu/loop.cpp) --------------------------
+// The flag words the commands set: MenuLeave (leave every open menu),
+// QuitFlag (the game is to end), LoadedFlag (a save was loaded), AbortFlag
+// (give up: the battle counts as lost), RetryFlag (fight again); see
+// engine/data/engflags.h.
+
+// Key words the loops know.
+enum : uint16_t {
+  kKeyEsc = 0x011B,
+  kKeyEnter = 0x1C0D,
+  kKeyLeft = 0x4B00, kKeyLeft4 = 0x4B34,
+  kKeyRight = 0x4D00, kKeyRight6 = 0x4D36,
+  kKeyUp = 0x4800, kKeyUp8 = 0x4838,
+  kKeyDown = 0x5000, kKeyDown2 = 0x5032,
+  kKeyPgUp = 0x4900, kKeyPgUp9 = 0x4939,
+  kKeyPgDn = 0x5100, kKeyPgDn3 = 0x5133,
+};
+
+// Runs a loaded menu with the mouse (MouseOn set) or the keyboard until it
+// is left: -1, or 0 when a sub-menu could not be opened or its screen not
+// restored, or when the menu has no item. A layout outside 0..4 runs
+// nothing. A window close or Ctrl+C ends it with QuitFlag and MenuLeave set.
+int16_t RunMenu(MenuRec* menu);
+int16_t RunMenuMouse(MenuRec* menu);
+int16_t RunMenuKey(MenuRec* menu);
+int16_t RunMenuKeyList(MenuRec* menu);
+// Runs menu record n over this one, with page A pushed onto the swap stack;
+// writes its cursor back into the state. -1, or 0 on a failure.
+int16_t OpenSubMenu(MenuRec* menu, int16_t n);
+// Called after a sub-menu of a kind-1 menu closes, to redraw the hit-point
+// bars on page A (the battle sets it).
+extern void (*MenuBarsHook)();
+
+// Which loop acts: the command table has a column for each.
+enum MenuColumn : int16_t { kColMouse = 0, kColKey0 = 1, kColList = 2 };
+// True when the loop of that column acts on the code.
+bool MenuCmdActs(int16_t cmd, MenuColumn col);
+
+// ---- Items in use (engine/menu/useitem.cpp) --------------------------------
+// Uses (CmdUseItem) or drops (CmdDropItem) the marked consumable of the
+// item menu: the hit points and gauge it gives, the list closed up, the
+// pages refilled and the menu redrawn.
+void UseMenuItem(MenuRec* menu, int16_t cmd);
