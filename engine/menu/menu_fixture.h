@@ -2,7 +2,10 @@
 // a ZOV.PIC of small solid pictures, a MIREL.DAM of the test's menu
 // records, and the game state cleared.
 #pragma once
+#include <algorithm>
 #include <map>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "engine/data/dam.h"
@@ -11,6 +14,12 @@
 #include "engine/scene/scene_fixture.h"
 #include "tools/writers/dam.h"
 #include "tools/writers/menu.h"
+#include "engine/pic/swap.h"
+#include "gfxlib/cursor.h"
+#include "gfxlib/mouse.h"
+#include "platform/clock.h"
+#include "platform/inputscript.h"
+#include "platform/keyboard.h"
 #include "tools/writers/pic.h"
 
 // Picture k of the test ZOV.PIC is a solid block of colour 16 + k % 200
@@ -25,13 +34,56 @@ class MenuTest : public SceneTest {
     MenuObj = nullptr;
   }
   void TearDown() override {
+    for (MenuRec* m : {MenuObj}) DeleteMenu(m, 3);
+    MenuObj = nullptr;
+    if (SqnFile >= 0) DosClose(SqnFile);
+    SqnFile = -1;
+    InputResetForTest();
+    Machine().quitRequested.store(0);
+    MenuBarsHook = nullptr;
+    MenuLeave = QuitFlag = LoadedFlag = AbortFlag = RetryFlag = 0;
     CloseDamFile();
     ClosePic(PicFiles.zov, &PicFiles.zovHead);
     PicFiles = PicFilesRec{};
     SceneTest::TearDown();
   }
-  // ZOV.PIC with n pictures; sizes[k] overrides picture k's size.
-  void OpenZov(int n, const std::map<int, std::pair<uint16_t, uint16_t>>& sizes = {}) {
+  // Pages, the swap file, a fresh swap key and a background of colour 3 on
+  // page A and the display: what a menu runs over.
+  void ReadyToRun() {
+    ASSERT_EQ(InitAni(320, 200, 320, 200), -1);
+    SqnFile = DosCreate("MIREL.SQN");
+    ASSERT_GE(SqnFile, 0);
+    MakeSwapKey(SwapKey, kSwapKeyLen);
+    SetTransp(255);
+    FillScreen(3);
+    memset(PageA.buf, 3, static_cast<size_t>(PageA.pitch) * PageA.h);
+  }
+  // Input from now on: one event a line ("key <name>", "click <x> <y>
+  // [<buttons>]" pressing and releasing there, "press <x> <y> <buttons>",
+  // "release <x> <y>"), 40 ms apart.
+  void Script(const std::vector<std::string>& events) {
+    uint64_t t = ClockNowUs() / 1000 + 30;
+    std::string text;
+    for (const std::string& e : events) {
+      std::istringstream in(e);
+      std::string op, x, y, b = "left";
+      in >> op >> x >> y >> b;
+      auto at = [&]() { return std::to_string(t += 40) + " "; };
+      if (op == "key") text += at() + "key " + x + "\n";
+      if (op == "press") text += at() + "mouse " + x + " " + y + " " + b + "\n";
+      if (op == "release") text += at() + "mouse " + x + " " + y + " none\n";
+      if (op == "click") {
+        text += at() + "mouse " + x + " " + y + " " + b + "\n";
+        text += at() + "mouse " + x + " " + y + " none\n";
+      }
+    }
+    std::string err;
+    ASSERT_TRUE(InputScriptSetText(text, &err)) << err;
+  }
+  // ZOV.PIC with n pictures; sizes[k] overrides picture k's size; pictures
+  // in `holes` have a transparent left half.
+  void OpenZov(int n, const std::map<int, std::pair<uint16_t, uint16_t>>& sizes = {},
+               const std::vector<int>& holes = {}) {
     PicFileDesc desc;
     desc.key = {0x3C, 0xA7, 0x19};
     for (int k = 0; k < n; ++k) {
@@ -40,6 +92,9 @@ class MenuTest : public SceneTest {
       e.img.w = it == sizes.end() ? 8 : it->second.first;
       e.img.h = it == sizes.end() ? 6 : it->second.second;
       e.img.pix.assign(static_cast<size_t>(e.img.w) * e.img.h, ZovColour(k));
+      if (std::find(holes.begin(), holes.end(), k) != holes.end())
+        for (size_t p = 0; p < e.img.pix.size(); ++p)
+          if (p % e.img.w < e.img.w / 2u) e.img.pix[p] = 255;
       desc.images.push_back(e);
     }
     ASSERT_TRUE(WritePicFile("ZOV.PIC", desc));
