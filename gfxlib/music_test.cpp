@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
+#include "platform/le.h"
 #include "platform/machine.h"
 #include "platform/musdrv.h"
 #include "tests/support/gfx.h"
@@ -449,10 +450,9 @@ const struct GameSong {
     {20, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}, {26, 1}, {50, 0}, {51, 0}, {52, 0}, {54, 0},
 };
 
+// The little-endian word at byte `at` of a file's bytes.
 uint32_t Dword(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b.at(at + i));
-  return v;
+  return at + 4 <= b.size() ? GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + at) : 0;
 }
 
 TEST_F(MusicTest, TheGameSongsAllPlay) {
@@ -473,9 +473,10 @@ TEST_F(MusicTest, TheGameSongsAllPlay) {
   for (const GameSong& g : kGameSongs) {
     const uint32_t at = Dword(game, Music.head.SongTab + 4u * g.n);
     EXPECT_TRUE(songAt.emplace(at, g.n).second) << "song " << g.n << " is song " << songAt[at] << " too";
+    ASSERT_LE(at + kMusHeadBytes, game.size()) << "song " << g.n;
     const uint8_t* head = reinterpret_cast<const uint8_t*>(game.data()) + at;
     EXPECT_EQ(head[4] & 1, g.mode) << "song " << g.n << "'s loop mark";
-    const double seconds = (head[14] | head[15] << 8) * ((head[2] | head[3] << 8) / 256.0) / 1165;
+    const double seconds = GetLe16(head + 14) * (GetLe16(head + 2) / 256.0) / 1165;
     EXPECT_GT(seconds, 20) << "song " << g.n;
     const std::vector<int16_t> v = Render(g.n, g.mode, 1500);
     EXPECT_GT(Peak(v, 0, v.size() / 3), 1000) << "song " << g.n << " starts with sound";

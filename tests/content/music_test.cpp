@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/le.h"
 #include "platform/musdrv.h"
 #include "tests/support/testsupport.h"
 #include "tools/writers/mus.h"
 
 namespace {
+// The little-endian word at byte `at` of a file's bytes.
 uint32_t Dword(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b.at(at + i));
-  return v;
+  return at + 4 <= b.size() ? GetLe32(reinterpret_cast<const uint8_t*>(b.data()) + at) : 0;
 }
 
 // Compiles src/ into out/; the compiler's exit code.
@@ -74,10 +74,11 @@ TEST(MusicContent, UnusedNumbersShareOneSilentSong) {
   EXPECT_NE(at[0], at[1]);
   EXPECT_NE(at[0], at[3]);
   // The silent song: one voice, no instrument, one bar of rest.
+  ASSERT_LE(at[0] + 48, f.size());
   const uint8_t* head = reinterpret_cast<const uint8_t*>(f.data()) + at[0];
   EXPECT_EQ(head[10], 1) << "voices";
   EXPECT_EQ(head[12] | head[16], 0) << "instruments and drums";
-  const uint16_t D = static_cast<uint16_t>(head[0] | head[1] << 8);
+  const uint16_t D = GetLe16(head);
   EXPECT_EQ(f.substr(at[0] + 48, D), MusRestFor(4 * kMusStepsPerQuarter) + "\xFF");
 }
 }  // namespace
