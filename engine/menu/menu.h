@@ -16,6 +16,7 @@
 //   row    10 bytes: picture id (< 0 empty), 4-byte slot, x, y
 // Offsets count from the record's first byte; 0 means none.
 #pragma once
+#include "platform/keywords.h"
 #include <cstdint>
 
 #include "engine/data/engflags.h"
@@ -188,17 +189,7 @@ bool OnCurPage(const MenuRec* menu, const MenuItem* item);
 // (give up: the battle counts as lost), RetryFlag (fight again); see
 // engine/data/engflags.h.
 
-// Key words the loops know.
-enum : uint16_t {
-  kKeyEsc = 0x011B,
-  kKeyEnter = 0x1C0D,
-  kKeyLeft = 0x4B00, kKeyLeft4 = 0x4B34,
-  kKeyRight = 0x4D00, kKeyRight6 = 0x4D36,
-  kKeyUp = 0x4800, kKeyUp8 = 0x4838,
-  kKeyDown = 0x5000, kKeyDown2 = 0x5032,
-  kKeyPgUp = 0x4900, kKeyPgUp9 = 0x4939,
-  kKeyPgDn = 0x5100, kKeyPgDn3 = 0x5133,
-};
+// Key words the loops know: platform/keywords.h.
 
 // Runs a loaded menu with the mouse (MouseOn set) or the keyboard until it
 // is left: -1, or 0 when a sub-menu could not be opened or its screen not

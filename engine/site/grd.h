@@ -3,6 +3,7 @@
 // section 1 of MIREL.DAM, and MIREL.KBD (the recorded key lists that drive
 // the walk instead of live input).
 #pragma once
+#include "platform/keywords.h"
 #include <cstdint>
 
 #include "engine/data/keyed.h"
@@ -22,9 +23,8 @@ enum : int16_t {
 };
 enum : uint16_t { kGrdHeadOfs = 11, kGrdHeadSize = 14, kKbdHeadOfs = 27, kKbdHeadSize = 10 };
 
-// The walk keys (BIOS keyboard words) and the word a list gives once it is
-// exhausted.
-enum : uint16_t { kKeyLeft = 0x4B00, kKeyRight = 0x4D00, kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyEsc = 0x011B };
+// The walk keys and the word a list gives once it is exhausted (kKeyEsc)
+// are BIOS keyboard words of platform/keywords.h.
 
 // Cell (c, r) of the grid is entry 21 r + c; on the screen it covers the
 // 16 x 16 square whose top-left corner is (16 c - 8, 16 r - 14).
