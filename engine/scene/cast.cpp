@@ -1,5 +1,7 @@
 #include "engine/scene/cast.h"
 
+#include <algorithm>
+
 #include "engine/scene/talk.h"
 
 namespace {
@@ -110,15 +112,25 @@ const TalkSceneRec* FindTalkScene(int16_t record) {
 
 int16_t PlayTalkTurn(const TalkTurn& turn, const DlgIndexEntry& rec) {
   const PortraitRec* p = FindPortrait(turn.portrait);
+  if (!p) return 0;
   const bool bare = turn.first == kTalkFaceOnly;
-  if (!p || (!bare && (turn.first < 0 || turn.last < turn.first || turn.last >= rec.Nstr))) return 0;
+  // Lines past the record's end are spoken as empty lines.
+  const int32_t count = bare ? 0 : std::clamp<int32_t>(int32_t{turn.last} - turn.first + 1, 0, 0x7FFF);
+  std::vector<const char*> lines(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) lines[static_cast<size_t>(i)] = DlgLine(rec, turn.first + i);
   SprRef bg{turn.bg, nullptr}, face{p->face, nullptr};
+  FaceFrame eyes[2], mouth[2];
+  PortraitFrames(*p, eyes, mouth);
+  return PlayDlgScene(&bg, &face, p->x, p->y, bare || p->eyes.f0 < 0 ? nullptr : eyes, bare ? nullptr : mouth,
+                      count ? lines.data() : nullptr, static_cast<int16_t>(count), turn.flags);
+}
+
+void PortraitFrames(const PortraitRec& p, FaceFrame eyes[2], FaceFrame mouth[2]) {
   auto frame = [](const PortraitPair& pair, int16_t f) {
     return FaceFrame{{f, nullptr}, pair.x, pair.y, pair.w, pair.h, 0, 0};
   };
-  FaceFrame eyes[2] = {frame(p->eyes, p->eyes.f0), frame(p->eyes, p->eyes.f1)};
-  FaceFrame mouth[2] = {frame(p->mouth, p->mouth.f0), frame(p->mouth, p->mouth.f1)};
-  return PlayDlgScene(&bg, &face, p->x, p->y, bare || p->eyes.f0 < 0 ? nullptr : eyes, bare ? nullptr : mouth,
-                      bare ? nullptr : rec.Lines + turn.first,
-                      bare ? 0 : static_cast<int16_t>(turn.last - turn.first + 1), turn.flags);
+  eyes[0] = frame(p.eyes, p.eyes.f0);
+  eyes[1] = frame(p.eyes, p.eyes.f1);
+  mouth[0] = frame(p.mouth, p.mouth.f0);
+  mouth[1] = frame(p.mouth, p.mouth.f1);
 }

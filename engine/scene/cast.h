@@ -43,6 +43,11 @@ const std::vector<TalkSceneRec>& TalkScenes();
 const TalkSceneRec* FindTalkScene(int16_t record);
 
 // Plays one turn of a loaded record through PlayDlgScene (the work pages
-// must exist): -1, or 0 when the turn names a portrait or line the cast and
-// the record do not have, or a picture does not load.
+// must exist); a line the record does not have is spoken as an empty line.
+// -1, or 0 when the cast has no such portrait or a picture does not load.
 int16_t PlayTalkTurn(const TalkTurn& turn, const DlgIndexEntry& rec);
+
+// A portrait's eye and mouth pairs as face frames (image offsets 0,0, images
+// not loaded).
+struct FaceFrame;
+void PortraitFrames(const PortraitRec& p, FaceFrame eyes[2], FaceFrame mouth[2]);

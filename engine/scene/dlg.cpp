@@ -63,6 +63,11 @@ int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
   return -1;
 }
 
+const char* DlgLine(const DlgIndexEntry& entry, int32_t i) {
+  if (!entry.Lines || i < 0 || i >= entry.Nstr || !entry.Lines[i]) return "";
+  return entry.Lines[i];
+}
+
 void FreeDlg(DlgIndexEntry* entry) {
   if (!entry) return;
   FarFree(entry->Lines);

@@ -32,6 +32,9 @@ struct DlgIndexEntry {
 int16_t LoadDlg(int16_t n, DlgIndexEntry* entry);
 // Frees what a successful LoadDlg gave (nothing when Lines is null).
 void FreeDlg(DlgIndexEntry* entry);
+// Line i of a loaded record; "" for an index outside it (or no record), so a
+// scene that names a line the record lacks speaks an empty line.
+const char* DlgLine(const DlgIndexEntry& entry, int32_t i);
 
 // Loads DRA record NoDra: the record (freed with FreeDra), or null for a
 // number not below Nelm, an empty entry, an unreadable record, a failed

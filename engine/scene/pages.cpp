@@ -76,21 +76,34 @@ bool AniReady() {
 
 void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py,
                const Img* img) {
-  // Cut to the screen: the grab then always fits ImgBuf, and what lies past
-  // the screen's edge would not be shown anyway.
-  int32_t cw = w, ch = h;
-  if (x + cw > 320) cw = 320 - x;
-  if (y + ch > 200) ch = 200 - y;
-  if (AniReady() && x >= 0 && y >= 0 && cw > 0 && ch > 0 &&
-      cw * ch + 4 <= static_cast<int32_t>(ImgBufSize)) {
+  // Cut to the screen on every side (the page is one pixel larger, so the
+  // cut block lies inside it too): the grab then always fits ImgBuf, and
+  // what lies past the screen's edge would not be shown anyway. A cut on
+  // the left or top moves the picture with the block's corner.
+  int32_t bx = x, by = y, cw = w, ch = h, ox = px, oy = py;
+  if (bx < 0) {
+    cw += bx;
+    ox += bx;
+    bx = 0;
+  }
+  if (by < 0) {
+    ch += by;
+    oy += by;
+    by = 0;
+  }
+  if (bx + cw > 320) cw = 320 - bx;
+  if (by + ch > 200) ch = 200 - by;
+  if (AniReady() && cw > 0 && ch > 0 && cw * ch + 4 <= static_cast<int32_t>(ImgBufSize)) {
     SetVScr(&PageA);
     SetDrawVScr(1);
-    GetImg(x, y, static_cast<int16_t>(cw), static_cast<int16_t>(ch), ImgBuf);
+    GetImg(static_cast<int16_t>(bx), static_cast<int16_t>(by), static_cast<int16_t>(cw),
+           static_cast<int16_t>(ch), ImgBuf);
     SetVScr(&PageB);
     PutImg(0, 0, ImgBuf);
-    if (put && img) put(px, py, img);
+    if (put && img) put(static_cast<int16_t>(ox), static_cast<int16_t>(oy), img);
     SetDrawVScr(0);
-    VScrToScrXY(x, y, static_cast<int16_t>(cw), static_cast<int16_t>(ch), 0, 0);
+    VScrToScrXY(static_cast<int16_t>(bx), static_cast<int16_t>(by), static_cast<int16_t>(cw),
+                static_cast<int16_t>(ch), 0, 0);
     SceneFrameShown();
   }
   WaitTick64();
