@@ -1,0 +1,320 @@
+#include "engine/battle/battle.h"
+
+#include "engine/battle/battle_fixture.h"
+#include "platform/le.h"
+
+namespace {
+
+TEST_F(BattleTest, RecordsAreReadInTwoPiecesAndRelocated) {
+  battle.EndAtOnce = 0;
+  battle.Over.assign(4, SeqFrameDesc{kOver, 1, 2});
+  battle.Fall = {{kFall, 5, 6}, {kFall, 7, 8}};
+  battle.Steps[2].Text = "\xA7\x41 ok";
+  WriteData();
+  ASSERT_EQ(LoadBattleRec(7), -1);
+  EXPECT_EQ(BattleHead.NStep, 4);
+  EXPECT_EQ(BattleHead.EnemyDef, 2);
+  ASSERT_NE(BattleHead.PoseFrames, nullptr);
+  EXPECT_EQ(BattleHead.PoseFrames[3].Ref.id, kPose);
+  EXPECT_EQ(BattleHead.OverFrames[1].Y, 2);
+  EXPECT_EQ(BattleHead.HitFrames, nullptr) << "offset 0 stays none";
+  EXPECT_EQ(BattleHead.FallFrames[1].X, 7);
+  EXPECT_EQ(BattleHead.Steps[1].Atk, 3);
+  EXPECT_STREQ(BattleHead.Steps[2].Text, "\xA7\x41 ok");
+  EXPECT_EQ(BattleHead.Steps[0].Text, nullptr);
+  InitBattle();
+  EXPECT_EQ(FrameCount, 4 + 4 + 2) << "pose and overlay lists and the falls";
+  FreeBattleRec();
+  ActRec a = {};
+  ASSERT_EQ(LoadActRec(0, &a), -1);
+  EXPECT_EQ(a.NFrame, 2);
+  EXPECT_EQ(a.Values[1], 5);
+  EXPECT_EQ(a.Frames[1].X, 12);
+  FreeActRec(&a);
+  for (int16_t n : {-1, 2, 300}) EXPECT_EQ(LoadActRec(n, &a), 0) << n;
+  for (int16_t n : {-1, 8, 0}) EXPECT_EQ(LoadBattleRec(n), 0) << n;
+  EXPECT_EQ(FarLiveCount(), baseAllocs_);
+}
+
+TEST_F(BattleTest, DamagedRecordsAreRefused) {
+  std::vector<std::string> good;
+  std::string err;
+  BattleRecDesc b = FirstBattle();
+  b.Steps[1].Text = "hi";
+  ASSERT_TRUE(MakeBattleRec(b, &good, &err));
+  auto head = [&](uint16_t at, uint16_t v) {
+    std::vector<std::string> p = good;
+    PutLe16(reinterpret_cast<uint8_t*>(p[0].data()) + at, v);
+    return p;
+  };
+  auto rest = [&](uint16_t at, uint16_t v) {
+    std::vector<std::string> p = good;
+    PutLe16(reinterpret_cast<uint8_t*>(p[1].data()) + at - 24, v);
+    return p;
+  };
+  const uint16_t text = 24 + 8 * 1 + 6;
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"no step", head(10, 0)},
+      {"negative steps", head(10, 0xFFFF)},
+      {"steps past the end", head(10, 200)},
+      {"no pose list", head(14, 0)},
+      {"pose list in the head", head(14, 20)},
+      {"pose list past the end", head(14, 0xFFF0)},
+      {"overlay list past the end", head(16, static_cast<uint16_t>(24 + 8 * 4 + 10))},
+      {"fall list without EndAtOnce", head(2, 0)},
+      {"negative falls", head(20, 0xFFFF)},
+      {"falls with no list", head(20, 2)},
+      {"text in the head", rest(text, 4)},
+      {"text past the end", rest(text, 0x7000)},
+      {"text without its end", {good[0], good[1].substr(0, good[1].size() - 1)}},
+      {"head only", {good[0]}},
+  };
+  for (const Case& c : cases) {
+    DamFileDesc dam;
+    dam.Battles.Records[7].Pieces = c.pieces;
+    OpenDamDesc(dam);
+    EXPECT_EQ(LoadBattleRec(7), 0) << c.what;
+    EXPECT_EQ(FarLiveCount(), baseAllocs_) << c.what;
+  }
+  std::vector<std::string> act;
+  ASSERT_TRUE(MakeActRec({{{1, 0, 0}, {2, 0, 0}}, {3, 4}}, &act, &err));
+  auto actWord = [&](uint16_t at, uint16_t v) {
+    std::vector<std::string> p = act;
+    PutLe16(reinterpret_cast<uint8_t*>(p[0].data()) + at, v);
+    return p;
+  };
+  struct ActCase {
+    const char* what;
+    std::vector<std::string> pieces;
+  } acts[] = {
+      {"no frame", actWord(0, 0)},
+      {"negative frames", actWord(0, 0xFFFE)},
+      {"more frames than stored", actWord(0, 3)},
+      {"frames word 0", actWord(2, 0)},
+      {"no values", actWord(4, 0)},
+      {"values past the end", actWord(4, 40)},
+      {"values in the head", actWord(4, 2)},
+  };
+  for (const ActCase& c : acts) {
+    DamFileDesc dam;
+    dam.Acts.Records[1].Pieces = c.pieces;
+    OpenDamDesc(dam);
+    ActRec a = {};
+    EXPECT_EQ(LoadActRec(1, &a), 0) << c.what;
+    EXPECT_EQ(FarLiveCount(), baseAllocs_) << c.what;
+  }
+  // Any non-zero frames word means the frames at offset 8.
+  DamFileDesc dam;
+  dam.Acts.Records[1].Pieces = actWord(2, 0x1234);
+  OpenDamDesc(dam);
+  ActRec a = {};
+  ASSERT_EQ(LoadActRec(1, &a), -1);
+  EXPECT_EQ(a.Frames[1].Ref.id, 2);
+  FreeActRec(&a);
+}
+
+TEST_F(BattleTest, RollPatternsFollowsTheSeedAndShortBattlesStillPlay) {
+  WriteData();
+  ASSERT_EQ(LoadBattleRec(7), -1);
+  SRand(4321);
+  int16_t want[10];
+  for (int16_t& w : want) w = Random(4);
+  SRand(4321);
+  RollPatterns();
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(RoundStart[k].Step, want[k]) << k;
+  // Two steps: a seed whose ten rolls all land on 2 or 3 is clamped.
+  BattleHead.NStep = 2;
+  uint32_t seed = 1;
+  for (;; ++seed) {
+    SRand(seed);
+    bool all = true;
+    for (int k = 0; k < 10 && all; ++k) all = Random(4) >= 2;
+    if (all) break;
+  }
+  SRand(seed);
+  RollPatterns();
+  for (const RoundStartRec& r : RoundStart) EXPECT_EQ(r.Step, 1);
+  BattleHead.NStep = 4;
+  FreeBattleRec();
+}
+
+TEST_F(BattleTest, BarsAndTheSetUpVariants) {
+  battle.EnemyDef = 7;
+  battle.Steps[3].Atk = 9;
+  WriteData();
+  struct Case {
+    int which;  // 0 battle1, 1 standard, 2 battle6
+    int16_t story, mode, key;
+    int16_t def, lastAtk;
+  } cases[] = {
+      {0, 9, 0, 0, 3, 9}, {0, 9, 1, 0, 7, 9}, {0, 8, 0, 0, 7, 9}, {1, 9, 0, 0, 7, 9},
+      {2, 0, 0, 1, 3, 9}, {2, 0, 1, 1, 3, 4}, {2, 0, 1, 0, 7, 9},
+  };
+  for (const Case& c : cases) {
+    CurStg.Story = c.story;
+    CurStg.GameMode = c.mode;
+    KeyItemFlag = c.key;
+    CurStg.PowerGauge = 12;
+    const int live = FarLiveCount();
+    int16_t r = c.which == 0 ? BeginBattle() : c.which == 1 ? BeginBattleStd() : BeginBattleKey();
+    ASSERT_EQ(r, -1);
+    EXPECT_EQ(BattleHead.EnemyDef, c.def) << c.which << " story " << c.story << " mode " << c.mode;
+    EXPECT_EQ(BattleHead.Steps[3].Atk, c.lastAtk);
+    EXPECT_TRUE(AtkLoaded);
+    ASSERT_NE(MenuObj, nullptr);
+    EndBattle();
+    EXPECT_EQ(CurStg.PowerGauge, 0);
+    EXPECT_EQ(FarLiveCount(), live) << "the battle gives back all it took";
+  }
+  KeyItemFlag = 0;
+  // The bars: one pixel a point, empty points after the full ones.
+  ASSERT_EQ(BeginBattleStd(), -1);
+  struct Bar {
+    int16_t hp, maxHp;
+    int full, empty;
+  } bars[] = {{0, 40, 0, 40}, {30, 40, 30, 10}, {45, 40, 45, 0}};
+  for (const Bar& b : bars) {
+    memset(PageA.buf, 3, static_cast<size_t>(PageA.pitch) * PageA.h);
+    CurStg.Hp = b.hp;
+    CurStg.MaxHp = b.maxHp;
+    DrawHpBars();
+    int full = 0, empty = 0;
+    for (int x = 24; x < 24 + 60; ++x) {
+      full += PageAt(PageA, x, 188) == ZovColour(27);
+      empty += PageAt(PageA, x, 188) == ZovColour(26);
+    }
+    EXPECT_EQ(full, b.full) << b.hp;
+    EXPECT_EQ(empty, b.empty) << b.hp;
+    EXPECT_EQ(PageAt(PageA, 187 + 39, 188), ZovColour(28)) << "the enemy's bar";
+  }
+  EndBattle();
+  // Without an attack action no attack record is loaded.
+  CurStg.ActAtk = 0;
+  ASSERT_EQ(BeginBattleStd(), -1);
+  EXPECT_FALSE(AtkLoaded);
+  EndBattle();
+}
+
+class BattleRunTest : public BattleTest {
+ protected:
+  // Sets the battle up and plays it to its end.
+  int16_t Fight(const std::string& script) {
+    EXPECT_EQ(BeginBattleStd(), -1);
+    Play(script);
+    return RunBattle();
+  }
+};
+
+TEST_F(BattleRunTest, AttackingOnEveryStepWinsOnTheFifthWithEighteenLeft) {
+  WriteData();
+  EXPECT_EQ(Fight(Keys("enter", NowMs(), 8000)), 0);
+  EXPECT_EQ(WinFlag, -1);
+  EXPECT_EQ(BattleHead.EnemyHp, 0);
+  EXPECT_EQ(CurStg.Hp, 18);
+  EXPECT_EQ(ScreenAt(187, 188), ZovColour(26)) << "the enemy's bar is empty";
+}
+
+TEST_F(BattleRunTest, DoingNothingLosesAndTheRetryCostsAQuarterEachTime) {
+  WriteData();
+  HpReserve = 30;
+  HpQuarter = 10;
+  const int16_t firstRound = RoundIdx;
+  std::vector<int16_t> hps;
+  for (int tries = 0; tries < 4; ++tries) {
+    EXPECT_EQ(Fight(""), 0);
+    EXPECT_EQ(CurStg.Hp, 0);
+    EXPECT_EQ(WinFlag, 0);
+    EndBattle();
+    if (HpReserve < HpQuarter) break;
+    // The retry menu ignores Esc; Enter on its first button retries.
+    Play(std::to_string(NowMs() + 50) + " key esc\n" + std::to_string(NowMs() + 100) + " key enter\n");
+    ASSERT_EQ(AskRetry(), -1);
+    EXPECT_EQ(RetryFlag, -1);
+    hps.push_back(CurStg.Hp);
+  }
+  EXPECT_EQ(hps, (std::vector<int16_t>{20, 10, 0}));
+  EXPECT_NE(RoundIdx, firstRound) << "the round cycle goes on from battle to battle";
+  // Giving up in the retry menu.
+  CurStg.Hp = 5;
+  Play(std::to_string(NowMs() + 50) + " key right\n" + std::to_string(NowMs() + 100) + " key enter\n");
+  ASSERT_EQ(AskRetryClr(), -1);
+  EXPECT_EQ(RetryFlag, 0);
+  EXPECT_EQ(AbortFlag, -1);
+  EXPECT_EQ(CurStg.Hp, 5);
+}
+
+TEST_F(BattleRunTest, ThePauseMenuResumesOrGivesUp) {
+  WriteData();
+  CurStg.HeroDef = 3;  // the enemy cannot hurt
+  const uint64_t t = NowMs();
+  // Esc early; the menu opens after the round, Esc there resumes; then win.
+  EXPECT_EQ(Fight(std::to_string(t + 20) + " key esc\n" + std::to_string(t + 4000) + " key esc\n" +
+                  Keys("enter", t + 4300, 8000)),
+            0);
+  EXPECT_EQ(WinFlag, -1);
+  EXPECT_EQ(QuitFlag, 0);
+  EXPECT_EQ(CurStg.Hp, 30);
+  EXPECT_NE(BattleHead.PoseFrames[0].Ref.img, nullptr) << "the enemy frames are back";
+  EXPECT_EQ(MenuObj->Bg.img, nullptr) << "the menu's pictures are freed again";
+  EndBattle();
+  struct Case {
+    const char* keys;
+    int16_t abort, quit;
+  } cases[] = {{"enter", -1, 0}, {"right", 0, -1}};
+  for (const Case& c : cases) {
+    const uint64_t s = NowMs();
+    std::string script = std::to_string(s + 20) + " key esc\n";
+    if (std::string(c.keys) == "right") script += std::to_string(s + 3000) + " key right\n";
+    script += std::to_string(s + 3100) + " key enter\n";
+    EXPECT_EQ(Fight(script), 0);
+    EXPECT_EQ(AbortFlag, c.abort) << c.keys;
+    EXPECT_EQ(QuitFlag, c.quit) << c.keys;
+    EXPECT_EQ(WinFlag, 0);
+    EXPECT_GT(BattleHead.EnemyHp, 0);
+    EndBattle();
+  }
+}
+
+TEST_F(BattleRunTest, TheGuardInEffectIsTheNextFramesValue) {
+  // Guard pressed on every step of two rounds of four steps against an
+  // attack of 3.
+  struct Case {
+    std::vector<int16_t> values;
+    int16_t hp;
+  } cases[] = {
+      {{5}, 30 - 8 * 3},        // a one-frame guard never protects
+      {{0, 5}, 30 - 4 * 3},     // frame 0 shown, 5 in effect; then none
+      {{5, 5, 5}, 30 - 2 * 3},  // two steps guarded, the third not
+      {{0, 2}, 30 - 4 * 4},     // 1 point, then 3
+  };
+  for (const Case& c : cases) {
+    guard.Frames.assign(c.values.size(), SeqFrameDesc{kGuardPic, 10, 60});
+    guard.Values = c.values;
+    CurStg.ActAtk = 0;  // no attack: the enemy stands
+    CurStg.Hp = 30;
+    WriteData();
+    ASSERT_EQ(BeginBattleStd(), -1);
+    for (RoundStartRec& r : RoundStart) r.Step = 0;
+    Play(Keys("ins", NowMs(), 60000, 30));
+    EXPECT_EQ(BattleRound(), 1);
+    EXPECT_EQ(BattleRound(), 1);
+    EXPECT_EQ(CurStg.Hp, c.hp) << c.values.size() << " frames, first " << c.values[0];
+    EndBattle();
+  }
+}
+
+TEST_F(BattleRunTest, AnAttackNeedsARecordLoadedForThisBattle) {
+  CurStg.ActAtk = 0;
+  WriteData();
+  ASSERT_EQ(BeginBattleStd(), -1);
+  CurStg.ActAtk = 1;  // raised later, as the ally menu can
+  Play(Keys("enter", NowMs() + 20, 2000));
+  EXPECT_EQ(BattleRound(), 1);
+  EXPECT_EQ(BattleHead.EnemyHp, 40);
+  EXPECT_EQ(AtkFrameNo, -1);
+}
+
+}  // namespace
