@@ -56,7 +56,7 @@ int LaunchCheck(int argc, char** argv) {
   if (!ReadStgSlot(kWorkSlot)) return Refuse(scratch);
   // The slot's token must equal the rebuilt one; a stored token without
   // its NUL inside the field matches nothing.
-  const char* stored = reinterpret_cast<const char*>(ImgBuf + TokenOfs);
+  const char* stored = reinterpret_cast<const char*>(ImgBuf + StgFile.TokenOfs);
   if (!memchr(stored, '\0', kTokenLen) || strcmp(stored, tok) != 0) return Refuse(scratch);
   // Take the state; the start-up scratch is given back.
   TakeStgState();
@@ -83,7 +83,7 @@ bool ChainArgText(char* out, size_t outSize) {
 }
 
 bool ChainWillStart() {
-  if (ChainFlag == 0 || CurStg.NextProg < 0 || Slot6WriteFailed) return false;
+  if (ChainFlag == 0 || CurStg.NextProg < 0 || StgFile.Slot6WriteFailed) return false;
   char name[kNameRoom];
   char args[kArgRoom];
   return NextProgName(CurStg.NextProg, name, sizeof name) && ChainArgText(args, sizeof args);

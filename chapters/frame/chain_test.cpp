@@ -131,8 +131,8 @@ Seen Look() {
   for (size_t i = 0; i < kPicPalBytes; ++i) s.dac = s.dac && Machine().dac[i] == pal[i] >> 2;
   s.musAvail = MusAvail;
   s.mouseOn = CurStg.MouseOn;
-  s.dlg = DlgFile >= 0 && FileHeadDlg.Cod;
-  s.dra = DraFile >= 0 && FileHeadDra.Cod;
+  s.dlg = DlgFiles.DlgFile >= 0 && DlgFiles.FileHeadDlg.Cod;
+  s.dra = DlgFiles.DraFile >= 0 && DlgFiles.FileHeadDra.Cod;
   s.banks = TileBanks.mov >= 0 && TileBanks.frg >= 0 && TileBanks.movBank.head.Nelm == 2;
   s.sqn = SqnFile >= 0;
   if (s.sqn) s.sqnLength = DosSize(SqnFile);
@@ -160,7 +160,7 @@ int16_t TestScript() {
   g_seen = Look();
   if (g_plan.pushScreen && SqnFile >= 0) DosWrite(SqnFile, "pushed screen", 13);
   CurStg.Story = 42;
-  if (g_plan.loseFile) DosClose(StgHandle);
+  if (g_plan.loseFile) DosClose(StgFile.StgHandle);
   if (g_plan.handOver) return HandOver(g_plan.next, true), g_plan.result;
   return g_plan.result;
 }
@@ -195,7 +195,7 @@ class ChainTest : public ::testing::Test {
     memset(DissolveOrder, 0, sizeof DissolveOrder);
     memset(&PalCycle, 0, sizeof PalCycle);
     DosCloseAll();
-    StgHandle = -1;
+    StgFile.StgHandle = -1;
   }
   void WriteSlot6(const StgSlotDesc& s6) {
     desc = StgFileDesc{};
@@ -371,7 +371,7 @@ TEST_F(ChainTest, NothingStarts) {
     EXPECT_EQ(FrameEndsInText(), !c.handOver || c.loseFile) << c.what;
     EXPECT_EQ(Machine().mode, FrameEndsInText() ? 3 : 0x13) << c.what;
     EXPECT_EQ(Music.fd, -1) << c.what;
-    StgHandle = -1;
+    StgFile.StgHandle = -1;
   }
   char name[20];
   EXPECT_FALSE(NextProgName(0, name, 8)) << "room for 20 bytes";

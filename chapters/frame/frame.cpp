@@ -42,7 +42,7 @@ int RunMain(int argc, char** argv, ChapKind kind) {
 
 void SetChapter(ChapterScript script, int16_t locCount) {
   g_script = script;
-  StgLocCount = locCount;
+  StgFile.StgLocCount = locCount;
   InitStgSizes();
 }
 

@@ -33,7 +33,7 @@ int16_t HandOver(int16_t next, bool putLocFlags);
 enum class ChapKind { kBattle, kStory, kEnding };
 
 // What a main keeps for its run beside the engine's own file records
-// (PicFiles, TileBanks, DlgFile and DraFile, SqnFile, StgHandle): the
+// (PicFiles, TileBanks, DlgFiles, SqnFile, StgFile.StgHandle): the
 // virtual-screen selection before page B's record was selected.
 struct ChapFrameRec {
   uint16_t prevVScr = 0;

@@ -98,11 +98,11 @@ int16_t FrameOpenPictures(ChapKind kind) {
 }
 
 int16_t FrameOpenRecords(ChapKind kind) {
-  DlgFile = OpenDatFile("MIREL.DLG", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFile < 0) return 0;
+  DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DlgFile < 0) return 0;
   if (kind == ChapKind::kEnding) return -1;
-  DraFile = OpenDatFile("MIREL.DRA", &FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
-  if (DraFile < 0) return 0;
+  DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DraFile < 0) return 0;
   GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
   if (GrdFile < 0) return 0;
   EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
@@ -137,9 +137,9 @@ void FrameCloseAll(ChapKind kind) {
     CloseTileBank(TileBanks.frg, &TileBanks.frgBank);
     TileBanks.frg = -1;
   }
-  CloseDat(&DlgFile, &FileHeadDlg);
+  CloseDat(&DlgFiles.DlgFile, &DlgFiles.FileHeadDlg);
   if (kind != ChapKind::kEnding) {
-    CloseDat(&DraFile, &FileHeadDra);
+    CloseDat(&DlgFiles.DraFile, &DlgFiles.FileHeadDra);
     CloseDat(&GrdFile, &FileHeadGrd);
     CloseDat(&EgmFile, &FileHeadEgm);
     CloseDat(&KbdFile, &FileHeadKbd);
@@ -164,4 +164,4 @@ void FrameCloseAll(ChapKind kind) {
   ChapFrame.vscrTaken = false;
 }
 
-bool FrameEndsInText() { return ChainFlag == 0 || Slot6WriteFailed; }
+bool FrameEndsInText() { return ChainFlag == 0 || StgFile.Slot6WriteFailed; }

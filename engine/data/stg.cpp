@@ -8,12 +8,7 @@
 
 StgState CurStg;
 LocFlags CurLocFlags;
-int16_t StateLen = kStateLen;
-int16_t TokenOfs = kTokenOfs;
-int16_t StgLocCount = 124;
-int16_t StgHandle = -1;
-FileHead FileHeadStg;
-bool Slot6WriteFailed = false;
+StgFileRec StgFile;
 
 namespace {
 
@@ -22,30 +17,32 @@ constexpr uint16_t kBlockBytes = kStateLen + 1;
 // The location record count as the program set it, kept within what a
 // slot can hold.
 int16_t RecCount() {
-  if (StgLocCount < 1) return 1;
-  return StgLocCount > kMaxLocRecs ? kMaxLocRecs : StgLocCount;
+  if (StgFile.StgLocCount < 1) return 1;
+  return StgFile.StgLocCount > kMaxLocRecs ? kMaxLocRecs : StgFile.StgLocCount;
 }
 
 bool ScratchReady() { return ImgBuf != nullptr && ImgBufSize >= static_cast<uint32_t>(kSlotScratch); }
 
-bool FileReady() { return StgHandle >= 0 && FileHeadStg.Cod != nullptr && FileHeadStg.CodLen > 0; }
+bool FileReady() {
+  return StgFile.StgHandle >= 0 && StgFile.FileHeadStg.Cod != nullptr && StgFile.FileHeadStg.CodLen > 0;
+}
 
 int16_t KRead(void* dst, uint16_t n) {
-  return XorRead(StgHandle, dst, n, FileHeadStg.Cod, FileHeadStg.CodLen);
+  return XorRead(StgFile.StgHandle, dst, n, StgFile.FileHeadStg.Cod, StgFile.FileHeadStg.CodLen);
 }
 int16_t KWrite(const void* src, uint16_t n) {
-  return XorWrite(StgHandle, src, n, FileHeadStg.Cod, FileHeadStg.CodLen);
+  return XorWrite(StgFile.StgHandle, src, n, StgFile.FileHeadStg.Cod, StgFile.FileHeadStg.CodLen);
 }
 
 bool SeekTo(int64_t ofs) {
   if (ofs < 0 || ofs > 0x7FFFFFFF) return false;
-  return DosSeek(StgHandle, static_cast<int32_t>(ofs), kSeekSet) == ofs;
+  return DosSeek(StgFile.StgHandle, static_cast<int32_t>(ofs), kSeekSet) == ofs;
 }
 
 // Finds slot n: its file offset, read through the slot index.
 bool FindSlot(int16_t n, int64_t* slotOfs) {
   if (!FileReady() || n < 0) return false;
-  if (!SeekTo(static_cast<int64_t>(FileHeadStg.IndexOfs) + 4 * static_cast<int64_t>(n))) return false;
+  if (!SeekTo(static_cast<int64_t>(StgFile.FileHeadStg.IndexOfs) + 4 * static_cast<int64_t>(n))) return false;
   uint8_t e[4];
   if (!KRead(e, 4)) return false;
   *slotOfs = GetLe32(e);
@@ -76,7 +73,7 @@ class Update {
 };
 
 int16_t Slot6Result(bool ok) {
-  if (!ok) Slot6WriteFailed = true;
+  if (!ok) StgFile.Slot6WriteFailed = true;
   return ok ? -1 : 0;
 }
 
@@ -115,22 +112,22 @@ bool FlushStaged() {
   Update u;
   bool ok = WriteStaged();
   ok = u.End() && ok;
-  if (!ok) Slot6WriteFailed = true;
+  if (!ok) StgFile.Slot6WriteFailed = true;
   return ok;
 }
 
 }  // namespace
 
 void InitStgSizes() {
-  StateLen = kStateLen;
-  TokenOfs = kTokenOfs;
+  StgFile.StateLen = kStateLen;
+  StgFile.TokenOfs = kTokenOfs;
 }
 
 int16_t OpenStgFile() {
-  int16_t h = OpenDatFile("MIREL.STG", &FileHeadStg, kStgHeadOfs, kStgHeadSize);
+  int16_t h = OpenDatFile("MIREL.STG", &StgFile.FileHeadStg, kStgHeadOfs, kStgHeadSize);
   if (h < 0) return 0;
-  StgHandle = h;
-  Slot6WriteFailed = false;
+  StgFile.StgHandle = h;
+  StgFile.Slot6WriteFailed = false;
   g_stagedCount = 0;
   return -1;
 }
@@ -138,9 +135,9 @@ int16_t OpenStgFile() {
 void CloseStgFile() {
   if (FileReady()) FlushStaged();
   g_stagedCount = 0;
-  FreeCod(&FileHeadStg);
-  if (StgHandle >= 0) DosClose(StgHandle);
-  StgHandle = -1;
+  FreeCod(&StgFile.FileHeadStg);
+  if (StgFile.StgHandle >= 0) DosClose(StgFile.StgHandle);
+  StgFile.StgHandle = -1;
 }
 
 int16_t ReadStgSlot(int16_t n) {
@@ -148,7 +145,7 @@ int16_t ReadStgSlot(int16_t n) {
   int64_t slot;
   if (!FindSlot(n, &slot)) return 0;
   if (!KRead(ImgBuf, kBlockBytes)) return 0;
-  if (CheckXor(ImgBuf, StateLen) != 1) return 0;
+  if (CheckXor(ImgBuf, StgFile.StateLen) != 1) return 0;
   int16_t loc = static_cast<int16_t>(GetLe16(ImgBuf));
   if (!LocInRange(loc)) return 0;
   const int16_t r = RecCount();
@@ -187,7 +184,7 @@ int16_t PutStgState() {
   int64_t slot6;
   bool ok = WriteStaged() && FindSlot(kWorkSlot, &slot6);
   if (ok) {
-    SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
+    SetXorSum(&CurStg, static_cast<uint16_t>(StgFile.StateLen));
     ok = KWrite(&CurStg, kBlockBytes) != 0;
   }
   ok = u.End() && ok;
@@ -230,7 +227,7 @@ int16_t SaveStgSlot(int16_t n) {
   }
   int64_t slotN;
   if (!FindSlot(n, &slotN)) return 0;
-  SetXorSum(&CurStg, static_cast<uint16_t>(StateLen));
+  SetXorSum(&CurStg, static_cast<uint16_t>(StgFile.StateLen));
   SetXorSum(&CurLocFlags, kLocFlagsLen);
   memcpy(ImgBuf + kLocRecSize * CurStg.Location, &CurLocFlags, kLocRecSize);
   Update u;

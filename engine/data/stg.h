@@ -109,17 +109,23 @@ static_assert(sizeof(LocFlags) == kLocRecSize);
 // ---- The program's state ---------------------------------------------------
 extern StgState CurStg;          // the in-memory block with its check byte
 extern LocFlags CurLocFlags;     // record of the current Location
-extern int16_t StateLen;         // set by InitStgSizes
-extern int16_t TokenOfs;
-extern int16_t StgLocCount;      // location records: 124, or 125 in story1 and VUNO
-extern int16_t StgHandle;        // MIREL.STG, opened at start-up
-extern FileHead FileHeadStg;
-// Set when a write to working slot 6 failed; the program then hands over to
-// no one, since the next program would find a damaged or stale slot.
-extern bool Slot6WriteFailed;
+
+// The state file as the program holds it: handle and header, the sizes the
+// program set, and whether a write to the working slot failed.
+struct StgFileRec {
+  int16_t StgHandle = -1;         // MIREL.STG, opened at start-up
+  FileHead FileHeadStg;
+  int16_t StateLen = kStateLen;   // set by InitStgSizes
+  int16_t TokenOfs = kTokenOfs;
+  int16_t StgLocCount = 124;      // location records: 124, or 125 in story1 and VUNO
+  // Set when a write to working slot 6 failed; the program then hands over
+  // to no one, since the next program would find a damaged or stale slot.
+  bool Slot6WriteFailed = false;
+};
+extern StgFileRec StgFile;
 
 void InitStgSizes();
-// Opens MIREL.STG into StgHandle and FileHeadStg; -1 or 0.
+// Opens MIREL.STG into StgFile.StgHandle and StgFile.FileHeadStg; -1 or 0.
 int16_t OpenStgFile();
 // Frees the key and closes MIREL.STG (nothing when it is not open).
 void CloseStgFile();

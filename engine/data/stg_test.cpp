@@ -34,7 +34,7 @@ class StgTest : public ::testing::Test {
   void SetUp() override {
     ResetMachineForTest();
     SetImgBuf(buf.data(), static_cast<uint32_t>(buf.size()));
-    StgLocCount = 124;
+    StgFile.StgLocCount = 124;
     InitStgSizes();
     memset(&CurStg, 0, sizeof CurStg);
     memset(&CurLocFlags, 0, sizeof CurLocFlags);
@@ -94,7 +94,7 @@ TEST_F(StgTest, ReadStgSlotRefusesDamageAndBadPlaces) {
     StgFileDesc s = DistinctSlots();
     c.damage(s.slots[3]);
     Write(s);
-    StgLocCount = c.recs;
+    StgFile.StgLocCount = c.recs;
     EXPECT_EQ(ReadStgSlot(3), c.ok ? -1 : 0) << c.what;
     EXPECT_EQ(ReadStgSlot(4), -1) << c.what << ": other slots stay readable";
     CloseStgFile();
@@ -173,7 +173,7 @@ TEST_F(StgTest, PutStgStateAndPutLocFlagsWriteFreshCheckBytes) {
   EXPECT_EQ(PutLocFlags(124), 0);
   EXPECT_EQ(PutLocFlags(-1), 0);
   EXPECT_EQ(SlotBytes(6), before);
-  EXPECT_FALSE(Slot6WriteFailed);
+  EXPECT_FALSE(StgFile.Slot6WriteFailed);
   EXPECT_EQ(Machine().stateWriteBusy.load(), 0);
 }
 
@@ -203,12 +203,12 @@ TEST_F(StgTest, AFailedWriteIsReported) {
   Write(DistinctSlots());
   ASSERT_EQ(ReadStgSlot(6), -1);
   TakeStgState();
-  DosClose(StgHandle);  // the file goes away under the program
+  DosClose(StgFile.StgHandle);  // the file goes away under the program
   EXPECT_EQ(PutStgState(), 0);
-  EXPECT_TRUE(Slot6WriteFailed);
+  EXPECT_TRUE(StgFile.Slot6WriteFailed);
   EXPECT_EQ(PutLocFlags(3), 0);
   EXPECT_EQ(Machine().stateWriteBusy.load(), 0);
-  StgHandle = -1;
+  StgFile.StgHandle = -1;
 }
 
 TEST_F(StgTest, SwapLocFlags) {

@@ -5,10 +5,7 @@
 #include "platform/dos.h"
 #include "platform/le.h"
 
-int16_t DlgFile = -1;
-FileHead FileHeadDlg;
-int16_t DraFile = -1;
-FileHead FileHeadDra;
+DlgFilesRec DlgFiles;
 
 namespace {
 
@@ -26,11 +23,11 @@ enum : uint32_t { kDraPrefix = 8 };
 int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
   if (!entry) return 0;
   entry->Lines = nullptr;
-  const FileHead& head = FileHeadDlg;
+  const FileHead& head = DlgFiles.FileHeadDlg;
   // The index entry (one keyed transfer).
   uint8_t raw[8];
   uint32_t at = head.IndexOfs + 8u * static_cast<uint16_t>(n);
-  if (!head.Cod || !SeekTo(DlgFile, at) || !XorRead(DlgFile, raw, 8, head.Cod, head.CodLen))
+  if (!head.Cod || !SeekTo(DlgFiles.DlgFile, at) || !XorRead(DlgFiles.DlgFile, raw, 8, head.Cod, head.CodLen))
     return 0;
   entry->Offset = GetLe32(raw);
   entry->Nstr = GetLe16(raw + 4);
@@ -43,7 +40,8 @@ int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
   uint8_t* block = static_cast<uint8_t*>(FarAlloc(listBytes + size));
   if (!block) return 0;
   uint8_t* rec = block + listBytes;
-  if (!SeekTo(DlgFile, entry->Offset) || !XorRead(DlgFile, rec, size, head.Cod, head.CodLen) ||
+  if (!SeekTo(DlgFiles.DlgFile, entry->Offset) ||
+      !XorRead(DlgFiles.DlgFile, rec, size, head.Cod, head.CodLen) ||
       CheckXor(rec, static_cast<int16_t>(size - 1)) != 1) {
     FarFree(block);
     return 0;
@@ -75,11 +73,11 @@ void FreeDlg(DlgIndexEntry* entry) {
 }
 
 uint8_t* LoadDra(int16_t NoDra) {
-  const FileHead& head = FileHeadDra;
+  const FileHead& head = DlgFiles.FileHeadDra;
   if (NoDra < 0 || static_cast<uint16_t>(NoDra) >= head.Nelm || !head.Cod) return nullptr;
   uint8_t raw[6];
-  if (!SeekTo(DraFile, head.IndexOfs + 6u * static_cast<uint16_t>(NoDra)) ||
-      !XorRead(DraFile, raw, 6, head.Cod, head.CodLen))
+  if (!SeekTo(DlgFiles.DraFile, head.IndexOfs + 6u * static_cast<uint16_t>(NoDra)) ||
+      !XorRead(DlgFiles.DraFile, raw, 6, head.Cod, head.CodLen))
     return nullptr;
   uint32_t ofs = GetLe32(raw);
   uint16_t size = GetLe16(raw + 4);
@@ -88,7 +86,7 @@ uint8_t* LoadDra(int16_t NoDra) {
   if (!block) return nullptr;
   uint8_t* rec = block + kDraPrefix;
   memcpy(block, &size, sizeof size);
-  if (!SeekTo(DraFile, ofs) || !XorRead(DraFile, rec, size, head.Cod, head.CodLen)) {
+  if (!SeekTo(DlgFiles.DraFile, ofs) || !XorRead(DlgFiles.DraFile, rec, size, head.Cod, head.CodLen)) {
     FarFree(block);
     return nullptr;
   }

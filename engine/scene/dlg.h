@@ -5,13 +5,16 @@
 
 #include "engine/data/keyed.h"
 
-// The program's open files and their headers (opened at start-up with
-// OpenDatFile at offsets 15 and 27, 10-byte headers). Handles -1 while
+// The program's open dialogue files and their headers (opened at start-up
+// with OpenDatFile at offsets 15 and 27, 10-byte headers). Handles -1 while
 // closed.
-extern int16_t DlgFile;
-extern FileHead FileHeadDlg;
-extern int16_t DraFile;
-extern FileHead FileHeadDra;
+struct DlgFilesRec {
+  int16_t DlgFile = -1;
+  FileHead FileHeadDlg;
+  int16_t DraFile = -1;
+  FileHead FileHeadDra;
+};
+extern DlgFilesRec DlgFiles;
 
 enum : uint16_t { kDlgFileHeadOfs = 15, kDraFileHeadOfs = 27, kDlgDraHeadSize = 10 };
 

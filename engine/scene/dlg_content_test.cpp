@@ -46,8 +46,8 @@ TEST(DialogueContentTest, EveryRecordHoldsItsScenesLinesWithinTheirWidths) {
   if (image.empty()) GTEST_SKIP() << "the game folder has no dialogue yet";
   TempDir dir;
   WriteFileBytes(dir.File("MIREL.DLG"), image);
-  DlgFile = OpenDatFile("MIREL.DLG", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  ASSERT_GE(DlgFile, 0);
+  DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  ASSERT_GE(DlgFiles.DlgFile, 0);
   for (const RecLines& r : kRecords) {
     SCOPED_TRACE(r.rec);
     DlgIndexEntry e{};
@@ -61,9 +61,9 @@ TEST(DialogueContentTest, EveryRecordHoldsItsScenesLinesWithinTheirWidths) {
     }
     FreeDlg(&e);
   }
-  DosClose(DlgFile);
-  DlgFile = -1;
-  FreeCod(&FileHeadDlg);
+  DosClose(DlgFiles.DlgFile);
+  DlgFiles.DlgFile = -1;
+  FreeCod(&DlgFiles.FileHeadDlg);
 }
 
 }  // namespace

@@ -39,21 +39,21 @@ class DlgFileTest : public ::testing::Test {
   void SetUp() override { ResetMachineForTest(); }
   void TearDown() override {
     FarFailAfter(0);
-    if (DlgFile >= 0) DosClose(DlgFile);
-    if (DraFile >= 0) DosClose(DraFile);
-    DlgFile = DraFile = -1;
-    FreeCod(&FileHeadDlg);
-    FreeCod(&FileHeadDra);
+    if (DlgFiles.DlgFile >= 0) DosClose(DlgFiles.DlgFile);
+    if (DlgFiles.DraFile >= 0) DosClose(DlgFiles.DraFile);
+    DlgFiles.DlgFile = DlgFiles.DraFile = -1;
+    FreeCod(&DlgFiles.FileHeadDlg);
+    FreeCod(&DlgFiles.FileHeadDra);
   }
   void OpenDlg(const std::map<uint16_t, DlgRawRec>& recs, uint16_t keyLen = 7) {
     ASSERT_TRUE(WriteDlgFile(dir_.File("MIREL.DLG"), recs, MakeDemoKey(99, keyLen)));
-    DlgFile = OpenDatFile("mirel.dlg", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-    ASSERT_GE(DlgFile, 0);
+    DlgFiles.DlgFile = OpenDatFile("mirel.dlg", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+    ASSERT_GE(DlgFiles.DlgFile, 0);
   }
   void OpenDra(const std::map<uint16_t, std::string>& recs) {
     ASSERT_TRUE(WriteDraFile(dir_.File("MIREL.DRA"), recs, MakeDemoKey(5, 3)));
-    DraFile = OpenDatFile("MIREL.DRA", &FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
-    ASSERT_GE(DraFile, 0);
+    DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
+    ASSERT_GE(DlgFiles.DraFile, 0);
   }
   TempDir dir_;
 };
@@ -175,18 +175,18 @@ TEST_F(DlgFileTest, RecordsUpToTheWritersLimitLoad) {
     ASSERT_EQ(e.Nstr, 1);
     EXPECT_EQ(std::string(e.Lines[0]), line);
     FreeDlg(&e);
-    DosClose(DlgFile);
-    DlgFile = -1;
-    FreeCod(&FileHeadDlg);
+    DosClose(DlgFiles.DlgFile);
+    DlgFiles.DlgFile = -1;
+    FreeCod(&DlgFiles.FileHeadDlg);
   }
 }
 
 TEST_F(DlgFileTest, TruncatedFileRefusesTheCutRecord) {
   OpenDlg({{0, Rec({B5("前面的記錄。")})}, {1, Rec({B5("最後的記錄被截斷了。")})}});
-  DosClose(DlgFile);
+  DosClose(DlgFiles.DlgFile);
   std::string bytes = ReadFileBytes(dir_.File("MIREL.DLG"));
   WriteFileBytes(dir_.File("MIREL.DLG"), bytes.substr(0, bytes.size() - 3));
-  DlgFile = DosOpen("MIREL.DLG", kOpenReadWrite);
+  DlgFiles.DlgFile = DosOpen("MIREL.DLG", kOpenReadWrite);
   DlgIndexEntry e{};
   EXPECT_EQ(LoadDlg(1, &e), 0);
   ASSERT_EQ(LoadDlg(0, &e), -1);
@@ -200,7 +200,7 @@ TEST_F(DlgFileTest, DraRecords) {
   std::string noOfs = MakeDraRec(4, "y");
   SetWord(&noOfs, 4, 0);
   OpenDra({{0, MakeDraRec(0, "DLG 0")}, {2, shortRec}, {3, badOfs}, {4, noOfs}, {5, ""}});
-  EXPECT_EQ(FileHeadDra.Nelm, 6);
+  EXPECT_EQ(DlgFiles.FileHeadDra.Nelm, 6);
   uint8_t* r = LoadDra(0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(Word(std::string(reinterpret_cast<char*>(r), 6), 0), 0);

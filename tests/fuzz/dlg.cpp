@@ -9,16 +9,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInit();
   FuzzFile("MIREL.DLG", data, size);
-  DlgFile = OpenDatFile("MIREL.DLG", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFile >= 0) {
-    const int16_t last = static_cast<int16_t>(FileHeadDlg.Nelm - 1);
+  DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DlgFile >= 0) {
+    const int16_t last = static_cast<int16_t>(DlgFiles.FileHeadDlg.Nelm - 1);
     for (int16_t n : {int16_t{0}, int16_t{1}, int16_t{2}, last, static_cast<int16_t>(last + 1), int16_t{0x7FFF}}) {
       DlgIndexEntry e{};
       if (LoadDlg(n, &e)) FreeDlg(&e);
     }
-    FreeCod(&FileHeadDlg);
-    DosClose(DlgFile);
-    DlgFile = -1;
+    FreeCod(&DlgFiles.FileHeadDlg);
+    DosClose(DlgFiles.DlgFile);
+    DlgFiles.DlgFile = -1;
   }
   FuzzAllGivenBack();
   return 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int16_t recs : {124, 125}) {
     FuzzFile("MIREL.STG", data, size);
     SetImgBuf(scratch, sizeof scratch);
-    StgLocCount = recs;
+    StgFile.StgLocCount = recs;
     InitStgSizes();
     if (OpenStgFile()) {
       for (int16_t n = 0; n <= kWorkSlot; ++n)

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const bool mixed = argc > 1 && strcmp(argv[1], "mixed") == 0;
   static uint8_t scratch[kSlotScratch];
   SetImgBuf(scratch, sizeof scratch);
-  StgLocCount = 124;
+  StgFile.StgLocCount = 124;
   InitStgSizes();
   if (!OpenStgFile() || !ReadStgSlot(kWorkSlot)) return 2;
   TakeStgState();

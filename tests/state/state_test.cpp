@@ -66,7 +66,7 @@ int LastReported(int fd) {
 int CheckEverySlot() {
   static uint8_t scratch[kSlotScratch];
   SetImgBuf(scratch, sizeof scratch);
-  StgLocCount = 124;
+  StgFile.StgLocCount = 124;
   InitStgSizes();
   EXPECT_EQ(OpenStgFile(), -1);
   int slot6 = -1;

@@ -88,8 +88,8 @@ int OpenAll() {
   SetTransp(255);
   SetCol(96);
   InitPalCycle();
-  DlgFile = OpenDatFile("MIREL.DLG", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFile < 0) {
+  DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DlgFile < 0) {
     fprintf(stderr, "talkview: cannot open MIREL.DLG\n");
     return 0;
   }

@@ -104,7 +104,7 @@ TEST(StgWriterTest, TheGameReadsWhatItWrites) {
     ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     EXPECT_EQ(ReadFileBytes("MIREL.STG").substr(ReadFileBytes("MIREL.STG").size() - 23, 8), "LAUNCHER");
     ASSERT_EQ(OpenStgFile(), -1);
-    StgLocCount = 125;
+    StgFile.StgLocCount = 125;
     ASSERT_EQ(ReadStgSlot(6), -1);
     TakeStgState();
     EXPECT_EQ(CurStg.Location, 14);
