@@ -189,16 +189,23 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
   if (!OldImage(fd, u, &old)) return 0;
   const std::string jpath = JournalPath(filePath);
   std::vector<uint8_t> jb = JournalBytes(old);
-  int jfd = open(jpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The journal stays beside the file, empty, from one update to the next;
+  // only a new one needs its folder flushed for its name to be on disk.
+  bool fresh = false;
+  int jfd = open(jpath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (jfd < 0 && errno == ENOENT) {
+    jfd = open(jpath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fresh = true;
+  }
   if (jfd < 0) return 0;
-  bool ok = WriteAllAt(jfd, jb.data(), jb.size(), 0);
+  bool ok = ftruncate(jfd, 0) == 0 && WriteAllAt(jfd, jb.data(), jb.size(), 0);
   if (ok) Step(kJournalWritten);
   ok = ok && Flush(jfd);
-  close(jfd);
   if (ok) Step(kJournalFlushed);
-  ok = ok && FlushFolder(filePath);
+  ok = ok && (!fresh || FlushFolder(filePath));
   if (!ok) {
-    unlink(jpath.c_str());  // nothing was written in place
+    ftruncate(jfd, 0);  // nothing was written in place
+    close(jfd);
     return 0;
   }
   Step(kJournalFolderFlushed);
@@ -208,12 +215,17 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
   if (!ok) {
     // The old bytes go back now; failing that, the journal stays for the
     // next open to put them back.
-    if (PutBack(fd, old)) unlink(jpath.c_str());
+    if (PutBack(fd, old)) ftruncate(jfd, 0);
+    close(jfd);
     return 0;
   }
   Step(kJournalFileFlushed);
-  unlink(jpath.c_str());
-  Step(kJournalRemoved);
+  // Emptied, not flushed: should the power fail before this reaches the
+  // disk, the next open puts the old bytes back, and the file is as it
+  // was before the update, still whole.
+  ftruncate(jfd, 0);
+  close(jfd);
+  Step(kJournalEmptied);
   return -1;
 }
 
@@ -232,6 +244,7 @@ int16_t JournalRollBack(const std::string& filePath) {
   }
   close(jfd);
   if (!read) return -1;  // cannot tell what it holds: the file stays unused
+  if (plausible && jb.empty()) return 0;  // the journal between updates
   JournalImage j;
   if (plausible && JournalParse(jb.data(), jb.size(), &j)) {
     int fd = open(filePath.c_str(), O_RDWR | O_CLOEXEC);
@@ -241,10 +254,11 @@ int16_t JournalRollBack(const std::string& filePath) {
       close(fd);
       if (!ok) return -1;
     }
+    // The old bytes are on disk. Should emptying the journal not reach the
+    // disk, the next open puts them back once more.
+    return truncate(jpath.c_str(), 0) == 0 ? 0 : -1;
   }
-  // Rolled back (the old bytes are on disk), or never whole (so never acted
-  // on): the journal goes. Should its removal not reach the disk, the next
-  // open does the same again.
+  // Never whole, so never acted on: it goes, the file as it is.
   if (unlink(jpath.c_str()) != 0 && errno != ENOENT) return -1;
   return 0;
 }

@@ -4,17 +4,19 @@
 // An update is the set of writes a program makes inside one held-back-signals
 // section (DosCriticalBegin .. DosCriticalEnd). Those writes are held in
 // memory and applied at the end of the section in this order:
-//   1. the journal "<file>-journal" is written beside the file: the file's
-//      length and the old bytes of every range the update overwrites,
+//   1. the journal "<file>-journal" beside the file gets the file's length
+//      and the old bytes of every range the update overwrites,
 //   2. the journal is flushed to disk,
-//   3. its folder is flushed (the journal's name is on disk),
+//   3. when the journal file was new, its folder is flushed (its name is on
+//      disk),
 //   4. the new bytes are written in place (half of them, then the rest: 5),
 //   6. the file is flushed,
-//   7. the journal is removed.
-// A journal found later means the update may have been cut short: opening the
-// file first puts the old bytes back and then removes the journal. A journal
-// that is not whole (cut short, wrong length, wrong sum) was never flushed
-// before the first in-place write, so it is removed and the file left as it is.
+//   7. the journal is emptied; the empty file stays for the next update.
+// A journal found later with bytes in it means the update may have been cut
+// short: opening the file first puts the old bytes back and empties it. A
+// journal that is not whole (cut short, wrong length, wrong sum) was never
+// flushed before the first in-place write, so it is removed and the file
+// left as it is.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,7 @@ enum JournalStep : int {
   kJournalFileHalfWritten = 4,
   kJournalFileWritten = 5,
   kJournalFileFlushed = 6,
-  kJournalRemoved = 7,
+  kJournalEmptied = 7,
 };
 
 // The journal's name for a file path.
@@ -67,9 +69,10 @@ struct JournalUpdate {
 // its old bytes (put back at once, or by the next open from the journal).
 int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u);
 
-// Puts back what a journal beside filePath holds and removes it. 0 when
-// there is no journal (any more), -1 when one is there and cannot be rolled
-// back or removed: the file must not be used then.
+// Puts back what a journal beside filePath holds and empties it (a damaged
+// one is removed). 0 when there is nothing (any more) to put back, -1 when a
+// journal is there and cannot be rolled back or removed: the file must not
+// be used then.
 int16_t JournalRollBack(const std::string& filePath);
 
 // Test hook: called after each step of every update with the step's number.

@@ -41,6 +41,9 @@ void MakeUpdate() {
 
 std::string FileNow() { return ReadFileBytes(kName); }
 
+// A journal with an update in it (between updates it is empty).
+bool JournalHolds() { return fs::exists(kJournal) && fs::file_size(kJournal) > 0; }
+
 int g_killAt = 0;
 void KillAt(int step) {
   if (step == g_killAt) raise(SIGKILL);
@@ -75,7 +78,7 @@ TEST(Journal, WritesInsideAnUpdateAreSeenAtOnceAndReachTheDiskAtItsEnd) {
   EXPECT_EQ(DosCriticalEnd(), 0);
   EXPECT_EQ(Machine().stateWriteBusy.load(), 0);
   EXPECT_EQ(FileNow(), std::string("01ab456789abcdefghij") + std::string(2, '\0') + "Y");
-  EXPECT_FALSE(fs::exists(kJournal));
+  EXPECT_TRUE(fs::exists(kJournal) && !JournalHolds()) << "kept, empty, for the next update";
   // A cut to a shorter length inside an update puts the cut-off bytes in
   // the journal too.
   DosCriticalBegin();
@@ -101,7 +104,7 @@ TEST(Journal, AStopAfterEachStepLeavesTheOldOrTheNewFile) {
       {kJournalWritten, true, "old", false},         {kJournalFlushed, true, "old", false},
       {kJournalFolderFlushed, true, "old", false},   {kJournalFileHalfWritten, true, "mixed", false},
       {kJournalFileWritten, true, "new", false},     {kJournalFileFlushed, true, "new", false},
-      {kJournalRemoved, false, "new", true},
+      {kJournalEmptied, false, "new", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -119,7 +122,7 @@ TEST(Journal, AStopAfterEachStepLeavesTheOldOrTheNewFile) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(fs::exists(kJournal), c.journalLeft);
+    EXPECT_EQ(JournalHolds(), c.journalLeft);
     std::string disk = FileNow();
     std::string seen = disk == kOld ? "old" : disk == kNew ? "new" : "mixed";
     EXPECT_EQ(seen, c.onDisk);
@@ -127,7 +130,7 @@ TEST(Journal, AStopAfterEachStepLeavesTheOldOrTheNewFile) {
     ASSERT_GE(h, 0);
     DosClose(h);
     EXPECT_EQ(FileNow(), c.newAfterOpen ? kNew : kOld);
-    EXPECT_FALSE(fs::exists(kJournal));
+    EXPECT_FALSE(JournalHolds());
   }
 }
 
@@ -178,7 +181,7 @@ TEST(Journal, ADamagedJournalIsRemovedWithoutTouchingTheFile) {
     ASSERT_GE(h, 0);
     DosClose(h);
     EXPECT_EQ(FileNow(), kNew);
-    EXPECT_FALSE(fs::exists(kJournal));
+    EXPECT_FALSE(JournalHolds());
   }
   // The whole journal is rolled back, to the old length too.
   TempDir dir;
@@ -188,7 +191,7 @@ TEST(Journal, ADamagedJournalIsRemovedWithoutTouchingTheFile) {
   ASSERT_GE(h, 0);
   DosClose(h);
   EXPECT_EQ(FileNow(), kOld);
-  EXPECT_FALSE(fs::exists(kJournal));
+  EXPECT_FALSE(JournalHolds());
 }
 
 TEST(Journal, AnUpdateWhoseJournalCannotBeWrittenChangesNothing) {

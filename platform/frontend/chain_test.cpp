@@ -108,8 +108,9 @@ TEST(Chain, AStateUpdateAKilledProgramLeftIsUndoneInTheGameFolder) {
   WriteFileBytes(dir.File("mirel.stg-journal"), std::string(jb.begin(), jb.end()));
   EXPECT_EQ(RollBackStateFile(dir.path()), -1);
   EXPECT_EQ(ReadFileBytes(dir.File("mirel.stg")), "old!");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("mirel.stg-journal")));
+  EXPECT_EQ(std::filesystem::file_size(dir.File("mirel.stg-journal")), 0u) << "emptied";
   EXPECT_EQ(RollBackStateFile(dir.path()), -1) << "nothing more to do";
+  std::filesystem::remove(dir.File("mirel.stg-journal"));
   std::filesystem::create_directory(dir.File("mirel.stg-journal"));  // cannot be undone
   EXPECT_EQ(RollBackStateFile(dir.path()), 0);
 }

@@ -25,6 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// MIREL.STG's journal holds an update (between updates it is empty).
+bool JournalHolds() {
+  return fs::exists("MIREL.STG-journal") && fs::file_size("MIREL.STG-journal") > 0;
+}
+
 // Runs ./name with args in the current folder, with extra environment
 // entries ("NAME=value"); the exit code, or -1.
 int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr,
@@ -208,10 +213,10 @@ TEST_F(ChainRunTest, AHandOverCutShortIsRolledBackByTheNextProgram) {
               -1)
         << step;
     EXPECT_EQ(Record(), "") << step;
-    EXPECT_EQ(fs::exists("MIREL.STG-journal"), step < 7) << step;
+    EXPECT_EQ(JournalHolds(), step < 7) << step;
     // The next program refuses the token, but it has opened the file.
     EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "OTHER", "TOKEN"}), 1);
-    EXPECT_FALSE(fs::exists("MIREL.STG-journal")) << step;
+    EXPECT_FALSE(JournalHolds()) << step;
     if (step < 7) {
       EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << step;
     } else {

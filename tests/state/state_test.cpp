@@ -23,6 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// MIREL.STG's journal holds an update (between updates it is empty).
+bool JournalHolds() {
+  return fs::exists("MIREL.STG-journal") && fs::file_size("MIREL.STG-journal") > 0;
+}
+
 // Every slot at update 0: Story 0, Location 0, every record FillRec(0).
 void WriteFreshFile() {
   StgFileDesc desc;
@@ -121,7 +126,7 @@ KillLoopResult KillLoop(const char* mode, int runs, bool strong) {
       break;
     }
     ++res.runs;
-    if (fs::exists("MIREL.STG-journal")) ++res.journalsLeft;
+    if (JournalHolds()) ++res.journalsLeft;
     int s6 = CheckEverySlot();
     if (strong && reported > 0) {
       // The update last reported, or the one after it (on disk but killed
@@ -167,8 +172,8 @@ TEST(StateKillLoop, AStopAfterEachStepOfTheFlushOrderLeavesTheOldOrTheNewState) 
     waitpid(pid, &status, 0);
     LastReported(fd);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(fs::exists("MIREL.STG-journal"), step < 7);
+    EXPECT_EQ(JournalHolds(), step < 7);
     EXPECT_EQ(CheckEverySlot(), step < 7 ? 0 : 1);
-    EXPECT_FALSE(fs::exists("MIREL.STG-journal"));
+    EXPECT_FALSE(JournalHolds());
   }
 }
