@@ -65,3 +65,17 @@ macro(include_all_rules)
     include(${_f})
   endforeach()
 endmacro()
+
+# game_bench(<name> DEPS <libs>...)
+# A Google Benchmark program <name> (not a test) from every *_bench.cpp in
+# the calling folder.
+function(game_bench name)
+  cmake_parse_arguments(GB "" "" "DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  if(srcs)
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${GB_DEPS} benchmark::benchmark_main)
+  endif()
+endfunction()

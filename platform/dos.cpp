@@ -238,6 +238,7 @@ int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
   if (PendingFile* p = Pending(h)) {
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) return -1;  // as the write itself would
     off_t pos = lseek(fd, 0, SEEK_CUR);
     if (pos < 0 || n > INT32_MAX || pos + static_cast<int64_t>(n) > INT32_MAX) return -1;
     if (n == 0) return 0;
