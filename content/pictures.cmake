@@ -3,6 +3,8 @@
 # content/pictures/: each list names its file on a `file` line, tiles.txt
 # names each bank on a `bank` line.
 file(GLOB MIREL_PICTURE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/pictures/*.txt)
+# The site pictures are drawn from the site sources.
+file(GLOB MIREL_PICTURE_SITE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sites/site*.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MIREL_PICTURE_SOURCES})
 set(MIREL_PICTURE_FILES)
 foreach(_list ${MIREL_PICTURE_SOURCES})
@@ -16,7 +18,7 @@ list(TRANSFORM MIREL_PICTURE_FILES PREPEND ${GAME_DIR}/ OUTPUT_VARIABLE MIREL_PI
 add_custom_command(
   OUTPUT ${MIREL_PICTURE_OUTPUTS}
   COMMAND contentc pictures ${CMAKE_CURRENT_SOURCE_DIR}/pictures ${GAME_DIR}
-  DEPENDS contentc ${MIREL_PICTURE_SOURCES}
+  DEPENDS contentc ${MIREL_PICTURE_SOURCES} ${MIREL_PICTURE_SITE_SOURCES}
   COMMENT "Picture files and tile banks"
   VERBATIM)
 add_custom_target(content_pictures DEPENDS ${MIREL_PICTURE_OUTPUTS})

@@ -1,0 +1,168 @@
+// Site pictures drawn from the site sources (picture kind "place"): the
+// picture of SITE.PIC number n is that of the site in content/sites/ whose
+// `picture` line names n. The cells the hero walks are drawn as a path, its
+// theme gives the ground, the scenery beside the path and the water (in the
+// cycling colours 136 to 143), so the picture shows the way the walk takes.
+// The picture covers the grid's cells 1..19 x 1..10: cell (c, r) is the
+// 16 x 16 square at (16 c - 16, 16 r - 16).
+#include <dirent.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "tools/content/canvas.h"
+#include "tools/writers/bytesfile.h"
+#include "tools/writers/sitesrc.h"
+
+namespace {
+
+const std::map<int, SiteSrc>& SitesByPicture() {
+  static std::map<int, SiteSrc> sites;
+  static bool read = false;
+  if (read) return sites;
+  read = true;
+  const std::string dir = std::string(MIREL_CONTENT_DIR) + "/sites";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() < 8 || n.compare(0, 4, "site") != 0 || n.compare(n.size() - 4, 4, ".txt") != 0) continue;
+      std::string text, err;
+      SiteSrc s;
+      if (ReadBytesFile(dir + "/" + n, &text) && ParseSiteSource(text, n, &s, &err)) sites[s.Picture] = s;
+    }
+    closedir(d);
+  }
+  return sites;
+}
+
+struct Theme {
+  uint8_t ground;   // ramp of 8 or more
+  uint8_t path;     // ramp of the path
+  uint8_t scenery;  // ramp of trees, rocks, houses
+  int kind;         // 0 trees, 1 rocks, 2 houses, 3 pillars, 4 crystals, 5 stars
+  bool river;       // water across the picture (else a pond)
+};
+
+Theme ThemeOf(const std::string& t) {
+  if (t == "forest") return {kGreen, kEarth + 4, kGreen, 0, false};
+  if (t == "pass") return {kEarth + 4, kStone + 6, kStone, 1, false};
+  if (t == "ford") return {kGreen + 4, kEarth + 8, kGreen, 0, true};
+  if (t == "shore") return {kGold + 4, kEarth + 8, kStone, 1, true};
+  if (t == "cave") return {kStone, kStone + 6, kPurple, 4, false};
+  if (t == "ruin" || t == "fort") return {kStone + 2, kStone + 8, kStone, 3, false};
+  if (t == "town" || t == "village") return {kGreen + 6, kEarth + 6, kRed, 2, false};
+  if (t == "dream") return {kNight + 2, kPurple + 3, kPink, 5, true};
+  return {kGreen + 6, kEarth + 6, kGreen, 0, false};
+}
+
+void Scenery(Canvas& c, const Theme& th, int x, int y, uint32_t h) {
+  switch (th.kind) {
+    case 0:  // a tree
+      c.Fill(x + 6, y + 8, 4, 8, kEarth + 2);
+      c.Ball(x + 8, y + 5, 7, 7, th.scenery, 14);
+      break;
+    case 1:  // a rock
+      c.Ball(x + 8, y + 10, 6, 4.5, kStone + 1, 12);
+      break;
+    case 2:  // a house: wall, roof, door
+      c.Fill(x + 2, y + 7, 12, 8, kEarth + 10);
+      for (int k = 0; k < 7; ++k) c.Fill(x + 1 + k, y + 7 - k, 14 - 2 * k, 1, static_cast<uint8_t>(th.scenery + 6 + k));
+      c.Fill(x + 7, y + 11, 3, 4, kEarth + 2);
+      break;
+    case 3:  // a broken pillar
+      c.Fill(x + 5, y + 2 + static_cast<int>(h % 5), 6, 13 - static_cast<int>(h % 5), kStone + 9);
+      c.Fill(x + 4, y + 14, 8, 2, kStone + 5);
+      break;
+    case 4:  // a crystal
+      for (int k = 0; k < 10; ++k) c.Fill(x + 8 - k / 3, y + 4 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(th.scenery + 4 + k / 2));
+      break;
+    default:  // stars
+      c.Set(x + static_cast<int>(h % 16), y + static_cast<int>((h >> 4) % 16), kWhite);
+      c.Set(x + static_cast<int>((h >> 8) % 16), y + static_cast<int>((h >> 12) % 16), kGrey + 12);
+      break;
+  }
+}
+
+Canvas Place(int n, int w, int h) {
+  w = SizeOr(w, 304);
+  h = SizeOr(h, 160);
+  Canvas c(w, h, kClear);
+  auto it = SitesByPicture().find(n);
+  if (it == SitesByPicture().end()) {
+    c.VRamp(0, 0, w, h, kGreen + 4, 8);
+    DrawNumberCentred(c, n, w / 2, h / 2, w / 3, h / 3, kWhite, kBlack);
+    return c;
+  }
+  const SiteSrc& s = it->second;
+  const Theme th = ThemeOf(s.Theme);
+  // Which cells the hero can stand on: any cell with a move code, every
+  // entry point and the cells an event link names.
+  bool walk[11][21] = {};
+  for (int i = 0; i < 231; ++i)
+    if (s.Grd.Cells[static_cast<size_t>(i)].Mov) walk[i / 21][i % 21] = true;
+  for (const GrdEntry& e : s.Grd.Entries)
+    if (e.X >= 0 && e.X < 21 && e.Y >= 0 && e.Y < 11) walk[e.Y][e.X] = true;
+  for (const SiteSrcLink& l : s.Links) walk[l.Row][l.Col] = true;
+  auto near = [&](int cc, int rr) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int a = cc + dc, b = rr + dr;
+        if (a >= 0 && a < 21 && b >= 0 && b < 11 && walk[b][a]) return true;
+      }
+    return false;
+  };
+  // Ground, lighter towards the bottom.
+  c.VRamp(0, 0, w, h, th.ground, 8);
+  for (int k = 0; k < w * h / 40; ++k)
+    c.Set(static_cast<int>(ArtHash(n, 1, k) % w), static_cast<int>(ArtHash(n, 2, k) % h),
+          static_cast<uint8_t>(th.ground + ArtHash(n, 3, k) % 8));
+  // Water: a river along a row the path does not follow, or a pond in the
+  // corner farthest from the path.
+  int bestRow = -1, bestFree = -1;
+  for (int r = 1; r <= 10; ++r) {
+    int free = 0;
+    for (int cc = 1; cc <= 19; ++cc) free += near(cc, r) ? 0 : 1;
+    if (free > bestFree) {
+      bestFree = free;
+      bestRow = r;
+    }
+  }
+  for (int r = 1; r <= 10; ++r)
+    for (int cc = 1; cc <= 19; ++cc) {
+      const bool wet = th.river ? (r == bestRow && !walk[r][cc]) : (r == bestRow && !near(cc, r) && cc > 12);
+      if (!wet) continue;
+      const int x0 = 16 * cc - 16, y0 = 16 * r - 16;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) c.Set(x0 + x, y0 + y, static_cast<uint8_t>(kCycle + ((x0 + x) / 5 + y) % 8));
+    }
+  // The path: each walkable cell, joined to its walkable neighbours.
+  for (int r = 1; r <= 10; ++r)
+    for (int cc = 1; cc <= 19; ++cc) {
+      if (!walk[r][cc]) continue;
+      const int x0 = 16 * cc - 16, y0 = 16 * r - 16;
+      c.Ball(x0 + 8, y0 + 8, 9, 7, th.path, 6);
+      if (cc < 19 && walk[r][cc + 1]) c.Fill(x0 + 8, y0 + 2, 16, 12, static_cast<uint8_t>(th.path + 3));
+      if (r < 10 && walk[r + 1][cc]) c.Fill(x0 + 3, y0 + 8, 10, 16, static_cast<uint8_t>(th.path + 3));
+      for (int dc : {-1, 1})
+        if (r < 10 && cc + dc >= 1 && cc + dc <= 19 && walk[r + 1][cc + dc] && !walk[r + 1][cc] && !walk[r][cc + dc])
+          for (int k = 0; k < 16; ++k) c.Fill(x0 + 8 + dc * k - 5, y0 + 8 + k - 4, 10, 8, static_cast<uint8_t>(th.path + 3));
+      // Pebbles on the path.
+      c.Set(x0 + static_cast<int>(ArtHash(n, cc, r) % 14) + 1, y0 + static_cast<int>(ArtHash(n, r, cc) % 12) + 2,
+            static_cast<uint8_t>(th.path));
+    }
+  // Scenery beside the path, never on it.
+  for (int r = 1; r <= 10; ++r)
+    for (int cc = 1; cc <= 19; ++cc) {
+      if (near(cc, r)) continue;
+      const uint32_t hsh = ArtHash(n, 100 + cc, r);
+      if (hsh % 3 == 0) continue;
+      if (th.river && r == bestRow) continue;
+      Scenery(c, th, 16 * cc - 16, 16 * r - 16, hsh);
+    }
+  return c;
+}
+
+}  // namespace
+
+PICTURE_KIND("place", Place);
