@@ -1,0 +1,106 @@
+// The demo sites in the game folder walked as the chapter programs walk
+// them: every key list of every site source, loaded from the built files
+// with the battle programs' LoadSite or the story programs' LoadStorySite,
+// drawn, and ended where its source says.
+#include <dirent.h>
+
+#include "engine/data/dam.h"
+#include "engine/menu/menu.h"
+#include "engine/site/site_fixture.h"
+#include "tools/writers/sitesrc.h"
+
+namespace {
+
+class SiteContentTest : public SiteTest {
+ protected:
+  void SetUp() override {
+    SiteTest::SetUp();
+    if (ReadFileBytes(std::string(GAME_DIR) + "/MIREL.GRD").empty()) GTEST_SKIP() << "no site files built yet";
+    for (const char* f : {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD",
+                          "MIREL.DAM"})
+      WriteFileBytes(dir_.File(f), ReadFileBytes(std::string(GAME_DIR) + "/" + f));
+    PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
+    PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
+    TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
+    TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
+    GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
+    EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
+    KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
+    ASSERT_TRUE(PicFiles.site >= 0 && PicFiles.zov >= 0 && TileBanks.mov >= 0 && TileBanks.frg >= 0);
+    ASSERT_TRUE(GrdFile >= 0 && EgmFile >= 0 && KbdFile >= 0);
+    ASSERT_EQ(OpenDamFile(), -1);
+    for (int16_t k = 0; k < kDamSections; ++k) ASSERT_EQ(ReadDamHead(k), -1);
+    ASSERT_EQ(LoadPicPal(PicFiles.site, &PicFiles.siteHead), -1);
+    SetTransp(255);
+  }
+  std::vector<SiteSrc> Sources() {
+    std::vector<SiteSrc> out;
+    const std::string dir = std::string(SOURCE_DIR) + "/content/sites";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.compare(0, 4, "site") != 0) continue;
+      SiteSrc s;
+      std::string err;
+      EXPECT_TRUE(ParseSiteSource(ReadFileBytes(dir + "/" + n), n, &s, &err)) << err;
+      out.push_back(s);
+    }
+    closedir(d);
+    return out;
+  }
+};
+
+TEST_F(SiteContentTest, EveryKeyListEndsWhereItsSourceSays) {
+  std::vector<SiteSrc> sites = Sources();
+  ASSERT_FALSE(sites.empty());
+  GrdFileDesc grd;
+  EgmFileDesc egm;
+  KbdFileDesc kbd;
+  std::string err;
+  ASSERT_TRUE(BuildSiteFiles(&sites, &grd, &egm, &kbd, &err)) << err;
+  int walks = 0;
+  for (const SiteSrc& s : sites) {
+    for (const SiteSrcKeys& k : s.Keys) {
+      for (bool story : {false, true}) {
+        if (story ? !s.WalkStory : !s.WalkBattle) continue;
+        SCOPED_TRACE(testing::Message() << s.File << " key list " << k.List << (story ? " story" : " battle"));
+        CurStg = StgState{};
+        CurLocFlags = LocFlags{};
+        CurStg.Site = s.Site;
+        CurStg.Location = s.Location;
+        for (int16_t f : s.Flags)
+          if (uint8_t* p = FlagPtr(f)) *p = 1;
+        for (int16_t f : k.Flags)
+          if (uint8_t* p = FlagPtr(f)) *p = 1;
+        if (k.FromEntry) {
+          CurStg.LeftFlag = -1;
+          CurStg.EntryIdx = k.Entry;
+        } else {
+          CurStg.HeroX = k.X;
+          CurStg.HeroY = k.Y;
+          CurStg.LastMove = static_cast<int16_t>(k.Facing);
+        }
+        SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
+        ASSERT_EQ(story ? LoadStorySite(k.List) : LoadSite(k.List), -1);
+        ASSERT_EQ(RunSite(), -1);
+        const std::string& want = story ? k.StoryEnds : k.Ends;
+        if (want == "exit") {
+          EXPECT_EQ(PendingEvt, nullptr);
+          EXPECT_EQ(CurStg.LeftFlag, -1);
+        } else {
+          ASSERT_NE(PendingEvt, nullptr);
+          const int idx = SiteEventIndex(s, want) - s.Grd.FirstEvt;
+          EXPECT_EQ(PendingEvt, EvtTable[idx]);
+          EXPECT_EQ(BattleNo, s.Events[static_cast<size_t>(idx)].Evt.Battle);
+          EXPECT_EQ(BattleView, s.Events[static_cast<size_t>(idx)].Evt.View);
+        }
+        story ? FreeStorySite() : FreeSite();
+        ++walks;
+      }
+    }
+  }
+  EXPECT_GE(walks, 32);
+}
+
+}  // namespace
