@@ -3,6 +3,10 @@
 // the banks and screen frames have the sizes the engine relies on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,168 @@ TEST_F(ContentTest, ScreenFramesAndBanks) {
     EXPECT_EQ(LoadTileBank(h, &bank), -1) << b.name;
     EXPECT_NE(FindTile(&bank, 0), nullptr) << b.name;
     CloseTileBank(h, &bank);
+  }
+}
+
+// The kind the picture list gives each number of ZOV.PIC (later lines win).
+std::map<int, std::string> ZovKinds() {
+  std::ifstream in(std::string(SOURCE_DIR) + "/content/pictures/zov.txt");
+  std::map<int, std::string> kinds;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find('#') != std::string::npos) line.resize(line.find('#'));
+    std::istringstream ls(line);
+    std::string first, kind;
+    if (!(ls >> first >> kind) || first.find_first_not_of("0123456789-") != std::string::npos) continue;
+    const int a = atoi(first.c_str());
+    const size_t dash = first.find('-');
+    const int b = dash == std::string::npos ? a : atoi(first.c_str() + dash + 1);
+    for (int n = a; n <= b; ++n) kinds[n] = kind;
+  }
+  return kinds;
+}
+
+// What each picture the scenes name must be: its size exactly, or at most
+// a size, or fitting the screen from its place.
+struct Fit {
+  int16_t first, last;
+  int16_t w, h;
+  bool exact;
+};
+
+const Fit kFits[] = {
+    // Victory-scene frames: equal to their rectangles.
+    {593, 593, 13, 8, true}, {588, 588, 98, 142, true}, {569, 569, 13, 9, true}, {564, 564, 108, 168, true},
+    {548, 548, 18, 8, true}, {543, 543, 119, 153, true}, {541, 541, 15, 7, true}, {536, 536, 122, 147, true},
+    {562, 562, 12, 7, true}, {557, 557, 82, 161, true}, {581, 581, 17, 8, true}, {576, 576, 118, 143, true},
+    {555, 555, 13, 6, true}, {550, 550, 103, 159, true}, {534, 534, 14, 9, true}, {529, 529, 100, 165, true},
+    // Bouncing banners, within their offsets in the 101 x 19 rectangle.
+    {494, 494, 101, 14, false}, {495, 495, 101, 16, false}, {496, 496, 101, 14, false}, {497, 497, 101, 19, false},
+    {510, 510, 23, 14, false}, {511, 511, 37, 16, false}, {512, 512, 52, 14, false}, {513, 513, 101, 19, false},
+    // Full-screen pictures.
+    {118, 120, 320, 200, true}, {425, 425, 320, 200, true}, {594, 594, 320, 200, true}, {776, 796, 320, 200, true},
+    {937, 939, 320, 200, true}, {656, 656, 320, 200, true}, {723, 723, 320, 200, true}, {72, 74, 320, 200, true},
+    {68, 68, 320, 200, true}, {83, 83, 320, 200, true}, {94, 94, 320, 200, true}, {126, 126, 320, 200, true},
+    {954, 956, 320, 200, true},
+    // Insets at 8,8.
+    {941, 942, 312, 192, false}, {909, 909, 312, 192, false},
+    // Moved pictures.
+    {82, 82, 127, 103, false}, {78, 78, 238, 67, false}, {957, 957, 284, 16, true},
+    {944, 944, 160, 16, true}, {946, 946, 160, 16, true}, {948, 948, 160, 16, true}, {950, 950, 160, 16, true},
+    {952, 952, 160, 16, true}, {945, 945, 80, 16, true}, {947, 947, 80, 16, true}, {949, 949, 80, 16, true},
+    {951, 951, 80, 16, true}, {953, 953, 80, 16, true},
+    // The launcher's pictures.
+    {69, 69, 153, 195, false}, {70, 70, 82, 148, false}, {71, 71, 58, 150, false}, {95, 97, 22, 22, true},
+    {98, 100, 29, 33, true}, {104, 104, 24, 22, false}, {105, 106, 24, 25, false}, {107, 107, 24, 26, false},
+    {101, 101, 320 - 175, 200 - 10, false}, {102, 102, 320 - 174, 200 - 60, false}, {103, 103, 320 - 151, 200 - 30, false},
+    // Items, their large pictures (drawn at 38,122) and the allies.
+    {235, 237, 64, 64, false}, {239, 239, 64, 64, false}, {811, 812, 64, 64, false}, {251, 251, 282, 78, false},
+    {253, 253, 282, 78, false}, {255, 256, 282, 78, false}, {258, 258, 282, 78, false}, {797, 801, 64, 64, false},
+};
+
+// The sequences with the place of every frame (the places the programs'
+// frame lists hold).
+struct SeqCase {
+  const char* name;
+  std::vector<int16_t> ids;
+  std::vector<std::pair<int16_t, int16_t>> at;
+};
+std::vector<int16_t> Ids(int16_t first, int n) {
+  std::vector<int16_t> v;
+  for (int k = 0; k < n; ++k) v.push_back(static_cast<int16_t>(first + k));
+  return v;
+}
+std::vector<std::pair<int16_t, int16_t>> At(int n, std::vector<std::pair<int16_t, int16_t>> given,
+                                            std::pair<int16_t, int16_t> rest) {
+  given.resize(static_cast<size_t>(n), rest);
+  return given;
+}
+const std::vector<SeqCase>& SeqCases() {
+  static const std::vector<SeqCase> k = {
+      {"intro 8a", Ids(127, 8), {{0, 0}, {0, 91}, {0, 86}, {0, 85}, {24, 82}, {90, 82}, {139, 80}, {24, 0}}},
+      {"intro 8b", Ids(135, 6), {{0, 0}, {0, 0}, {0, 0}, {61, 31}, {46, 6}, {122, 89}}},
+      {"intro 10a", {127, 141, 142, 143, 144, 145}, {{0, 0}, {75, 131}, {75, 80}, {103, 65}, {24, 0}, {0, 0}}},
+      {"intro 10b", Ids(146, 7), {{0, 0}, {55, 37}, {0, 38}, {213, 0}, {69, 0}, {0, 0}, {0, 0}}},
+      {"story1 S1", Ids(618, 9), At(9, {{0, 0}, {3, 23}, {28, 23}}, {28, 23})},
+      {"story1 S2", Ids(627, 15), At(15, {{8, 8}}, {50, 92})},
+      {"story1 S3", Ids(642, 3), {{50, 92}, {16, 89}, {8, 87}}},
+      {"story1 S4", Ids(645, 11), At(11, {{0, 0}}, {90, 50})},
+      {"story1 S5", Ids(656, 5), At(5, {{0, 0}}, {40, 16})},
+      {"story3 A", Ids(708, 10), At(10, {{0, 0}, {144, 99}, {98, 99}}, {144, 99})},
+      {"story3 B", Ids(718, 5), At(5, {{8, 8}, {48, 112}, {63, 102}}, {63, 112})},
+      {"story4 Q1", Ids(595, 7), At(7, {{8, 8}, {99, 54}, {103, 57}}, {103, 57})},
+      {"story4 Q2", Ids(602, 11), At(11, {{8, 8}, {8, 29}, {8, 8}}, {8, 29})},
+      {"story4 Q3", Ids(613, 5), {{8, 8}, {17, 8}, {10, 8}, {8, 8}, {8, 16}}},
+      {"story5 list 1", Ids(661, 5), {{8, 8}, {103, 35}, {101, 35}, {101, 62}, {115, 89}}},
+      {"story5 list 2", Ids(666, 12), At(12, {}, {123, 85})},
+      {"story5 list 3", Ids(678, 5), At(5, {}, {0, 0})},
+      {"story5 list 4", Ids(683, 10), At(10, {{8, 8}}, {8, 100})},
+      {"story5 list 5", Ids(693, 5), At(5, {}, {151, 66})},
+      {"story5 list 6", Ids(698, 5), At(5, {}, {0, 0})},
+      {"story5 list 7", Ids(703, 5), At(5, {{0, 0}}, {60, 20})},
+      {"ending 1", Ids(771, 5), {{0, 0}, {164, 119}, {166, 78}, {141, 74}, {53, 0}}},
+      {"ending 2", Ids(723, 7), At(7, {{0, 0}}, {100, 40})},
+      {"ending 3", {730, 731, 732, 733, 730}, At(5, {}, {0, 0})},
+      {"ending 4", Ids(734, 21), At(21, {{0, 0}}, {0, 110})},
+      {"ending 5", Ids(761, 6), At(6, {}, {5, 102})},
+      {"ending 6", Ids(755, 6), At(6, {{0, 0}}, {60, 10})},
+      {"ending 7", {767, 768, 769, 770, 767}, At(5, {}, {0, 0})},
+  };
+  return k;
+}
+
+TEST_F(ContentTest, ScenePicturesAreDrawnAtTheirSizes) {
+  GamePic zov(game + "/ZOV.PIC", "ZOV.PIC");
+  ASSERT_GE(zov.h, 0);
+  const std::map<int, std::string> kinds = ZovKinds();
+  // Kinds that show the picture's number instead of what it is.
+  const std::set<std::string> placeholders = {"label", "full", "inset", "background", "banner", "item", "window"};
+  auto drawn = [&](int n) {
+    auto it = kinds.find(n);
+    EXPECT_TRUE(it != kinds.end() && !placeholders.count(it->second))
+        << "picture " << n << " is " << (it == kinds.end() ? "the default" : it->second) << ", a numbered placeholder";
+  };
+  for (const Fit& f : kFits)
+    for (int n = f.first; n <= f.last; ++n) {
+      uint16_t w = 0, h = 0;
+      ASSERT_FALSE(zov.Pic(static_cast<int16_t>(n), &w, &h).empty()) << n;
+      if (f.exact) {
+        EXPECT_EQ(w, f.w) << n;
+        EXPECT_EQ(h, f.h) << n;
+      } else {
+        EXPECT_LE(w, f.w) << n;
+        EXPECT_LE(h, f.h) << n;
+      }
+      if (n < 529 || n > 593) drawn(n);  // the victory frames are cut from their portraits
+    }
+  for (const SeqCase& s : SeqCases()) {
+    std::vector<uint8_t> screen(320 * 200, 15);
+    for (size_t k = 0; k < s.ids.size(); ++k) {
+      const auto [x, y] = s.at[k];
+      uint16_t w = 0, h = 0;
+      const std::vector<uint8_t> pix = zov.Pic(s.ids[k], &w, &h);
+      ASSERT_FALSE(pix.empty()) << s.name << " frame " << k;
+      drawn(s.ids[k]);
+      if (k == 0 && x == 0 && y == 0) {
+        EXPECT_TRUE(w == 320 && h == 200) << s.name << " frame 0 fills the screen";
+      }
+      if (k == 0 && x == 8 && y == 8) {
+        EXPECT_TRUE(w == 304 && h == 184) << s.name << " frame 0 fills the inset";
+      }
+      EXPECT_LE(x + w, 320) << s.name << " frame " << k << " fits from its place";
+      EXPECT_LE(y + h, 200) << s.name << " frame " << k << " fits from its place";
+      // Drawn opaque over what the frames before it left, a later frame
+      // changes the picture: the sequence moves.
+      bool changed = false;
+      for (int j = 0; j < h && y + j < 200; ++j)
+        for (int i = 0; i < w && x + i < 320; ++i) {
+          uint8_t& at = screen[static_cast<size_t>(y + j) * 320 + x + i];
+          const uint8_t c = pix[static_cast<size_t>(j) * w + i];
+          changed |= at != c;
+          at = c;
+        }
+      EXPECT_TRUE(changed || k == 0) << s.name << " frame " << k << " (" << s.ids[k] << ") changes nothing";
+    }
   }
 }
 
