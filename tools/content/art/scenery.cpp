@@ -84,6 +84,23 @@ void Pillar(Canvas& c, int x, int y, int w, int h, uint8_t ramp) {
 
 }  // namespace
 
+void FillTriangle(Canvas& c, double x0, double y0, double x1, double y1, double x2, double y2, uint8_t colour) {
+  const int top = static_cast<int>(std::floor(std::min({y0, y1, y2}))), bottom = static_cast<int>(std::ceil(std::max({y0, y1, y2})));
+  for (int y = top; y <= bottom; ++y) {
+    double lo = 1e9, hi = -1e9;
+    const double py = y + 0.5;
+    const double xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
+    for (int e = 0; e < 3; ++e) {
+      const double ax = xs[e], ay = ys[e], bx = xs[(e + 1) % 3], by = ys[(e + 1) % 3];
+      if ((py < ay) == (py < by)) continue;
+      const double ix = ax + (py - ay) * (bx - ax) / (by - ay);
+      lo = std::min(lo, ix);
+      hi = std::max(hi, ix);
+    }
+    for (int x = static_cast<int>(std::lround(lo)); x < static_cast<int>(std::lround(hi)); ++x) c.Set(x, y, colour);
+  }
+}
+
 // ---- Things --------------------------------------------------------------------
 
 void DrawPerson(Canvas& c, int x, int y, int h, uint8_t cloth, int step, bool sword, uint8_t hair) {
@@ -117,16 +134,17 @@ void DrawDragon(Canvas& c, int x, int y, int s, int phase, uint8_t ramp) {
   c.Ball(x + s * 0.3, y - s * 0.04, s * 0.09, s * 0.07, ramp + 2, 12);  // head
   c.Set(x + static_cast<int>(s * 0.33), y - static_cast<int>(s * 0.06), kGold + 15);
   c.Line(x + static_cast<int>(s * 0.28), y - static_cast<int>(s * 0.1), x + static_cast<int>(s * 0.2), y - static_cast<int>(s * 0.18), kGold + 10);
-  // Two wings: triangles from the back up or down by the phase.
-  for (int side = 0; side < 2; ++side) {
-    const double tipY = y - s * (0.45 * (0.5 + wing)) + (side ? s * 0.05 : 0);
-    const double tipX = x - s * 0.05 + (side ? s * 0.12 : 0);
-    for (int k = 0; k <= 30; ++k) {
-      const double t = k / 30.0;
-      const int x0 = static_cast<int>(x - s * 0.12 + t * s * 0.1 + (side ? s * 0.1 : 0));
-      c.Line(x0, y, static_cast<int>(tipX + (t - 0.5) * s * 0.25), static_cast<int>(tipY + t * s * 0.08),
-             static_cast<uint8_t>(ramp + 4 + (k % 6 == 0 ? 3 : 0) + side));
-    }
+  // Two wings: membranes from the back, raised or lowered by the phase,
+  // with dark ribs.
+  for (int side = 1; side >= 0; --side) {
+    const double tipY = y - s * 0.5 * (0.5 + wing) + s * 0.1 + (side ? -s * 0.04 : 0);
+    const double tipX = x - s * 0.1 + (side ? s * 0.14 : 0);
+    const double r0 = x - s * 0.16 + (side ? s * 0.08 : 0), r1 = x + s * 0.06 + (side ? s * 0.08 : 0);
+    FillTriangle(c, r0, y, r1, y, tipX, tipY, static_cast<uint8_t>(ramp + 5 + side * 2));
+    FillTriangle(c, r0, y, tipX, tipY, tipX - s * 0.22, tipY + s * 0.12, static_cast<uint8_t>(ramp + 4 + side * 2));
+    for (int k = 0; k < 3; ++k)
+      c.Line(static_cast<int>(r0 + (r1 - r0) * k / 3), y, static_cast<int>(tipX - s * 0.08 * k), static_cast<int>(tipY + s * 0.04 * k),
+             static_cast<uint8_t>(ramp + 1));
   }
 }
 

@@ -43,6 +43,7 @@ enum Place {
 Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip);
 
 // ---- Things drawn into pictures ---------------------------------------------
+void FillTriangle(Canvas& c, double x0, double y0, double x1, double y1, double x2, double y2, uint8_t colour);
 // A standing or walking person, feet at x, y, h high; step 0..3 moves the
 // legs; cloth is the first colour of a ramp.
 void DrawPerson(Canvas& c, int x, int y, int h, uint8_t cloth, int step, bool sword = false, uint8_t hair = kHair + 3);

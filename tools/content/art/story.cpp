@@ -45,7 +45,7 @@ Canvas Ribbon(const std::string& word, int w, int h, uint8_t ramp, uint8_t ink) 
     c.Set(x, 1, static_cast<uint8_t>(ramp + 15));
     c.Set(x, h - 2, static_cast<uint8_t>(ramp + 2));
   }
-  DrawWordCentred(c, word, w / 2, h / 2, w - 12, h - 2, ink, static_cast<uint8_t>(ramp + 1));
+  DrawWordCentred(c, word, w / 2, h / 2, w - 12, h, ink, static_cast<uint8_t>(ramp + 1));
   return c;
 }
 
@@ -54,9 +54,13 @@ Canvas Ribbon(const std::string& word, int w, int h, uint8_t ramp, uint8_t ink) 
 Canvas Victory(int n, int w, int h) {
   w = SizeOr(w, 101);
   h = SizeOr(h, 19);
-  if (n < 510) return Ribbon("VICTORY", w, h, kGold, kRed + 3);
   const Canvas full = Ribbon("VICTORY", 101, 19, kGold, kRed + 3);
   Canvas c(w, h, kTransp);
+  if (n < 510) {  // squashed to its height
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) c.Set(x, y, full.Get(x * 101 / w, y * 19 / h));
+    return c;
+  }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) c.Set(x, y, full.Get(101 - w + x, y * 19 / h));
   for (int x = 0; x < std::min(w, 6); ++x) c.Fill(x, 0, 1, h, static_cast<uint8_t>(kEarth + 6 + (x < 3 ? x * 2 : (6 - x) * 2)));
