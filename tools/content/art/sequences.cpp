@@ -268,7 +268,7 @@ const std::vector<Seq>& Sequences() {
        DragonRaid},
       {{127, 141, 142, 143, 144, 145}, {{0, 0}, {75, 131}, {75, 80}, {103, 65}, {24, 0}, {0, 0}}, kValley, 127,
        {103, 131, 217, 49}, Bloom},
-      {Run(146, 7), {{0, 0}, {55, 37}, {0, 38}, {213, 0}, {69, 0}, {0, 0}, {0, 0}}, kShrine, 146, {213, 38, 107, 142},
+      {Run(146, 7), {{0, 0}, {55, 37}, {0, 38}, {213, 0}, {69, 0}, {0, 0}, {0, 0}}, kValleyNight, 146, {213, 38, 107, 142},
        StoneShine},
       // story1: the stone wakes at the shrine; a shadow comes over the
       // field and strikes; the illusionist's spell; a falling star.
