@@ -6,7 +6,7 @@
 // With one picture number alone it writes that picture at its own size.
 // Otherwise it lays the steps out on a 320 x 200 screen cleared to colour
 // 15, in order: N@X,Y draws picture N opaque at X,Y, N@X,Y~ draws it with
-// colour 255 left out, and "/" keeps a copy of the screen as it stands.
+// colour 255 left out (N@X,Y^: colour 15 left out), and "/" keeps a copy of the screen as it stands.
 // The copies (and the last screen) are written side by side, three to a
 // row, so that a sequence can be watched frame by frame in one picture.
 // The palette is the file's own. Exit code 0 when written, 1 when the file
@@ -28,7 +28,7 @@
 namespace {
 
 int Usage() {
-  fprintf(stderr, "usage: picview FILE.PIC OUT.png N | STEP... (STEP: N@X,Y[~] or /)\n");
+  fprintf(stderr, "usage: picview FILE.PIC OUT.png N | STEP... (STEP: N@X,Y[~|^] or /)\n");
   return 2;
 }
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     for (int j = 0; j < hh; ++j)
       for (int k = 0; k < w; ++k) {
         const uint8_t c = pix[static_cast<size_t>(j) * w + k];
-        if ((t == '~' && c == 255) || x + k < 0 || x + k >= 320 || y + j < 0 || y + j >= 200) continue;
+        if ((t == '~' && c == 255) || (t == '^' && c == 15) || x + k < 0 || x + k >= 320 || y + j < 0 || y + j >= 200) continue;
         s.pix[static_cast<size_t>(y + j) * 320 + x + k] = c;
       }
   }
