@@ -61,6 +61,11 @@ void StoneShine(Canvas& c, const ArtRect& b, int t) {
 void ShadowApproach(Canvas& c, const ArtRect& b, int t) {
   const int h = std::min(b.h - 4, 16 + t * (b.h - 20) / 16);
   const int x = b.x + b.w / 2 + static_cast<int>(std::sin(t * 0.5) * b.w / 8);
+  for (int k = 0; k < 24 + h; ++k) {  // its dark aura
+    const double a = k * 2 * kPi / (24 + h);
+    c.Set(x + static_cast<int>(std::cos(a) * h * 0.32), b.y + b.h - 2 - h / 2 + static_cast<int>(std::sin(a) * h * 0.55),
+          static_cast<uint8_t>(kPurple + 3 + (k + t) % 4));
+  }
   if (t >= 15) DrawBurst(c, x, b.y + b.h - h * 8 / 10, b.h / 2 - 2 + (t - 15) * 3, kPurple, static_cast<uint32_t>(t));
   DrawPerson(c, x, b.y + b.h - 2, h, kNight + 2, t, false, kGrey + 1);
   for (int k = 0; k < 2; ++k) c.Set(x - 1 + k * 3, b.y + b.h - 2 - h * 35 / 40, kRed + 14);
@@ -246,6 +251,7 @@ struct Seq {
   int t0 = 0;         // the happening's time at frame 0 (a list that goes on from another)
   bool inset = false; // drawn within the inset at 8,8
   bool strip = false; // the caption strip kept dark
+  bool framed = false; // a gold frame round the box (a part shown on a cleared screen)
 };
 
 std::vector<int> Run(int first, int n) {
@@ -300,7 +306,7 @@ const std::vector<Seq>& Sequences() {
       {Run(723, 7), Places(7, {{0, 0}}, {100, 40}), kShrine, 723, {100, 40, 120, 120}, StoneShine, 0, false, true},
       {{730, 731, 732, 733, 730}, Places(5, {}, {0, 0}), kValleyNight, 730, {0, 0, 320, 130}, Fireworks},
       {Run(734, 21), Places(21, {{0, 0}}, {0, 110}), kMountainRoad, 734, {0, 110, 320, 72}, RunAcross},
-      {Run(761, 6), Places(6, {{5, 102}}, {5, 102}), kGarden, 761, {5, 102, 150, 90}, Bloom},
+      {Run(761, 6), Places(6, {{5, 102}}, {5, 102}), kGarden, 761, {5, 102, 150, 90}, Bloom, 0, false, false, true},
       {Run(755, 6), Places(6, {{0, 0}}, {60, 10}), kValleyDusk, 755, {60, 10, 200, 120}, Lanterns},
       {{767, 768, 769, 770, 767}, Places(5, {}, {0, 0}), kSea, 767, {0, 0, 320, 200}, Shore},
   };
@@ -320,6 +326,10 @@ Canvas StateOf(const Seq& s, int t) {
   // Only the action box changes.
   for (int y = s.box.y; y < s.box.y + s.box.h; ++y)
     for (int x = s.box.x; x < s.box.x + s.box.w; ++x) c.Set(x, y, drawn.Get(x, y));
+  if (s.framed) {
+    c.Frame(s.box.x, s.box.y, s.box.w, s.box.h, kGold + 13, kGold + 3);
+    c.Frame(s.box.x + 1, s.box.y + 1, s.box.w - 2, s.box.h - 2, kGold + 9, kGold + 5);
+  }
   return c;
 }
 
