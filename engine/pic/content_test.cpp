@@ -267,7 +267,9 @@ TEST_F(ContentTest, ScenePicturesAreDrawnAtTheirSizes) {
       EXPECT_LE(y + h, 200) << s.name << " frame " << k << " fits from its place";
       // Drawn opaque over what the frames before it left, a later frame
       // changes the picture: the sequence moves.
-      bool changed = false;
+      bool changed = false, see_through = false;
+      for (uint8_t c : pix) see_through |= c == 255;
+      EXPECT_FALSE(see_through) << s.name << " frame " << k << " is drawn opaque: no pixel of colour 255";
       for (int j = 0; j < h && y + j < 200; ++j)
         for (int i = 0; i < w && x + i < 320; ++i) {
           uint8_t& at = screen[static_cast<size_t>(y + j) * 320 + x + i];
