@@ -188,14 +188,21 @@ void Vision(Canvas& c, const ArtRect& b, int t) {
   }
 }
 
-// The sun rises over the box and the sky lightens.
+// The sun rises behind the hills and the sky lightens.
 void Sunrise(Canvas& c, const ArtRect& b, int t) {
+  const int cx = b.x + b.w * 2 / 3, cy = b.y + b.h + 10 - t * b.h / 5, r = b.h / 6;
   for (int y = b.y; y < b.y + b.h; ++y)
     for (int x = b.x; x < b.x + b.w; ++x) {
       const uint8_t v = c.Get(x, y);
-      if (v >= kSunset && v < kSunset + 16) c.Set(x, y, static_cast<uint8_t>(std::min(kSunset + 15, v + t * 2)));
+      const bool sky = (v >= kSunset && v < kSunset + 16) || (v >= kSky && v < kSky + 15);
+      if (!sky) continue;
+      const double d = std::hypot(x - cx, (y - cy) * 1.6) / b.w;
+      const int lift = static_cast<int>(t * 3 * std::max(0.0, 1 - d * 1.5));
+      if (v >= kSunset && v < kSunset + 16) c.Set(x, y, static_cast<uint8_t>(std::min(kSunset + 15, v + lift)));
+      if (v >= kSky && v < kSky + 15) c.Set(x, y, static_cast<uint8_t>(std::min(kSky + 14, v + lift)));
+      if (d * b.w < r * 1.0) c.Set(x, y, kGold + 14);
+      else if (d * b.w < r * 1.3) c.Set(x, y, kGold + 11);
     }
-  DrawGlow(c, b.x + b.w / 2, b.y + b.h - t * b.h / 6, 8 + t * 2, kGold, 12, t * 0.1);
 }
 
 // Light bursts out of the castle in rings.
@@ -292,13 +299,14 @@ const std::vector<Seq>& Sequences() {
       {Run(602, 11), Places(11, {{8, 8}, {8, 29}, {8, 8}}, {8, 29}), kNightField, 602, {17, 29, 295, 163}, MarchStorm, 0, true},
       {Run(613, 5), {{8, 8}, {17, 8}, {10, 8}, {8, 8}, {8, 16}}, kNightField, 602, {17, 29, 295, 163}, MarchStorm, 11, true},
       // story5: the shadow's tower falls; the storm at sea; the hero's
-      // run; the stone's vision; the sunrise; the light from the castle.
+      // run; the stone's vision; the sun rising behind the master's
+      // mountain; the light from the castle.
       {Run(661, 5), {{8, 8}, {103, 35}, {101, 35}, {101, 62}, {115, 89}}, kCastle, 661, {123, 89, 189, 103}, Collapse, 0, true},
       {Run(666, 12), Places(12, {{123, 85}}, {123, 85}), kCastle, 661, {123, 89, 189, 103}, Collapse, 5, true},
       {Run(678, 5), Places(5, {{0, 0}}, {0, 0}), kSea, 678, {0, 0, 320, 120}, Bolts},
       {Run(683, 10), Places(10, {{8, 8}}, {8, 100}), kForestPath, 683, {8, 100, 304, 92}, RunAcross, 0, true},
       {Run(693, 5), Places(5, {{151, 66}}, {151, 66}), kCave, 693, {151, 66, 120, 100}, Vision},
-      {Run(698, 5), Places(5, {{0, 0}}, {0, 0}), kValleyDusk, 698, {0, 0, 320, 112}, Sunrise},
+      {Run(698, 5), Places(5, {{0, 0}}, {0, 0}), kHermitage, 698, {0, 0, 320, 112}, Sunrise},
       {Run(703, 5), Places(5, {{0, 0}}, {60, 20}), kCastle, 703, {60, 20, 200, 150}, Burst},
       // The ending: the shadow castle falls; the stone back at the shrine;
       // fireworks; the long road home; flowers; lanterns; the shore.
