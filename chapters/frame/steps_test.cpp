@@ -65,15 +65,15 @@ class StepsTest : public SceneTest {
     ASSERT_TRUE(MakeDlgRec({Chars(3), Chars(5), Chars(8)}, &recs[4]));
     ASSERT_TRUE(MakeDlgRec({Chars(1)}, &recs[8]));  // a record no scene of the cast speaks
     ASSERT_TRUE(WriteDlgFile(dir_.File("MIREL.DLG"), recs, MakeDemoKey(7, 5)));
-    DlgFile = OpenDatFile("MIREL.DLG", &FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-    ASSERT_GE(DlgFile, 0);
+    DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+    ASSERT_GE(DlgFiles.DlgFile, 0);
     baseAllocs_ = FarLiveCount();
   }
   void TearDown() override {
     SceneTest::TearDown();
-    DosClose(DlgFile);
-    DlgFile = -1;
-    FreeCod(&FileHeadDlg);
+    DosClose(DlgFiles.DlgFile);
+    DlgFiles.DlgFile = -1;
+    FreeCod(&DlgFiles.FileHeadDlg);
     ClosePic(PicFiles.zov, &PicFiles.zovHead);
     PicFiles = PicFilesRec{};
   }

@@ -20,7 +20,7 @@ class StgFolder {
     for (int n = 0; n < kStgSlots; ++n) desc.slots[n] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
     WriteStgFile(desc, "MIREL.STG");
     SetImgBuf(scratch_, sizeof scratch_);
-    StgLocCount = 124;
+    StgFile.StgLocCount = 124;
     InitStgSizes();
     ok_ = OpenStgFile() && ReadStgSlot(kWorkSlot);
     if (ok_) TakeStgState();
