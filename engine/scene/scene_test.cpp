@@ -158,6 +158,36 @@ TEST_F(TalkSceneTest, TurnWithFlags0And3ShowsTheSameFramesBetweenFades) {
   EXPECT_TRUE(std::all_of(dac, dac + 768, [](uint8_t v) { return v == 0; })) << "black after flags 3";
 }
 
+// A turn's length, from the steps it is made of: each line one step for its
+// caption, then per character one for the mouth frame and a hold of 2, and
+// three for a blink on the 2nd, 8th, 14th ... character; the closing hold of
+// 9. Without pairs a character is its hold alone.
+TEST_F(TalkSceneTest, ATurnTakesTheStepsAndHoldsOfItsLines) {
+  auto b5 = [](const char* u) { std::string s; Utf8ToBig5(u, &s); return s; };
+  const std::string l0 = b5("你好，朋友。"), l1 = b5("走吧"), l2 = b5("一二三四五六七八九十");
+  struct Case {
+    const char* what;
+    std::vector<const char*> lines;
+    bool pairs;
+    uint32_t ticks;
+  } cases[] = {
+      {"no lines", {}, true, 576},
+      {"two lines", {l0.c_str(), l1.c_str()}, true,
+       (64 + 6 * 192 + 1 * 192) + (64 + 2 * 192 + 1 * 192) + 576},
+      {"ten characters", {l2.c_str()}, true, 64 + 10 * 192 + 2 * 192 + 576},
+      {"ten characters, no pairs", {l2.c_str()}, false, 64 + 10 * 128 + 576},
+  };
+  for (const Case& c : cases) {
+    MakeTurn();
+    WaitTick64();
+    const uint32_t t0 = NowTicks();
+    ASSERT_EQ(PlayDlgScene(&bg_, &face_, 52, 2, c.pairs ? eyes_ : nullptr, c.pairs ? mouth_ : nullptr,
+                           c.lines.data(), static_cast<int16_t>(c.lines.size()), 0),
+              -1);
+    EXPECT_EQ(NowTicks() - t0, c.ticks) << c.what;
+  }
+}
+
 TEST_F(TalkSceneTest, FaceOnlyTurnShowsThePortraitAndHoldsNine) {
   MakeTurn();
   FillScreen(3);
