@@ -7,6 +7,7 @@
 #include "engine/data/dam.h"
 #include "engine/menu/menu.h"
 #include "engine/site/site_fixture.h"
+#include "engine/site/sitefiles.h"
 #include "tools/writers/sitesrc.h"
 
 namespace {
@@ -19,19 +20,7 @@ class SiteContentTest : public SiteTest {
     for (const char* f : {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD",
                           "MIREL.DAM"})
       WriteFileBytes(dir_.File(f), ReadFileBytes(std::string(GAME_DIR) + "/" + f));
-    PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
-    PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-    TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
-    TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
-    GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
-    EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
-    KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
-    ASSERT_TRUE(PicFiles.site >= 0 && PicFiles.zov >= 0 && TileBanks.mov >= 0 && TileBanks.frg >= 0);
-    ASSERT_TRUE(GrdFile >= 0 && EgmFile >= 0 && KbdFile >= 0);
-    ASSERT_EQ(OpenDamFile(), -1);
-    for (int16_t k = 0; k < kDamSections; ++k) ASSERT_EQ(ReadDamHead(k), -1);
-    ASSERT_EQ(LoadPicPal(PicFiles.site, &PicFiles.siteHead), -1);
-    SetTransp(255);
+    ASSERT_EQ(OpenSiteFiles(true), -1);
   }
   std::vector<SiteSrc> Sources() {
     std::vector<SiteSrc> out;
@@ -65,22 +54,7 @@ TEST_F(SiteContentTest, EveryKeyListEndsWhereItsSourceSays) {
       for (bool story : {false, true}) {
         if (story ? !s.WalkStory : !s.WalkBattle) continue;
         SCOPED_TRACE(testing::Message() << s.File << " key list " << k.List << (story ? " story" : " battle"));
-        CurStg = StgState{};
-        CurLocFlags = LocFlags{};
-        CurStg.Site = s.Site;
-        CurStg.Location = s.Location;
-        for (int16_t f : s.Flags)
-          if (uint8_t* p = FlagPtr(f)) *p = 1;
-        for (int16_t f : k.Flags)
-          if (uint8_t* p = FlagPtr(f)) *p = 1;
-        if (k.FromEntry) {
-          CurStg.LeftFlag = -1;
-          CurStg.EntryIdx = k.Entry;
-        } else {
-          CurStg.HeroX = k.X;
-          CurStg.HeroY = k.Y;
-          CurStg.LastMove = static_cast<int16_t>(k.Facing);
-        }
+        KeysStartState(s, k, &CurStg, &CurLocFlags);
         SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
         ASSERT_EQ(story ? LoadStorySite(k.List) : LoadSite(k.List), -1);
         ASSERT_EQ(RunSite(), -1);

@@ -16,6 +16,7 @@
 #include "engine/site/evt.h"
 #include "engine/site/grd.h"
 #include "engine/site/site.h"
+#include "engine/site/sitefiles.h"
 #include "engine/site/step.h"
 #include "engine/site/walk.h"
 #include "gfxlib/image.h"
@@ -125,39 +126,9 @@ class SiteTest : public SceneTest {
       }
       ASSERT_TRUE(WriteTileBank(dir_.File(name), bank));
     }
-    GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
-    EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
-    KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
-    ASSERT_GE(GrdFile, 0);
-    ASSERT_GE(EgmFile, 0);
-    ASSERT_GE(KbdFile, 0);
-    ASSERT_EQ(OpenDamFile(), -1);
-    ASSERT_EQ(ReadDamHead(kDamAni), -1);
-    PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
-    PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-    ASSERT_GE(PicFiles.site, 0);
-    ASSERT_GE(PicFiles.zov, 0);
-    TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
-    TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
-    ASSERT_GE(TileBanks.mov, 0);
-    ASSERT_GE(TileBanks.frg, 0);
-    SetTransp(255);
+    ASSERT_EQ(OpenSiteFiles(false), -1);
   }
-  void CloseFiles() {
-    CloseDamFile();
-    ClosePic(PicFiles.site, &PicFiles.siteHead);
-    ClosePic(PicFiles.zov, &PicFiles.zovHead);
-    PicFiles = PicFilesRec{};
-    CloseTileBank(TileBanks.mov, &TileBanks.movBank);
-    CloseTileBank(TileBanks.frg, &TileBanks.frgBank);
-    TileBanks = TileBanksRec{};
-    for (auto [h, head] : {std::pair{&GrdFile, &FileHeadGrd}, std::pair{&KbdFile, &FileHeadKbd},
-                           std::pair{&EgmFile, &FileHeadEgm}}) {
-      FreeCod(head);
-      if (*h >= 0) DosClose(*h);
-      *h = -1;
-    }
-  }
+  void CloseFiles() { CloseSiteFiles(); }
   void OpenGrd(const GrdFileDesc& spec) {
     std::string err;
     ASSERT_TRUE(WriteGrdFile(dir_.File("MIREL.GRD"), spec, &err)) << err;

@@ -130,14 +130,7 @@ struct WalkEnd {
 
 WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis,
                      const SiteSrcKeys& k, bool story, int16_t counter) {
-  CurStg = StgState{};
-  CurLocFlags = LocFlags{};
-  CurStg.Location = s.Location;
-  CurStg.Site = s.Site;
-  std::vector<int16_t> flags = s.Flags;
-  flags.insert(flags.end(), k.Flags.begin(), k.Flags.end());
-  for (int16_t f : flags)
-    if (uint8_t* p = FlagPtr(f)) *p = 1;
+  KeysStartState(s, k, &CurStg, &CurLocFlags);
   // The site as LoadSite leaves it.
   std::vector<SiteEntry> entries;
   for (const GrdEntry& e : g.Entries) entries.push_back(SiteEntry{e.X, e.Y, e.Move, {0, 0}});
@@ -169,14 +162,6 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   KeyList = keys.empty() ? nullptr : keys.data();
   KeyCount = static_cast<uint16_t>(keys.size());
   KeyPos = 0;
-  if (k.FromEntry) {
-    CurStg.LeftFlag = -1;
-    CurStg.EntryIdx = k.Entry;
-  } else {
-    CurStg.HeroX = k.X;
-    CurStg.HeroY = k.Y;
-    CurStg.LastMove = static_cast<int16_t>(k.Facing);
-  }
   SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
   StepFrameNo = 0;
   g_standSince = 0;

@@ -37,6 +37,7 @@
 #include "engine/site/evt.h"
 #include "engine/site/grd.h"
 #include "engine/site/site.h"
+#include "engine/site/sitefiles.h"
 #include "engine/site/walk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
@@ -89,25 +90,12 @@ int OpenAll(bool story) {
     return 0;
   }
   SetVScr(&PageB);
-  PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
-  PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-  TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
-  TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
-  if (PicFiles.site < 0 || PicFiles.zov < 0 || TileBanks.mov < 0 || TileBanks.frg < 0 ||
-      !LoadPicPal(PicFiles.site, &PicFiles.siteHead)) {
-    fprintf(stderr, "siteview: cannot open SITE.PIC, ZOV.PIC, MOV0.PIC and FRG0.PIC\n");
+  if (!OpenSiteFiles(!story)) {
+    fprintf(stderr, "siteview: cannot open the site files (SITE.PIC, ZOV.PIC, MOV0.PIC, FRG0.PIC, MIREL.GRD,\n"
+                    "          MIREL.EGM, MIREL.KBD, MIREL.DAM)\n");
     return 0;
   }
-  SetTransp(255);
   SetCol(96);
-  GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
-  EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
-  KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
-  if (GrdFile < 0 || EgmFile < 0 || KbdFile < 0 || !OpenDamFile() || !ReadDamHead(kDamAni) ||
-      (!story && !ReadDamHead(kDamMenu))) {
-    fprintf(stderr, "siteview: cannot open MIREL.GRD, MIREL.EGM, MIREL.KBD and MIREL.DAM\n");
-    return 0;
-  }
   InitPalCycle();
   return -1;
 }

@@ -403,3 +403,24 @@ bool BuildSiteFiles(std::vector<SiteSrc>* sites, GrdFileDesc* grd, EgmFileDesc* 
   }
   return true;
 }
+
+void KeysStartState(const SiteSrc& site, const SiteSrcKeys& keys, StgState* state, LocFlags* flags) {
+  *state = StgState{};
+  *flags = LocFlags{};
+  state->Site = site.Site;
+  state->Location = site.Location;
+  std::vector<int16_t> set = site.Flags;
+  set.insert(set.end(), keys.Flags.begin(), keys.Flags.end());
+  for (int16_t f : set) {
+    if (f >= 0 && f < 10) state->GlobalFlags[f] = 1;
+    if (f >= 10 && (f - 10) / 20 == site.Location) flags->Flag[(f - 10) % 20] = 1;
+  }
+  if (keys.FromEntry) {
+    state->LeftFlag = -1;
+    state->EntryIdx = keys.Entry;
+  } else {
+    state->HeroX = keys.X;
+    state->HeroY = keys.Y;
+    state->LastMove = static_cast<int16_t>(keys.Facing);
+  }
+}

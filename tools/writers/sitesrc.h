@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/stg.h"
 #include "tools/writers/dam.h"
 #include "tools/writers/egm.h"
 #include "tools/writers/grd.h"
@@ -103,6 +104,12 @@ bool ParseHeroSource(const std::string& text, std::vector<DamAniEntry>* anis, st
 // FirstEvt and EvtCount.
 bool BuildSiteFiles(std::vector<SiteSrc>* sites, GrdFileDesc* grd, EgmFileDesc* egm, KbdFileDesc* kbd,
                     std::string* err);
+// The game state a key list's walk starts from: Site and Location of the
+// site, its flags and the list's set (flags of other locations left out),
+// and the start: the entry point (LeftFlag -1, EntryIdx) or the cell and
+// facing. Everything else zero.
+void KeysStartState(const SiteSrc& site, const SiteSrcKeys& keys, StgState* state, LocFlags* flags);
+
 // The event record number of a site's event by name (after BuildSiteFiles's
 // numbering: first is the site's FirstEvt), -1 when none.
 int16_t SiteEventIndex(const SiteSrc& site, const std::string& name);

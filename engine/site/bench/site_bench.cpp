@@ -14,6 +14,7 @@
 #include "engine/site/evt.h"
 #include "engine/site/grd.h"
 #include "engine/site/site.h"
+#include "engine/site/sitefiles.h"
 #include "engine/site/walk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
@@ -36,18 +37,7 @@ struct Game {
       WriteFileBytes(dir.File(f), ReadFileBytes(std::string(GAME_DIR) + "/" + f));
     ok = LoadVgaDrv(19) && InitGraph(19) == 19 && LoadMusDrv(1) == 1;
     SetVScr(&PageB);
-    PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
-    PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-    TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
-    TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
-    GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
-    EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
-    KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
-    ok = ok && PicFiles.site >= 0 && PicFiles.zov >= 0 && TileBanks.mov >= 0 && TileBanks.frg >= 0 && GrdFile >= 0 &&
-         EgmFile >= 0 && KbdFile >= 0 && OpenDamFile();
-    for (int16_t k = 0; ok && k < kDamSections; ++k) ok = ReadDamHead(k) != 0;
-    ok = ok && LoadPicPal(PicFiles.site, &PicFiles.siteHead);
-    SetTransp(255);
+    ok = ok && OpenSiteFiles(true);
     InitPalCycle();
     CurStg = StgState{};
     CurStg.Site = 34;
