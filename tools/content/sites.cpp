@@ -198,6 +198,12 @@ bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry
              std::to_string(29 + 20 * s.Location) + ") nor a global one";
       return false;
     }
+    for (const EgmBox& b : e.Evt.Boxes)
+      if (b.Text.size() > static_cast<size_t>(std::max(0, b.Cols * b.Rows))) {
+        *err = site + ": event " + e.Name + " has a text of " + std::to_string(b.Text.size()) +
+               " bytes in a box of " + std::to_string(b.Cols) + " x " + std::to_string(b.Rows);
+        return false;
+      }
     for (const EgmFrame& fr : e.Evt.Frames) {
       if (fr.Pic < 0) continue;
       const bool tile = e.Evt.Type == kEvtItems;
