@@ -46,4 +46,32 @@ TEST_F(MenuContentTest, TheSiteMenuLoadsWithItsPictures) {
   EXPECT_EQ(FarLiveCount(), live);
 }
 
+TEST_F(MenuContentTest, EveryMenuOfTheRoadLoadsAndTheLaunchersCursorsMarkItems) {
+  // The launcher's first cursors: a marked item and page of each record.
+  CurStg.MenuCursor[2] = {158, 328, 5};
+  CurStg.MenuCursor[3] = {124, 294, 5};
+  CurStg.MenuCursor[7] = {226, 702, 13};
+  CurStg.MenuCursor[10] = {0, 0, 3};
+  CurStg.MenuCursor[11] = {90, 294, 1};
+  const int live = FarLiveCount();
+  for (int16_t n : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}) {
+    MenuRec* m = LoadMenu(n);
+    ASSERT_NE(m, nullptr) << "menu " << n;
+    EXPECT_EQ(LoadMenuPics(m), -1) << "menu " << n;
+    if (n == 2 || n == 3 || n == 7 || n == 11) {
+      EXPECT_NE(m->Marked, nullptr) << "menu " << n;
+      EXPECT_NE(m->MarkedPage, nullptr) << "menu " << n;
+      EXPECT_EQ(MarkedListIndex(m), 0) << "menu " << n << ": the first entry";
+    }
+    if (n == 7) {
+      EXPECT_EQ(m->PageCount, 2);
+    }
+    if (n == 12) {
+      EXPECT_EQ(m->Kind, kMenuRetry);
+    }
+    DeleteMenu(m, 3);
+  }
+  EXPECT_EQ(FarLiveCount(), live);
+}
+
 }  // namespace

@@ -21,3 +21,9 @@ enum { kDamRankAnims = 10, kDamRankBattles = 20, kDamRankActs = 30, kDamRankMenu
 
 // Reads a whole source file; false with `error` when it cannot.
 bool ReadDamSource(const std::string& path, std::string* text, std::string* error);
+
+// Sets the error and gives false.
+inline bool DamFail(std::string* error, const std::string& what) {
+  *error = what;
+  return false;
+}

@@ -243,12 +243,15 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       long count = 1, every9 = 0;
       if (many && (w.size() < 2 || !Int(w[1], 1, 999, &count))) return fail("bad row count");
       const size_t at = many ? 2 : 1;
-      if (!nums(at, many ? 4 : 3)) return fail("\"" + op + "\" needs an id, x, y" + (many ? " and dy" : ""));
-      if (!every(at + (many ? 4 : 3), &every9)) return fail("trailing words");
+      // dy may be left out of a "rows" line of one row.
+      const bool dy = many && (count > 1 || w.size() > at + 3);
+      if (!nums(at, dy ? 4 : 3)) return fail("\"" + op + "\" needs an id, x, y" + (many ? " and dy" : ""));
+      if (!dy) n.resize(4, 0);
+      if (!every(at + (dy ? 4 : 3), &every9)) return fail("trailing words");
       for (long i = 0; i < count; ++i) {
         long step = every9 ? i % every9 : i;
         d.Rows.push_back({static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]),
-                          static_cast<int16_t>(n[2] + (many ? n[3] * step : 0))});
+                          static_cast<int16_t>(n[2] + n[3] * step)});
       }
     } else if (op == "page") {
       MenuPageDesc p;

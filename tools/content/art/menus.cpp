@@ -1,0 +1,150 @@
+// Menu pictures: menus hold no text, so every label is drawn into its
+// picture here, in a small capital-letter font. Ids from 960 on (see
+// content/pictures/zov.txt and content/menus/).
+#include <cstring>
+#include <string>
+
+#include "tools/content/canvas.h"
+
+namespace {
+
+// 5 x 7 capitals, digits and a few marks; each row a 5-bit pattern.
+struct Glyph {
+  char c;
+  uint8_t rows[7];
+};
+const Glyph kFont[] = {
+    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}}, {'C', {14, 17, 16, 16, 16, 17, 14}},
+    {'D', {30, 17, 17, 17, 17, 17, 30}}, {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
+    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
+    {'J', {7, 2, 2, 2, 2, 18, 12}},      {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
+    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}}, {'O', {14, 17, 17, 17, 17, 17, 14}},
+    {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
+    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}},
+    {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
+    {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},     {'0', {14, 17, 19, 21, 25, 17, 14}},
+    {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {30, 1, 1, 14, 1, 1, 30}},
+    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},   {'6', {6, 8, 16, 30, 17, 17, 14}},
+    {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
+    {'<', {2, 4, 8, 16, 8, 4, 2}},       {'>', {8, 4, 2, 1, 2, 4, 8}},        {'^', {4, 10, 17, 0, 0, 0, 0}},
+    {'-', {0, 0, 0, 31, 0, 0, 0}},       {'.', {0, 0, 0, 0, 0, 12, 12}},
+};
+
+int TextWidth(const std::string& s) { return s.empty() ? 0 : static_cast<int>(s.size()) * 6 - 1; }
+
+void DrawText(Canvas& c, const std::string& s, int x, int y, uint8_t ink, uint8_t shadow) {
+  for (size_t k = 0; k < s.size(); ++k) {
+    for (const Glyph& g : kFont) {
+      if (g.c != s[k]) continue;
+      for (int r = 0; r < 7; ++r)
+        for (int b = 0; b < 5; ++b)
+          if (g.rows[r] & (16 >> b)) {
+            c.Set(x + 6 * static_cast<int>(k) + b + 1, y + r + 1, shadow);
+            c.Set(x + 6 * static_cast<int>(k) + b, y + r, ink);
+          }
+    }
+  }
+}
+
+void Centred(Canvas& c, const std::string& s, int cy, uint8_t ink, uint8_t shadow) {
+  DrawText(c, s, (c.w - TextWidth(s)) / 2, cy - 3, ink, shadow);
+}
+
+// The pictures by id: a panel with its title, a button (three pictures in
+// a row: normal, lit, pressed), an entry frame, or a row label.
+enum Type { kPanel, kButton, kEntry, kRow, kBig };
+struct MenuPic {
+  int first;
+  Type type;
+  const char* label;
+};
+const MenuPic kPics[] = {
+    {960, kPanel, ""},        {961, kPanel, "PAUSE"},    {962, kPanel, "DEFEATED"}, {963, kPanel, "ITEMS"},
+    {964, kPanel, "ALLIES"},  {965, kPanel, "SAVE"},     {966, kPanel, "LOAD"},     {967, kPanel, "MUSIC"},
+    {968, kPanel, "PICTURES"}, {969, kPanel, "MIREL"},   {970, kPanel, "NEW GAME"}, {971, kPanel, "INPUT"},
+    {980, kButton, "ITEMS"},  {983, kButton, "ALLIES"},  {986, kButton, "SAVE"},    {989, kButton, "LOAD"},
+    {992, kButton, "MUSIC"},  {995, kButton, "GIVE UP"}, {998, kButton, "QUIT"},    {1001, kButton, "RETRY"},
+    {1004, kButton, "USE"},   {1007, kButton, "DROP"},   {1010, kButton, "BACK"},   {1013, kButton, "ON"},
+    {1016, kButton, "OFF"},   {1019, kButton, "NEW GAME"}, {1022, kButton, "NORMAL"}, {1025, kButton, "EASY"},
+    {1028, kButton, "INPUT"}, {1031, kButton, "KEYBOARD"}, {1034, kButton, "MOUSE"}, {1037, kButton, "SHOW"},
+    {1040, kButton, "^"},     {1043, kButton, "-"},      {1046, kButton, "X"},      {1050, kEntry, ""},
+    {1055, kRow, "SLOT 1"},   {1056, kRow, "SLOT 2"},    {1057, kRow, "SLOT 3"},    {1058, kRow, "SLOT 4"},
+    {1059, kRow, "SLOT 5"},   {1060, kRow, "PICTURE 1"}, {1061, kRow, "PICTURE 2"}, {1062, kRow, "PICTURE 3"},
+    {1063, kRow, "PICTURE 4"}, {1064, kRow, "PICTURE 5"}, {1065, kRow, "PICTURE 6"}, {1066, kRow, "PICTURE 7"},
+    {1067, kRow, "PICTURE 8"}, {1068, kRow, "PICTURE 9"}, {1069, kRow, "PICTURE 10"}, {1070, kRow, "PICTURE 11"},
+    {1071, kRow, "PICTURE 12"}, {1072, kRow, "PICTURE 13"},
+};
+
+Canvas Panel(const char* title, int w, int h) {
+  Canvas c(w, h, kTransp);
+  c.VRamp(0, 0, w, h, kNight + 1, 6);
+  c.Frame(0, 0, w, h, kGold + 14, kGold + 3);
+  c.Frame(1, 1, w - 2, h - 2, kGold + 8, kGold + 1);
+  if (*title) {
+    c.Fill(4, 3, w - 8, 11, kNight + 6);
+    Centred(c, title, 8, kGold + 15, kBlack);
+  }
+  return c;
+}
+
+Canvas Button(const char* label, int variant, int w, int h) {
+  Canvas c(w, h, kTransp);
+  // Normal: a dark plate; lit: a bright rim; pressed: sunk and gold.
+  if (variant == 0) {
+    c.VRamp(0, 0, w, h, kStone + 4, 6, false);
+    c.Frame(0, 0, w, h, kStone + 13, kStone + 1);
+    Centred(c, label, h / 2, kWhite + 15, kBlack);
+  } else if (variant == 1) {
+    // Only the rim, so the normal picture shows through.
+    c.Frame(0, 0, w, h, kGold + 15, kGold + 15);
+    c.Frame(1, 1, w - 2, h - 2, kGold + 10, kGold + 10);
+  } else {
+    c.VRamp(0, 0, w, h, kGold + 2, 8);
+    c.Frame(0, 0, w, h, kGold + 1, kGold + 14);
+    DrawText(c, label, (w - TextWidth(label)) / 2 + 1, h / 2 - 2, kBlack, kGold + 12);
+  }
+  return c;
+}
+
+Canvas Entry(int variant, int w, int h) {
+  Canvas c(w, h, kTransp);
+  if (variant == 0) c.Frame(0, 0, w, h, kStone + 8, kStone + 3);
+  if (variant == 1) c.Frame(0, 0, w, h, kGold + 15, kGold + 12);
+  if (variant == 2) {
+    c.Fill(0, 0, w, h, kTeal + 4);
+    c.Frame(0, 0, w, h, kTeal + 14, kTeal + 1);
+  }
+  return c;
+}
+
+Canvas Row(const char* label, int w, int h) {
+  Canvas c(w, h, kTransp);
+  DrawText(c, label, 2, (h - 7) / 2, kWhite + 15, kBlack);
+  return c;
+}
+
+Canvas MenuKind(int n, int w, int h) {
+  w = SizeOr(w, 96);
+  h = SizeOr(h, 14);
+  const MenuPic* best = nullptr;
+  for (const MenuPic& p : kPics)
+    if (p.first <= n && (!best || p.first > best->first)) best = &p;
+  if (!best) return Panel("", w, h);
+  const int variant = n - best->first;
+  switch (best->type) {
+    case kPanel:
+      return Panel(best->label, w, h);
+    case kButton:
+      return Button(best->label, variant % 3, w, h);
+    case kEntry:
+      return Entry(variant % 3, w, h);
+    case kRow:
+      return Row(best->label, w, h);
+    default:
+      return Panel("", w, h);
+  }
+}
+
+}  // namespace
+
+PICTURE_KIND("menu", MenuKind);
