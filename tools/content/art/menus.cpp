@@ -84,6 +84,19 @@ Canvas Panel(const char* title, int w, int h) {
     c.Fill(4, 3, w - 8, 11, kNight + 6);
     Centred(c, title, 8, kGold + 15, kBlack);
   }
+  // A list panel carries its close and page buttons (group 1 of the list
+  // menus: hit by the mouse, never drawn by the menu itself).
+  if (w == 288) {
+    const struct {
+      int y;
+      const char* mark;
+    } marks[] = {{4, "X"}, {32, "^"}, {52, "V"}};
+    for (const auto& m : marks) {
+      c.VRamp(260, m.y, 24, 14, kStone + 4, 6, false);
+      c.Frame(260, m.y, 24, 14, kStone + 13, kStone + 1);
+      DrawText(c, m.mark, 270, m.y + 4, kWhite + 15, kBlack);
+    }
+  }
   return c;
 }
 
