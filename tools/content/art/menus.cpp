@@ -1,50 +1,17 @@
 // Menu pictures: menus hold no text, so every label is drawn into its
-// picture here, in a small capital-letter font. Ids from 960 on (see
+// picture here, in the scenery's capital letters. Ids from 960 on (see
 // content/pictures/zov.txt and content/menus/).
 #include <cstring>
 #include <string>
 
+#include "tools/content/art/scenery.h"
 #include "tools/content/canvas.h"
 
 namespace {
 
-// 5 x 7 capitals, digits and a few marks; each row a 5-bit pattern.
-struct Glyph {
-  char c;
-  uint8_t rows[7];
-};
-const Glyph kFont[] = {
-    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}}, {'C', {14, 17, 16, 16, 16, 17, 14}},
-    {'D', {30, 17, 17, 17, 17, 17, 30}}, {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
-    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
-    {'J', {7, 2, 2, 2, 2, 18, 12}},      {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
-    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}}, {'O', {14, 17, 17, 17, 17, 17, 14}},
-    {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
-    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}},
-    {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
-    {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},     {'0', {14, 17, 19, 21, 25, 17, 14}},
-    {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {30, 1, 1, 14, 1, 1, 30}},
-    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},   {'6', {6, 8, 16, 30, 17, 17, 14}},
-    {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
-    {'<', {2, 4, 8, 16, 8, 4, 2}},       {'>', {8, 4, 2, 1, 2, 4, 8}},        {'^', {4, 10, 17, 0, 0, 0, 0}},
-    {'-', {0, 0, 0, 31, 0, 0, 0}},       {'.', {0, 0, 0, 0, 0, 12, 12}},
-};
-
-int TextWidth(const std::string& s) { return s.empty() ? 0 : static_cast<int>(s.size()) * 6 - 1; }
-
-void DrawText(Canvas& c, const std::string& s, int x, int y, uint8_t ink, uint8_t shadow) {
-  for (size_t k = 0; k < s.size(); ++k) {
-    for (const Glyph& g : kFont) {
-      if (g.c != s[k]) continue;
-      for (int r = 0; r < 7; ++r)
-        for (int b = 0; b < 5; ++b)
-          if (g.rows[r] & (16 >> b)) {
-            c.Set(x + 6 * static_cast<int>(k) + b + 1, y + r + 1, shadow);
-            c.Set(x + 6 * static_cast<int>(k) + b, y + r, ink);
-          }
-    }
-  }
-}
+// Plain letters: an outline would close up the small ones.
+void DrawText(Canvas& c, const std::string& s, int x, int y, uint8_t ink, uint8_t) { DrawWord(c, s, x, y, 1, ink, kTransp); }
+int TextWidth(const std::string& s) { return WordWidth(s, 1); }
 
 void Centred(Canvas& c, const std::string& s, int cy, uint8_t ink, uint8_t shadow) {
   DrawText(c, s, (c.w - TextWidth(s)) / 2, cy - 3, ink, shadow);
@@ -67,7 +34,7 @@ const MenuPic kPics[] = {
     {1004, kButton, "USE"},   {1007, kButton, "DROP"},   {1010, kButton, "BACK"},   {1013, kButton, "ON"},
     {1016, kButton, "OFF"},   {1019, kButton, "NEW GAME"}, {1022, kButton, "NORMAL"}, {1025, kButton, "EASY"},
     {1028, kButton, "INPUT"}, {1031, kButton, "KEYBOARD"}, {1034, kButton, "MOUSE"}, {1037, kButton, "SHOW"},
-    {1040, kButton, "^"},     {1043, kButton, "-"},      {1046, kButton, "X"},      {1050, kEntry, ""},
+    {1040, kButton, "UP"},    {1043, kButton, "DN"},      {1046, kButton, "X"},      {1050, kEntry, ""},
     {1055, kRow, "SLOT 1"},   {1056, kRow, "SLOT 2"},    {1057, kRow, "SLOT 3"},    {1058, kRow, "SLOT 4"},
     {1059, kRow, "SLOT 5"},   {1060, kRow, "PICTURE 1"}, {1061, kRow, "PICTURE 2"}, {1062, kRow, "PICTURE 3"},
     {1063, kRow, "PICTURE 4"}, {1064, kRow, "PICTURE 5"}, {1065, kRow, "PICTURE 6"}, {1066, kRow, "PICTURE 7"},
@@ -90,11 +57,11 @@ Canvas Panel(const char* title, int w, int h) {
     const struct {
       int y;
       const char* mark;
-    } marks[] = {{4, "X"}, {32, "^"}, {52, "V"}};
+    } marks[] = {{4, "X"}, {32, "UP"}, {52, "DN"}};
     for (const auto& m : marks) {
       c.VRamp(260, m.y, 24, 14, kStone + 4, 6, false);
       c.Frame(260, m.y, 24, 14, kStone + 13, kStone + 1);
-      DrawText(c, m.mark, 270, m.y + 4, kWhite + 15, kBlack);
+      DrawText(c, m.mark, 272 - TextWidth(m.mark) / 2, m.y + 4, kWhite + 15, kBlack);
     }
   }
   return c;
