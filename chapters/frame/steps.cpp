@@ -1,5 +1,7 @@
 #include "chapters/frame/steps.h"
 
+#include <algorithm>
+
 #include "engine/data/stg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/tick.h"
@@ -48,6 +50,10 @@ void EndTalkScene(DlgIndexEntry* rec) {
 
 void TalkTurnStep(const TalkTurn& turn, const DlgIndexEntry& rec) {
   PlayTalkTurn(turn, rec);  // a turn that cannot show itself is passed by
+}
+
+void TalkTurnSteps(const DlgIndexEntry& rec, std::initializer_list<TalkTurn> turns) {
+  for (const TalkTurn& t : turns) TalkTurnStep(t, rec);
 }
 
 void FaceOnlyTurn(int16_t portrait, int16_t bg, int16_t flags, bool pairs) {
@@ -107,24 +113,58 @@ void ClearScrPal() {
 
 // ---- Picture sequences and moves -------------------------------------------
 
-int16_t PlaySeq(SeqFrame* list, int16_t n, int16_t hold) {
-  if (!LoadSprList(list, n)) return 0;
+std::vector<SeqFrame> MakeSeq(std::initializer_list<int16_t> ids, std::initializer_list<SeqPlace> places) {
+  std::vector<SeqFrame> list;
+  SeqPlace at{0, 0};
+  auto place = places.begin();
+  for (int16_t id : ids) {
+    if (place != places.end()) at = *place++;
+    list.push_back(SeqFrame{{id, nullptr}, at.first, at.second});
+  }
+  return list;
+}
+
+std::vector<SeqFrame> MakeSeqRun(int16_t first, int16_t n, std::initializer_list<SeqPlace> places) {
+  std::vector<SeqFrame> list;
+  SeqPlace at{0, 0};
+  auto place = places.begin();
+  for (int16_t k = 0; k < n; ++k) {
+    if (place != places.end()) at = *place++;
+    list.push_back(SeqFrame{{static_cast<int16_t>(first + k), nullptr}, at.first, at.second});
+  }
+  return list;
+}
+
+void DrawSeq(const SeqFrame* list, int16_t n, int16_t hold, SeqOpen open) {
   DrawOnDisplay();
-  ScrOnOff(0);
+  if (open != kSeqClearFadeIn) ScrOnOff(0);
   ClearScr(15);
   if (n > 0 && list[0].Ref.img) PutImg(list[0].x, list[0].y, list[0].Ref.img);
-  ScrOnOff(1);
-  SceneFrameShown();
+  if (open == kSeqShow) {
+    ScrOnOff(1);
+    SceneFrameShown();
+  } else {
+    FadeIn();
+  }
   Hold(9);
   DrawFrames(list, 1, n, hold);
+}
+
+void DrawSeqOver(const SeqFrame* list, int16_t n, int16_t hold) {
+  DrawOnDisplay();
+  DrawFrames(list, 0, n, hold);
+}
+
+int16_t PlaySeq(SeqFrame* list, int16_t n, int16_t hold, SeqOpen open) {
+  if (!LoadSprList(list, n)) return 0;
+  DrawSeq(list, n, hold, open);
   FreeSprList(list, n);
   return -1;
 }
 
 int16_t PlaySeqOver(SeqFrame* list, int16_t n, int16_t hold) {
   if (!LoadSprList(list, n)) return 0;
-  DrawOnDisplay();
-  DrawFrames(list, 0, n, hold);
+  DrawSeqOver(list, n, hold);
   FreeSprList(list, n);
   return -1;
 }
@@ -133,8 +173,7 @@ int16_t PlaySeqTimed(SeqFrame* list, int16_t n, int16_t ahead) {
   PaceMark = SceneTick() + 64u * static_cast<uint32_t>(static_cast<uint16_t>(ahead));
   if (!LoadSprList(list, n)) return 0;
   WaitTick64();
-  DrawOnDisplay();
-  DrawFrames(list, 0, n, 2);
+  DrawSeqOver(list, n, 2);
   FreeSprList(list, n);
   return -1;
 }
@@ -148,6 +187,25 @@ int16_t PathMove(int16_t pic, const PathStep* steps, int16_t n) {
 }
 
 void PathMoveImg(const Img* img, const PathStep* steps, int16_t n) { AnimPath(img, steps, n); }
+
+std::vector<PathStep> PathOfPlaces(std::initializer_list<SeqPlace> places, int16_t w, int16_t h) {
+  std::vector<PathStep> path;
+  bool first = true;
+  SeqPlace prev{0, 0};
+  for (const SeqPlace& at : places) {
+    const int32_t x0 = first ? at.first : std::min(prev.first, at.first);
+    const int32_t y0 = first ? at.second : std::min(prev.second, at.second);
+    const int32_t x1 = (first ? at.first : std::max(prev.first, at.first)) + w;
+    const int32_t y1 = (first ? at.second : std::max(prev.second, at.second)) + h;
+    const int32_t bw = std::min<int32_t>(x1, 320) - x0, bh = std::min<int32_t>(y1, 200) - y0;
+    path.push_back(PathStep{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(bw),
+                            static_cast<int16_t>(bh), static_cast<int16_t>(at.first - x0),
+                            static_cast<int16_t>(at.second - y0)});
+    prev = at;
+    first = false;
+  }
+  return path;
+}
 
 void SlideOutSteps(int16_t x0, int16_t y0, int16_t w0, PathStep out[kSlideSteps]) {
   static const int16_t kD[kSlideSteps] = {0, 1, 2, 8, 32, 64, 64, 64};

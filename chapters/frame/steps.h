@@ -15,7 +15,10 @@
 // routine and the victory shapes make and free their own.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/pic/pic.h"     // SprRef
 #include "engine/scene/cast.h"  // TalkTurn, kTalkFaceOnly, the portraits
@@ -41,6 +44,8 @@ void EndTalkScene(DlgIndexEntry* rec);
 // turn. A turn whose portrait is unknown or whose pictures fail to load
 // shows nothing; the scene goes on.
 void TalkTurnStep(const TalkTurn& turn, const DlgIndexEntry& rec);
+// Turns of one record in order.
+void TalkTurnSteps(const DlgIndexEntry& rec, std::initializer_list<TalkTurn> turns);
 // A face-only turn: background and face, then a hold of 9, with the fades
 // of flags. pairs: whether the portrait's eye and mouth pairs are passed
 // (they are loaded but not drawn, since no line is spoken).
@@ -79,15 +84,44 @@ struct SeqFrame {
   int16_t x, y;
 };
 
-// Display off, cleared with colour 15, frame 0, display on, hold 9, then
-// frames 1 .. n-1 each followed by hold `hold` (a frame without a picture
-// still takes its hold). -1, or 0 when the list does not load.
-int16_t PlaySeq(SeqFrame* list, int16_t n, int16_t hold = 2);
-// All n frames over what the display shows, each followed by hold `hold`.
+// A list of the pictures `ids` in order (a number may come back), frame k
+// at places[k]; frames past the places given stand at the last one.
+typedef std::pair<int16_t, int16_t> SeqPlace;
+std::vector<SeqFrame> MakeSeq(std::initializer_list<int16_t> ids, std::initializer_list<SeqPlace> places);
+// The same for n pictures numbered from `first`.
+std::vector<SeqFrame> MakeSeqRun(int16_t first, int16_t n, std::initializer_list<SeqPlace> places);
+
+// How a sequence opens: display off, cleared with colour 15, frame 0,
+// display on (kSeqShow); the same but the palette faded in from black
+// instead of the display turned on (kSeqFadeIn); or cleared and frame 0
+// drawn with the display left on, then faded in (kSeqClearFadeIn). Then a
+// hold of 9 in every case.
+enum SeqOpen : int16_t { kSeqShow = 0, kSeqFadeIn = 1, kSeqClearFadeIn = 2 };
+
+// A sequence of a loaded list: its opening, then frames 1 .. n-1 each
+// followed by hold `hold` (a frame without a picture still takes its hold).
+void DrawSeq(const SeqFrame* list, int16_t n, int16_t hold, SeqOpen open = kSeqShow);
+// All n frames of a loaded list over what the display shows, each followed
+// by hold `hold`.
+void DrawSeqOver(const SeqFrame* list, int16_t n, int16_t hold);
+
+// Load, DrawSeq, free. -1, or 0 when the list does not load.
+int16_t PlaySeq(SeqFrame* list, int16_t n, int16_t hold = 2, SeqOpen open = kSeqShow);
+// Load, DrawSeqOver, free. -1, or 0.
 int16_t PlaySeqOver(SeqFrame* list, int16_t n, int16_t hold = 2);
 // Frame 0 exactly `ahead` units after the call, whatever the load takes,
 // then frames over the display as PlaySeqOver with hold 2.
 int16_t PlaySeqTimed(SeqFrame* list, int16_t n, int16_t ahead = 9);
+// The same on a list made by MakeSeq.
+inline int16_t PlaySeq(std::vector<SeqFrame>& list, int16_t hold = 2, SeqOpen open = kSeqShow) {
+  return PlaySeq(list.data(), static_cast<int16_t>(list.size()), hold, open);
+}
+inline int16_t PlaySeqOver(std::vector<SeqFrame>& list, int16_t hold = 2) {
+  return PlaySeqOver(list.data(), static_cast<int16_t>(list.size()), hold);
+}
+inline int16_t PlaySeqTimed(std::vector<SeqFrame>& list, int16_t ahead = 9) {
+  return PlaySeqTimed(list.data(), static_cast<int16_t>(list.size()), ahead);
+}
 
 // A picture moved along n block steps over page A's background (AnimPath):
 // picture `pic` of ZOV.PIC loaded for the move and freed after it. -1, or 0
@@ -95,6 +129,13 @@ int16_t PlaySeqTimed(SeqFrame* list, int16_t n, int16_t ahead = 9);
 int16_t PathMove(int16_t pic, const PathStep* steps, int16_t n);
 // The same with an image already loaded (a face frame's).
 void PathMoveImg(const Img* img, const PathStep* steps, int16_t n);
+
+// The path of a picture w x h through the given places, one a step: each
+// step's block is the smallest that holds the picture's previous place and
+// its new one (the first step's the new place alone), cut at the right and
+// bottom edges of the screen, with the picture at the new place inside it,
+// so each step erases the place before.
+std::vector<PathStep> PathOfPlaces(std::initializer_list<SeqPlace> places, int16_t w, int16_t h);
 
 // The 8 steps that carry a face of width w0 at x0, y0 off to the right:
 // with d = 0, 1, 2, 8, 32, 64, 64, 64, step k's block starts at

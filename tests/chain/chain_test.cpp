@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/machine.h"
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/writers.h"
 #include "tools/writers/stg.h"
 
 extern char** environ;
@@ -404,3 +406,53 @@ TEST_F(ChainRunTest, OnlyBattleChaptersLeaveAnEmptySwapFile) {
 }
 
 }  // namespace
+
+TEST_F(ChainRunTest, TheEndingPlaysFromItsFirstSceneToTheFinale) {
+  // Each program alone first, the next one a recorder, with the slot it
+  // hands over; then the whole chain, the programs starting each other.
+  const std::vector<std::string> clock = {"MIREL_VIRTUAL_CLOCK=1"};
+  struct Step {
+    const char* program;
+    int16_t story;
+    const char* started;
+    int16_t storyAfter, nextAfter;
+  } steps[] = {
+      {"VUNO.bin", 35, "VUNQ.bin -K MIREL DEMO\n", 36, 17},
+      {"VUNQ.bin", 36, "VUNO.bin -K MIREL DEMO\n", 37, 15},
+      {"VUNO.bin", 37, "VUNQ.bin -K MIREL DEMO\n", 38, 17},
+      {"VUNQ.bin", 38, "", 38, 17},
+  };
+  for (const Step& s : steps) {
+    StgSlotDesc s6 = MakeStgSlot(110, s.story, s.program[3] == 'O' ? 15 : 17, "MIREL DEMO");
+    s6.state.Hp = 41;
+    Lay(s.program, s6);
+    EXPECT_EQ(Spawn(std::string("./") + s.program, {"-K", "MIREL", "DEMO"}, nullptr, clock), 0) << s.program;
+    EXPECT_EQ(Record(), s.started) << s.program << " at Story " << s.story;
+    const StgState after = Slot6();
+    EXPECT_EQ(CheckXor(&after, kStateLen), 1);
+    EXPECT_EQ(after.Location, 110);
+    EXPECT_EQ(after.Story, s.storyAfter) << s.program << " at Story " << s.story;
+    EXPECT_EQ(after.NextProg, s.nextAfter) << s.program << " at Story " << s.story;
+    EXPECT_EQ(after.Hp, 41) << "the rest of the state goes along";
+  }
+  Lay("VUNO.bin", MakeStgSlot(110, 35, 15, "MIREL DEMO"));
+  CopyProgram(std::string(GAME_DIR) + "/VUNQ.bin", "VUNQ.bin");
+  EXPECT_EQ(Spawn("./VUNO.bin", {"-K", "MIREL", "DEMO"}, nullptr, clock), 0);
+  EXPECT_EQ(Record(), "") << "the chain ends with the finale";
+  EXPECT_EQ(Slot6().Story, 38);
+  EXPECT_EQ(Slot6().NextProg, 17);
+}
+
+TEST_F(ChainRunTest, AFailedLoadInTheLastSceneOfVunoWritesNothing) {
+  // A dialogue file without the record of the scene on the city wall: the
+  // three scenes before it play, then VUNO ends the game unwritten.
+  Lay("VUNO.bin", MakeStgSlot(110, 35, 15, "MIREL DEMO"));
+  std::map<uint16_t, DlgRawRec> recs;
+  ASSERT_TRUE(MakeDlgRec({"\xA4\x40", "\xA4\x40"}, &recs[57]));
+  ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(86, "\xA4\x40\xA4\x40"), &recs[52]));
+  ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
+  const std::string before = ReadFileBytes("MIREL.STG");
+  EXPECT_EQ(Spawn("./VUNO.bin", {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 0);
+  EXPECT_EQ(Record(), "");
+  EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+}
