@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/le.h"
+
 namespace {
 
 constexpr char kTag[8] = {'M', 'I', 'R', 'E', 'L', 'J', 'N', 'L'};
@@ -29,15 +31,6 @@ void Step(int step) {
   if (g_killAfter == step) raise(SIGKILL);
   if (g_hook) g_hook(step);
 }
-
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 
 bool WriteAllAt(int fd, const uint8_t* p, size_t n, off_t at) {
   while (n > 0) {
@@ -147,30 +140,30 @@ uint32_t JournalSum(const uint8_t* p, size_t n) {
 
 std::vector<uint8_t> JournalBytes(const JournalImage& j) {
   std::vector<uint8_t> v(kTag, kTag + sizeof kTag);
-  Put32(v, j.fileLen);
-  Put32(v, static_cast<uint32_t>(j.ranges.size()));
+  AppendLe32(v, j.fileLen);
+  AppendLe32(v, static_cast<uint32_t>(j.ranges.size()));
   for (const JournalRange& r : j.ranges) {
-    Put32(v, r.ofs);
-    Put32(v, static_cast<uint32_t>(r.bytes.size()));
+    AppendLe32(v, r.ofs);
+    AppendLe32(v, static_cast<uint32_t>(r.bytes.size()));
     v.insert(v.end(), r.bytes.begin(), r.bytes.end());
   }
-  Put32(v, JournalSum(v.data(), v.size()));
+  AppendLe32(v, JournalSum(v.data(), v.size()));
   return v;
 }
 
 bool JournalParse(const uint8_t* p, size_t n, JournalImage* out) {
   if (!p || n < kHeadLen + kSumLen || memcmp(p, kTag, sizeof kTag) != 0) return false;
-  if (Get32(p + n - kSumLen) != JournalSum(p, n - kSumLen)) return false;
+  if (GetLe32(p + n - kSumLen) != JournalSum(p, n - kSumLen)) return false;
   JournalImage j;
-  j.fileLen = Get32(p + 8);
-  uint32_t count = Get32(p + 12);
+  j.fileLen = GetLe32(p + 8);
+  uint32_t count = GetLe32(p + 12);
   size_t at = kHeadLen;
   const size_t end = n - kSumLen;
   for (uint32_t i = 0; i < count; ++i) {
     if (end - at < 8) return false;
     JournalRange r;
-    r.ofs = Get32(p + at);
-    uint32_t len = Get32(p + at + 4);
+    r.ofs = GetLe32(p + at);
+    uint32_t len = GetLe32(p + at + 4);
     at += 8;
     if (len > end - at || static_cast<uint64_t>(r.ofs) + len > j.fileLen) return false;
     r.bytes.assign(p + at, p + at + len);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/le.h"
 #include "platform/vga.h"
 
 namespace {
@@ -264,8 +265,8 @@ intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
   auto P = [&](int i) -> uint8_t* {
     return i < nargs ? reinterpret_cast<uint8_t*>(args[i]) : nullptr;
   };
-  auto ImgW = [](const uint8_t* p) { return p[0] | p[1] << 8; };
-  auto ImgH = [](const uint8_t* p) { return p[2] | p[3] << 8; };
+  auto ImgW = [](const uint8_t* p) { return GetLe16(p); };
+  auto ImgH = [](const uint8_t* p) { return GetLe16(p + 2); };
 
   switch (entry) {
     case VdInit: return Init(I(0));
@@ -313,10 +314,8 @@ intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
       uint8_t* img = P(4);
       int w = I(2), h = I(3);
       if (!img || w <= 0 || h <= 0) return 0;
-      img[0] = static_cast<uint8_t>(w);
-      img[1] = static_cast<uint8_t>(w >> 8);
-      img[2] = static_cast<uint8_t>(h);
-      img[3] = static_cast<uint8_t>(h >> 8);
+      PutLe16(img, static_cast<uint16_t>(w));
+      PutLe16(img + 2, static_cast<uint16_t>(h));
       Grab(I(0), I(1), w, h, img + 4);
       return w * h;
     }

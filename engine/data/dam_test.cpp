@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/dam.h"
+#include "tests/support/writers.h"
 
 namespace {
 

@@ -12,15 +12,13 @@
 #include "engine/data/stg.h"
 #include "engine/menu/menu.h"
 #include "engine/scene/scene_fixture.h"
-#include "tools/writers/dam.h"
-#include "tools/writers/menu.h"
 #include "engine/pic/swap.h"
 #include "gfxlib/cursor.h"
 #include "gfxlib/mouse.h"
 #include "platform/clock.h"
 #include "platform/inputscript.h"
 #include "platform/keyboard.h"
-#include "tools/writers/pic.h"
+#include "tests/support/writers.h"
 
 // Picture k of the test ZOV.PIC is a solid block of colour 16 + k % 200
 // (8 x 6 pixels, or the size the test asks for).

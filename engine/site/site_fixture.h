@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/data/dam.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
+#include "engine/pic/pic.h"
 #include "engine/pic/tilebank.h"
 #include "engine/scene/scene_fixture.h"
 #include "engine/site/evt.h"
@@ -21,14 +23,7 @@
 #include "engine/site/walk.h"
 #include "gfxlib/image.h"
 #include "platform/keyboard.h"
-#include "engine/data/dam.h"
-#include "engine/pic/pic.h"
-#include "tools/writers/dam.h"
-#include "tools/writers/egm.h"
-#include "tools/writers/pic.h"
-#include "tools/writers/tilebank.h"
-#include "tools/writers/grd.h"
-#include "tools/writers/kbd.h"
+#include "tests/support/writers.h"
 
 class SiteTest : public SceneTest {
  protected:

@@ -13,6 +13,7 @@
 #include "tools/writers/grd.h"
 #include "tools/writers/kbd.h"
 #include "tools/writers/keyed.h"
+#include "tools/writers/menu.h"
 #include "tools/writers/mus.h"
 #include "tools/writers/pic.h"
 #include "tools/writers/picbank.h"

@@ -6,6 +6,7 @@
 
 #include "chapters/frame/chain.h"
 #include "engine/data/stg.h"
+#include "platform/le.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool DumpStgSlot(const KeyedImage& fileIn, const StgDumpOptions& opt, std::strin
   }
   uint8_t e[4];
   KeyedGet(file, index + 4 * static_cast<uint32_t>(opt.slot), e, 4);
-  uint32_t slotOfs = e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24);
+  uint32_t slotOfs = GetLe32(e);
   uint64_t need = static_cast<uint64_t>(slotOfs) + kStateLen + 1 + kLocRecSize * static_cast<uint64_t>(opt.records);
   if (static_cast<uint64_t>(index) + 4 * opt.slot + 4 > file.bytes.size() || need > file.bytes.size()) {
     err = "slot " + std::to_string(opt.slot) + " lies past the end of the file";

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "gfxlib/big5num.h"
+#include "platform/le.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ Big5Tables Build() {
     unsigned char out[16];
     size_t n = 0;
     if (!ConvertOne(toU, in, 2, reinterpret_cast<char*>(out), sizeof out, &n) || n != 4) continue;
-    char32_t cp = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+    char32_t cp = static_cast<char32_t>(GetLe32(out));
     if (cp < 0x80 || cp > 0x10FFFF) continue;
     all.push_back({static_cast<uint16_t>(code), cp});
   }

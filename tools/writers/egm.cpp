@@ -5,13 +5,10 @@
 namespace {
 enum : uint32_t { kHeadOfs = 13, kHeadSize = 10, kEntryBytes = 6, kRecHead = 20 };
 
-void Le16(std::string* s, int32_t v) {
-  s->push_back(static_cast<char>(v & 0xFF));
-  s->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
+// A word of a record being built, taken modulo 2^16 as stored.
+void Le16(std::string* s, int32_t v) { AppendLe16(*s, static_cast<uint16_t>(v)); }
 void SetLe16(std::string* s, size_t at, uint32_t v) {
-  (*s)[at] = static_cast<char>(v & 0xFF);
-  (*s)[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  PutLe16(reinterpret_cast<uint8_t*>(&(*s)[at]), static_cast<uint16_t>(v));
 }
 }  // namespace
 
