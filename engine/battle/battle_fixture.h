@@ -6,7 +6,7 @@
 #include "engine/battle/battle.h"
 #include "engine/menu/menu_fixture.h"
 #include "engine/scene/pages.h"
-#include "tools/writers/battle.h"
+#include "tests/support/writers.h"
 
 // ZOV ids of the fixture's frames.
 enum : int16_t { kPose = 30, kOver = 31, kHit = 32, kFall = 33, kAtkPic = 34, kGuardPic = 35 };

@@ -1,6 +1,7 @@
 // The project's file writers, for the tests of the library, engine and
 // chapter folders: they reach tools/ only through this support.
 #pragma once
+#include "tools/writers/battle.h"
 #include "tools/writers/big5.h"
 #include "tools/writers/bytesfile.h"
 #include "tools/writers/cpl.h"

@@ -8,7 +8,7 @@
 #include "engine/data/stg.h"
 #include "platform/journal.h"
 #include "tests/support/testsupport.h"
-#include "tools/writers/stg.h"
+#include "tests/support/writers.h"
 
 namespace {
 
