@@ -105,23 +105,42 @@ void FillTriangle(Canvas& c, double x0, double y0, double x1, double y1, double 
 
 void DrawPerson(Canvas& c, int x, int y, int h, uint8_t cloth, int step, bool sword, uint8_t hair) {
   const double u = h / 40.0;
+  auto Y = [&](double v) { return y - static_cast<int>(v * u); };
+  auto X = [&](double v) { return x + static_cast<int>(v * u); };
   const int sw = static_cast<int>(std::lround(std::sin(step * kPi / 2) * 4 * u));
-  // Legs, cloak, arms, head.
-  c.Line(x, y - static_cast<int>(16 * u), x - sw, y, kEarth + 2);
-  c.Line(x + 1, y - static_cast<int>(16 * u), x + 1 + sw, y, kEarth + 3);
-  if (u > 1.2) {
-    c.Line(x + 1, y - static_cast<int>(16 * u), x - sw + 1, y, kEarth + 2);
-    c.Line(x + 2, y - static_cast<int>(16 * u), x + 2 + sw, y, kEarth + 3);
+  const int thick = u > 0.9 ? 2 : 1;
+  // Legs with their shoes, the coat, the belt, the arms, the head.
+  for (int d = 0; d < thick; ++d) {
+    c.Line(x - 1 + d, Y(16), x - 1 + d - sw, y - 1, kEarth + 2);
+    c.Line(x + 1 + d, Y(16), x + 1 + d + sw, y - 1, kEarth + 4);
   }
-  for (int j = 0; j < static_cast<int>(17 * u); ++j) {
-    const int half = static_cast<int>((3 + j * 0.25) * u * 0.8) + 1;
-    c.Fill(x - half + 1, y - static_cast<int>(32 * u) + j, 2 * half, 1, static_cast<uint8_t>(cloth + 1 + j * 6 / static_cast<int>(17 * u + 1)));
+  c.Fill(x - 2 - sw, y - 1, thick + 2, 1, kGrey + 2);
+  c.Fill(x + sw, y - 1, thick + 2, 1, kGrey + 2);
+  const int coat = std::max(1, static_cast<int>(18 * u));
+  for (int j = 0; j < coat; ++j) {
+    const double t = static_cast<double>(j) / coat;
+    const int half = std::max(1, static_cast<int>((3.2 + t * 2.6) * u));
+    c.Fill(x - half + 1, Y(32) + j, 2 * half, 1, static_cast<uint8_t>(cloth + 1 + static_cast<int>(t * 5)));
+    c.Set(x - half + 1, Y(32) + j, static_cast<uint8_t>(cloth + 5));
   }
-  c.Line(x - static_cast<int>(4 * u), y - static_cast<int>(29 * u), x - static_cast<int>(5 * u) + sw / 2, y - static_cast<int>(19 * u), kSkin + 6);
-  c.Line(x + static_cast<int>(5 * u), y - static_cast<int>(29 * u), x + static_cast<int>(6 * u) - sw / 2, y - static_cast<int>(19 * u), kSkin + 6);
-  if (sword) c.Line(x + static_cast<int>(6 * u), y - static_cast<int>(20 * u), x + static_cast<int>(14 * u), y - static_cast<int>(36 * u), kWhite + 2);
-  c.Ball(x + 0.5, y - 35 * u, 3.6 * u + 0.5, 4 * u + 0.5, kSkin + 3, 11);
-  c.Ellipse(x + 0.5, y - 37.5 * u, 4 * u + 0.5, 2.2 * u + 0.5, hair);
+  c.Fill(X(-3), Y(22), std::max(2, static_cast<int>(7 * u)), std::max(1, static_cast<int>(u)), kEarth + 1);
+  for (int d = 0; d < thick; ++d) {
+    c.Line(X(-4) + d, Y(30), X(-5) + sw / 2 + d, Y(19), static_cast<uint8_t>(cloth + 3));
+    c.Line(X(4) + d, Y(30), X(6) - sw / 2 + d, Y(19), static_cast<uint8_t>(cloth + 2));
+  }
+  c.Ellipse(X(-5) + sw / 2 + 0.5, Y(19) + 0.5, u + 0.3, u + 0.3, kSkin + 6);
+  c.Ellipse(X(6) - sw / 2 + 0.5, Y(19) + 0.5, u + 0.3, u + 0.3, kSkin + 6);
+  if (sword) {
+    c.Line(X(6), Y(20), X(14), Y(36), kWhite + 2);
+    c.Line(X(5), Y(18), X(8), Y(22), kGold + 8);
+  }
+  c.Fill(X(-1), Y(33), std::max(2, static_cast<int>(2 * u)), std::max(1, static_cast<int>(2 * u)), kSkin + 5);  // neck
+  c.Ball(x + 0.5, y - 35.5 * u, 3.6 * u + 0.5, 4 * u + 0.5, kSkin + 3, 11);
+  c.Ellipse(x + 0.5, y - 38 * u, 4 * u + 0.6, 2.4 * u + 0.5, hair);
+  if (u >= 1.2) {
+    c.Set(X(-1.5), Y(35.5), kBlack);
+    c.Set(X(1.5), Y(35.5), kBlack);
+  }
 }
 
 void DrawDragon(Canvas& c, int x, int y, int s, int phase, uint8_t ramp) {

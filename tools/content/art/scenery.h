@@ -75,5 +75,5 @@ int WordWidth(const std::string& s, int scale);
 // Writes s with its top-left at x, y, each cell scale pixels, with a
 // one-pixel outline in edge (kTransp: none).
 void DrawWord(Canvas& c, const std::string& s, int x, int y, int scale, uint8_t ink, uint8_t edge);
-// s as large as fits w x h, centred on the canvas's middle column at cy.
+// s as large as fits maxW x maxH, centred on cx, cy.
 void DrawWordCentred(Canvas& c, const std::string& s, int cx, int cy, int maxW, int maxH, uint8_t ink, uint8_t edge);
