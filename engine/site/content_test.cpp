@@ -8,7 +8,7 @@
 #include "engine/menu/menu.h"
 #include "engine/site/site_fixture.h"
 #include "engine/site/sitefiles.h"
-#include "tools/writers/sitesrc.h"
+#include "tests/support/writers.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The project's file writers, for the tests of the library, engine and
-// chapter folders: they reach tools/ only through this support.
+// chapter folders: they reach tools/ only through this support. A new
+// writer's header is added to this list.
 #pragma once
 #include "tools/writers/battle.h"
 #include "tools/writers/big5.h"
@@ -20,5 +21,6 @@
 #include "tools/writers/picbank.h"
 #include "tools/writers/rle.h"
 #include "tools/writers/rsd.h"
+#include "tools/writers/sitesrc.h"
 #include "tools/writers/stg.h"
 #include "tools/writers/tilebank.h"
