@@ -359,6 +359,24 @@ TEST_F(WalkTest, AnimationFrameCounting) {
   EXPECT_EQ(StepFrameNo, 0);
 }
 
+// The frame's result and the frame counter are settled before the drawer
+// waits for the frame time.
+int g_seenFrameNo = -1;
+void SeeFrameNo() { g_seenFrameNo = StepFrameNo; }
+
+TEST_F(WalkTest, TheResultIsSettledBeforeTheWait) {
+  std::vector<uint8_t> spr(32 * 32, 70);
+  std::vector<AniFrame> frames(2, AniFrame{spr.data(), 0, 0, 0});
+  PlaceHero(10, 5);
+  FrameMark = NowTicks() + 128;
+  ASSERT_TRUE(ClockAddWaitHook(SeeFrameNo));
+  StepAniRight(frames.data(), 2);
+  EXPECT_EQ(g_seenFrameNo, 1);
+  StepAniRight(frames.data(), 2);
+  EXPECT_EQ(g_seenFrameNo, 0);
+  ClockRemoveWaitHook(SeeFrameNo);
+}
+
 TEST_F(WalkTest, FramesAreAtLeast128TicksApart) {
   std::vector<uint8_t> spr(32 * 32, 70);
   std::vector<AniFrame> frames(4, AniFrame{spr.data(), 0, 0, 0});
