@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chapters/frame/frame.h"
+#include "engine/data/engflags.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "engine/pic/pic.h"
@@ -17,6 +18,8 @@
 #include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/pages.h"
+#include "engine/site/site.h"
+#include "engine/site/walk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/gfx_testenv.h"
 #include "gfxlib/graph.h"
@@ -580,4 +583,49 @@ TEST(FrameSiteFailedDeathTest, EndsTheProgramWithExitCode1) {
         FrameSiteFailed("no such site");
       },
       testing::ExitedWithCode(1), "");
+}
+
+// A battle chapter walks the demo data's bandits' ford: the start-up opens
+// the site files, the script loads site 34 with key list 4 (the site menu
+// too), walks it, and the walk ends at the battle event of the win flag.
+struct WalkSeen {
+  int16_t loaded = 0, ran = 0;
+  bool met = false;
+  int16_t battle = -1, view = -1, heroX = -1;
+} g_walk;
+
+int16_t WalkScript() {
+  g_walk.loaded = LoadSite(4);
+  if (!g_walk.loaded) return 0;
+  g_walk.ran = RunSite();
+  g_walk.met = PendingEvt != nullptr;
+  g_walk.battle = BattleNo;
+  g_walk.view = BattleView;
+  g_walk.heroX = CurStg.HeroX;
+  FreeSite();
+  return HandOver(0, true);
+}
+
+TEST_F(ChainTest, ABattleChapterWalksADemoSiteToItsBattle) {
+  if (ReadFileBytes(std::string(GAME_DIR) + "/MIREL.GRD").empty()) GTEST_SKIP() << "no site files built yet";
+  for (const char* f : {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD",
+                        "MIREL.DAM"})
+    WriteFileBytes(f, ReadFileBytes(std::string(GAME_DIR) + "/" + f));
+  StgSlotDesc s6 = MakeStgSlot(34, 13, 0, "MIREL DEMO");
+  s6.state.Site = 34;
+  s6.state.HeroX = 3;
+  s6.state.HeroY = 5;
+  s6.state.LastMove = 0x00F0;
+  s6.locs[34].Flag[0] = 1;  // the win flag 690
+  WriteSlot6(s6);
+  SetChapter(WalkScript, 124);
+  g_walk = WalkSeen{};
+  EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}), 0);
+  EXPECT_EQ(g_walk.loaded, -1);
+  EXPECT_EQ(g_walk.ran, -1);
+  EXPECT_TRUE(g_walk.met);
+  EXPECT_EQ(g_walk.battle, 7);
+  EXPECT_EQ(g_walk.view, 7);
+  EXPECT_EQ(g_walk.heroX, 8);
+  EXPECT_EQ(g_started.calls, 1);
 }
