@@ -362,8 +362,16 @@ void RunExitHandlers() {
   }
 }
 
+namespace {
+int g_lateExitCode = 0;
+}  // namespace
+
+void DosSetLateExitCode(int code) { g_lateExitCode = code; }
+int DosLateExitCode() { return g_lateExitCode; }
+
 void DosExit(int code) {
   RunExitHandlers();
+  if (g_lateExitCode != 0) code = g_lateExitCode;
   fflush(stdout);
   std::exit(code);
 }

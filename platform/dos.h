@@ -48,6 +48,11 @@ typedef void (*ExitFn)();
 int AtExit(ExitFn fn);          // 0 ok
 void RunExitHandlers();         // runs each handler once, newest first
 [[noreturn]] void DosExit(int code);
+// An exit handler's report that the program failed after all (the next
+// program could not be started): RunProgram returns this code instead of
+// main's when it is not 0. Cleared when RunProgram starts a main.
+void DosSetLateExitCode(int code);
+int DosLateExitCode();
 
 // An update of a file, such as a state-file write: the window front end,
 // asked to close, waits until it has ended, and Ctrl+C or a termination

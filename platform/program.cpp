@@ -7,7 +7,8 @@
 int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
   InputScriptInstall();
   VgaArmCaptureAtExit();
+  DosSetLateExitCode(0);
   int code = mainFn(argc, argv);
   RunExitHandlers();
-  return code;
+  return DosLateExitCode() != 0 ? DosLateExitCode() : code;
 }

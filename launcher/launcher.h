@@ -1,0 +1,69 @@
+// The launcher: start-up of the program the player starts, the exit handler
+// that starts the first chained program, the introduction, the picture show
+// and the opening talk, and the title menu.
+#pragma once
+#include <cstdint>
+
+#include "engine/data/keyed.h"
+#include "engine/pic/pic.h"
+
+// The launcher's own words and files for its run.
+struct LauncherRec {
+  int16_t InputModeChoice = 2;  // next program: 0 keyboard, 1 mouse, 2 MouseOn as it stands
+  int16_t StgTailSize = 23;
+  int16_t OpeningFlag = 0;      // -1: play the opening talk after the title menu
+  int16_t Tesk = -1;            // TESK.PIC
+  FileHeadPic TeskHead;
+  uint8_t SplashPal[kPicPalBytes] = {};
+  uint16_t PrevVScr = 0;
+};
+extern LauncherRec Launcher;
+
+// ---- Main, exit and chaining (launcher/main.cpp) ---------------------------
+// Exit code 0 after the title menu, 1 when a start-up step or the
+// introduction fails. argv[1] "-K" in any case selects the keyboard.
+int LauncherMain(int argc, char** argv);
+void InitStgTailSize();
+// The 23 keyed bytes of the tail block at the end of MIREL.STG: -1, or 0
+// when the file is shorter than the end of its last slot plus the block
+// (it would overwrite a slot) or the write fails.
+int16_t WriteStgTail();
+// The exit handler: the tail block and the start of the program the loaded
+// state names, with the chosen input mode.
+void TitleChainNext();
+// ReadCodHead that says so on the console when the key cannot be allocated.
+int16_t TitleReadCodHead(int16_t fd, FileHead* head, uint32_t ofs, int16_t size);
+// The state block and location record L into working slot 6 as one update:
+// -1, or 0 for a location the slot has no record of or a failed write.
+int16_t WriteWorkSlot(int16_t loc);
+// DRA record NoDra, or null (NoDra outside 0..Nelm-1, no record, no memory);
+// nothing calls it.
+uint8_t* TitleLoadDra(int16_t NoDra);
+// The launcher's start-up values of the state's menu cursors and music.
+void InitTitleState();
+
+// ---- The introduction (launcher/intro.cpp) ---------------------------------
+// -1 when played or cut short by Esc, 0 when the work pages or a scene
+// other than 8 and 10 failed.
+int16_t PlayIntro();
+int16_t IntroScene1();
+int16_t IntroScene2();
+int16_t IntroScene3();
+int16_t IntroScene4();
+int16_t IntroScene5();
+int16_t IntroScene6();
+int16_t IntroScene7();
+int16_t IntroScene8();
+int16_t IntroScene9();
+int16_t IntroScene10();
+int16_t IntroScene11();
+int16_t IntroScene12();
+
+// ---- The picture show and the opening talk (launcher/show.cpp) ------------
+int16_t PlayMenuShow();
+int16_t ShowTextPages();
+int16_t ShowPicFade(SprRef pair[2], int16_t x, int16_t y);
+int16_t PlayOpeningTalk();
+
+// ---- The title menu (launcher/title.cpp) ----------------------------------
+int16_t RunTitle();

@@ -1,0 +1,183 @@
+#include <cstdio>
+#include <cstring>
+
+#include "chapters/frame/chain.h"
+#include "chapters/frame/frame.h"
+#include "engine/data/dam.h"
+#include "engine/data/imgbuf.h"
+#include "engine/data/stg.h"
+#include "engine/pic/swap.h"
+#include "engine/scene/dlg.h"
+#include "engine/scene/pages.h"
+#include "gfxlib/draw.h"
+#include "gfxlib/graph.h"
+#include "gfxlib/image.h"
+#include "gfxlib/mouse.h"
+#include "gfxlib/music.h"
+#include "launcher/launcher.h"
+#include "platform/dos.h"
+#include "platform/le.h"
+
+LauncherRec Launcher;
+
+namespace {
+
+// The tail block: the word -1, then 21 zero bytes.
+constexpr uint16_t kTailBytes = 23;
+
+// The end of the last slot of MIREL.STG: the highest slot offset of the
+// slot table plus one slot's size. -1 when the table cannot be read.
+int64_t LastSlotEnd() {
+  const FileHead& h = StgFile.FileHeadStg;
+  if (StgFile.StgHandle < 0 || !h.Cod) return -1;
+  const int64_t slotSize = 1091 + int64_t{kLocRecSize} * StgFile.StgLocCount;
+  int64_t end = -1;
+  for (int16_t n = 0; n <= kWorkSlot; ++n) {
+    uint8_t e[4];
+    if (DosSeek(StgFile.StgHandle, static_cast<int32_t>(h.IndexOfs + 4u * n), kSeekSet) < 0) return -1;
+    if (XorRead(StgFile.StgHandle, e, 4, h.Cod, h.CodLen) != -1) return -1;
+    const int64_t ofs = GetLe32(e);
+    if (ofs + slotSize > end) end = ofs + slotSize;
+  }
+  return end;
+}
+
+// A token the next program can be given: a NUL inside the field and at
+// least two words with single blanks between them.
+bool TokenUsable(const char* token) {
+  const void* nul = memchr(token, '\0', kTokenLen);
+  if (!nul) return false;
+  int words = 0;
+  for (const char* p = token; *p; ++p)
+    if (*p != ' ' && (p == token || p[-1] == ' ')) ++words;
+  return words >= 2;
+}
+
+int Fail() { return 1; }
+
+}  // namespace
+
+void InitStgTailSize() { Launcher.StgTailSize = kTailBytes; }
+
+int16_t WriteStgTail() {
+  const int16_t fd = StgFile.StgHandle;
+  const FileHead& h = StgFile.FileHeadStg;
+  const int32_t size = fd >= 0 ? DosSize(fd) : -1;
+  const int64_t slotsEnd = LastSlotEnd();
+  // A file too short to keep the block beside its slots gets none.
+  if (size < 0 || slotsEnd < 0 || size < slotsEnd + Launcher.StgTailSize) return 0;
+  uint8_t tail[kTailBytes] = {0xFF, 0xFF};
+  if (DosSeek(fd, size - Launcher.StgTailSize, kSeekSet) < 0) return 0;
+  DosCriticalBegin();
+  const bool ok = XorWrite(fd, tail, kTailBytes, h.Cod, h.CodLen) == -1;
+  return DosCriticalEnd() && ok ? -1 : 0;
+}
+
+int16_t TitleReadCodHead(int16_t fd, FileHead* head, uint32_t ofs, int16_t size) {
+  if (ReadCodHead(fd, head, ofs, size)) return -1;
+  ConPuts("\n Cod[] alloc error!\a");
+  return 0;
+}
+
+int16_t WriteWorkSlot(int16_t loc) {
+  if (loc < 0 || loc > 124) return 0;
+  if (!PutLocFlags(loc)) return 0;
+  return PutStgState();
+}
+
+uint8_t* TitleLoadDra(int16_t NoDra) { return LoadDra(NoDra); }
+
+void InitTitleState() {
+  CurStg.MusicOn = -1;
+  const struct {
+    int16_t n;
+    uint16_t item, page, len;
+  } cursors[] = {{2, 158, 328, 5}, {3, 124, 294, 5}, {7, 226, 702, 13}, {10, 0, 0, 3}, {11, 90, 294, 1}};
+  for (auto& c : cursors) CurStg.MenuCursor[c.n] = ::MenuCursor{c.item, c.page, c.len};
+}
+
+void TitleChainNext() {
+  if (ChainFlag == 0 || CurStg.NextProg < 0) return;
+  WriteStgTail();
+  CloseStgFile();
+  char name[20];
+  if (!NextProgName(CurStg.NextProg, name, sizeof name)) return;
+  if (Launcher.InputModeChoice == 0) CurStg.MouseOn = 0;
+  if (Launcher.InputModeChoice == 1) CurStg.MouseOn = InitMouse();
+  char args[80];
+  if (!TokenUsable(CurStg.LaunchToken) || !ChainArgText(args, sizeof args)) {
+    ConPuts("\n The saved game holds no launch token; nothing is started.\n");
+    SetTextMode(3);
+    DosSetLateExitCode(1);
+    return;
+  }
+  if (DosExec(name, args) != 0) {
+    SetTextMode(3);
+    char msg[64];
+    snprintf(msg, sizeof msg, "\n %s cannot be started.\n", name);
+    ConPuts(msg);
+    DosSetLateExitCode(1);
+  }
+}
+
+int LauncherMain(int argc, char** argv) {
+  Launcher = LauncherRec{};
+  InitStgTailSize();
+  StgFile.StgLocCount = 124;
+  InitStgSizes();
+  InitTitleState();
+  AtExit(TitleChainNext);
+  if (!FrameSetUpGraph()) return Fail();
+  AtExit(OnExitGraph);
+  if (LoadMusDrv(1) == 0) return Fail();
+  // The dot in the name means no suffix is added.
+  if (OpenMus("MIREL.mus") < 0 && MusAvail != 0) {
+    CloseMus();
+    return Fail();
+  }
+  AtExit(OnExitSound);
+  CurStg.MouseOn = FrameInputMode(argc > 1 ? argv[1] : "");
+  Launcher.PrevVScr = SetVScr(&PageB);
+  PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
+  if (PicFiles.site < 0) return Fail();
+  PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
+  if (PicFiles.zov < 0) return Fail();
+  Launcher.Tesk = OpenPic("TESK.PIC", &Launcher.TeskHead);
+  if (Launcher.Tesk < 0) return Fail();
+  if (!ReadPicPal(Launcher.Tesk, &Launcher.TeskHead, Launcher.SplashPal)) return Fail();
+  if (!LoadPicPal(PicFiles.site, &PicFiles.siteHead)) return Fail();
+  SetTransp(255);
+  SetCol(96);
+  if (!OpenStgFile()) return Fail();
+  DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DraFile < 0) return Fail();
+  DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DlgFile < 0) return Fail();
+  // The menu records are only read: MIREL.DAM must be there and hold them.
+  DamFile = DosOpen("MIREL.DAM", kOpenRead);
+  if (DamFile < 0 || !TitleReadCodHead(DamFile, &FileHeadDam[kDamMenu], kDamMenuHeadOfs, kDamHeadSize)) {
+    ConPuts("\n MIREL.DAM: the menu records cannot be read.\n");
+    return Fail();
+  }
+  SqnFile = DosCreate("MIREL.SQN");
+  if (SqnFile < 0 || DosTruncate(SqnFile, 0) != 0) return Fail();
+  InitDissolveOrder();
+  if (!PlayIntro()) return Fail();
+  StopMus();
+  RunTitle();
+  FreeCod(&DlgFiles.FileHeadDra);
+  DosClose(DlgFiles.DraFile);
+  FreeCod(&DlgFiles.FileHeadDlg);
+  DosClose(DlgFiles.DlgFile);
+  DlgFiles.DraFile = DlgFiles.DlgFile = -1;
+  ClosePic(PicFiles.site, &PicFiles.siteHead);
+  ClosePic(PicFiles.zov, &PicFiles.zovHead);
+  ClosePic(Launcher.Tesk, &Launcher.TeskHead);
+  PicFiles.site = PicFiles.zov = Launcher.Tesk = -1;
+  CloseDamFile();
+  DosTruncate(SqnFile, 0);
+  DosClose(SqnFile);
+  SqnFile = -1;
+  SetVScr(Launcher.PrevVScr);
+  return 0;
+}
