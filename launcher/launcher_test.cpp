@@ -1,0 +1,228 @@
+// The launcher in the process on the game folder's own data: start-up and
+// its failures, the introduction cut short by Esc, the end without a chain,
+// and the exit handler's chain from a loaded slot.
+#include "launcher/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chapters/frame/chain.h"
+#include "engine/data/stg.h"
+#include "engine/scene/pace.h"
+#include "engine/scene/pages.h"
+#include "gfxlib/graph.h"
+#include "gfxlib/music.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/fm.h"
+#include "platform/keyboard.h"
+#include "platform/keywords.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "tests/support/chain.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/writers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Started {
+  int calls = 0;
+  std::string name;
+  std::vector<std::string> words;
+  int result = -1;  // what the start gives back: -1 fails, 0 started
+} g_started;
+
+int RecordExec(const char* name, int argc, const char* const* argv) {
+  ++g_started.calls;
+  g_started.name = name;
+  g_started.words.assign(argv + 1, argv + argc);
+  return g_started.result;
+}
+
+int g_frames = 0;
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMachineForTest();
+    for (const char* f : {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",
+                          "ZOV.PIC", "TESK.PIC", "MIREL.DLG", "MIREL.DRA", "MIREL.DAM"})
+      fs::copy_file(std::string(GAME_DIR) + "/" + f, f, fs::copy_options::overwrite_existing);
+    desc.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
+    desc.slots[6] = desc.slots[5];
+    desc.slots[2] = MakeStgSlot(40, 9, 0, "MIREL DEMO");
+    ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
+    g_started = Started{};
+    g_frames = 0;
+    SetExecHook(RecordExec);
+    SceneFrameHook = [] { ++g_frames; };
+  }
+  void TearDown() override {
+    SceneFrameHook = nullptr;
+    SetExecHook(nullptr);
+    Reset();
+  }
+  static void Reset() {
+    ResetMusicForTest();
+    ResetGfxForTest();
+    ResetPaceForTest();
+    FmResetForTest();
+    FreeAni();
+    DosCloseAll();
+    StgFile.StgHandle = -1;
+    ChainFlag = 0;
+  }
+  int Run(std::vector<std::string> args) {
+    Reset();
+    args.insert(args.begin(), "MIREL.bin");
+    std::vector<char*> argv = ArgvOf(args);
+    InitStgTailSize();
+    return RunProgram(LauncherMain, static_cast<int>(args.size()), argv.data());
+  }
+  StgFileDesc desc;
+  TempDir dir;
+};
+
+TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool mouse;
+    const char* missing;  // a file taken away first
+    int exitCode;
+    int16_t mouseOn;
+  } cases[] = {
+      {"-k", {"-k"}, true, nullptr, 0, 0},
+      {"-K", {"-K"}, true, nullptr, 0, 0},
+      {"no argument, a mouse", {}, true, nullptr, 0, -1},
+      {"another word, no mouse", {"-M"}, false, nullptr, 0, 0},
+      {"no MIREL.DRA", {"-K"}, false, "MIREL.DRA", 1, 0},
+      {"no MIREL.DAM", {"-K"}, false, "MIREL.DAM", 1, 0},
+      {"no TESK.PIC", {"-K"}, false, "TESK.PIC", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.missing) fs::remove(c.missing);
+    Machine().mousePresent = c.mouse;
+    const std::string before = ReadFileBytes("MIREL.STG");
+    EXPECT_EQ(Run(c.args), c.exitCode) << c.what;
+    EXPECT_EQ(g_started.calls, 0) << c.what << ": the title menu was left, nothing starts";
+    EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.what << ": no tail block written";
+    EXPECT_EQ(Machine().mode, 3) << c.what << ": text mode again";
+    if (c.exitCode == 0) {
+      EXPECT_EQ(CurStg.MouseOn != 0, c.mouseOn != 0) << c.what;
+      EXPECT_EQ(MusAvail, 0) << "no card: the launcher runs silent";
+      EXPECT_EQ(DosSize(DosOpen("MIREL.SQN", kOpenRead)), 0);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(LauncherTest, EscAfterAScene) {
+  ASSERT_EQ(Run({"-K"}), 0);
+  const int whole = g_frames;
+  const uint64_t wholeUs = ClockNowUs();
+  struct Case {
+    std::vector<uint16_t> keys;
+    const char* what;
+  } cases[] = {{{kKeyEsc}, "Esc ends the introduction after scene 1"},
+               {{'a', kKeyEsc}, "a key before it is dropped, Esc ends it one scene later"}};
+  int frames[2];
+  for (int k = 0; k < 2; ++k) {
+    SetUp();
+    for (uint16_t key : cases[k].keys) BiosPushKey(key);
+    const uint64_t t0 = ClockNowUs();
+    EXPECT_EQ(Run({"-K"}), 0) << cases[k].what;
+    frames[k] = g_frames;
+    EXPECT_LT(ClockNowUs() - t0, wholeUs / 4) << cases[k].what;
+    TearDown();
+  }
+  EXPECT_LT(frames[0], frames[1]);
+  EXPECT_LT(frames[1], whole / 4);
+}
+
+TEST_F(LauncherTest, TheChainFromALoadedSlot) {
+  struct Case {
+    const char* what;
+    int16_t next;
+    int16_t choice;      // InputModeChoice
+    int16_t slotMouse;   // MouseOn in the loaded slot
+    bool mouse;          // a mouse driver answers
+    const char* token;
+    int startResult;
+    const char* program;  // nullptr: nothing starts
+    const char* mode;
+    int lateExit;
+  } cases[] = {
+      {"BASE, keep the slot's mouse", 0, 2, -1, false, "MIREL DEMO", 0, "BASE.bin", "-M", 0},
+      {"keyboard chosen", 0, 0, -1, true, "MIREL DEMO", 0, "BASE.bin", "-K", 0},
+      {"mouse chosen, none answers", 0, 1, 0, false, "MIREL DEMO", 0, "BASE.bin", "-K", 0},
+      {"mouse chosen, a mouse", 11, 1, 0, true, "MIREL DEMO", 0, "VUNK.bin", "-M", 0},
+      {"a negative NextProg", -1, 2, 0, false, "MIREL DEMO", 0, nullptr, "", 0},
+      {"a one-word token", 0, 2, 0, false, "MIREL", 0, nullptr, "", 1},
+      {"the start fails", 0, 2, 0, false, "MIREL DEMO", -1, "BASE.bin", "-K", 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_EQ(Run({"-K"}), 0);
+    // What a load in the title menu leaves: the slot's state, ChainFlag set.
+    ASSERT_TRUE(OpenStgFile());
+    CurStg = desc.slots[2].state;
+    CurStg.NextProg = c.next;
+    CurStg.MouseOn = c.slotMouse;
+    memset(CurStg.LaunchToken, 0, sizeof CurStg.LaunchToken);
+    strcpy(CurStg.LaunchToken, c.token);
+    ChainFlag = -1;
+    Launcher.InputModeChoice = c.choice;
+    Machine().mousePresent = c.mouse;
+    g_started = Started{};
+    g_started.result = c.startResult;
+    const std::string before = ReadFileBytes("MIREL.STG");
+    DosSetLateExitCode(0);
+    TitleChainNext();
+    EXPECT_EQ(g_started.calls, c.program ? 1 : 0) << c.what;
+    if (c.program) {
+      EXPECT_EQ(g_started.name, c.program) << c.what;
+      EXPECT_EQ(g_started.words, (std::vector<std::string>{c.mode, "MIREL", "DEMO"})) << c.what;
+    }
+    EXPECT_EQ(DosLateExitCode(), c.lateExit) << c.what;
+    const std::string after = ReadFileBytes("MIREL.STG");
+    if (c.next < 0) {
+      EXPECT_EQ(after, before) << c.what << ": no tail block";
+    } else {
+      ASSERT_EQ(after.size(), before.size());
+      // The tail: the word -1 and 21 zeros, keyed from the key's start.
+      std::string tail = after.substr(after.size() - 23);
+      for (size_t i = 0; i < 23; ++i)
+        EXPECT_EQ(static_cast<uint8_t>(tail[i]) ^ desc.key[i % desc.key.size()], i < 2 ? 0xFF : 0) << i;
+      EXPECT_EQ(after.substr(0, after.size() - 23), before.substr(0, before.size() - 23)) << "the slots untouched";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(LauncherTest, TheTailBlockAndTheWorkSlotRefuseWhatDoesNotFit) {
+  ASSERT_EQ(Run({"-K"}), 0);
+  ASSERT_TRUE(OpenStgFile());
+  // A file that ends with its last slot has no room for the block.
+  const std::string whole = ReadFileBytes("MIREL.STG");
+  DosTruncate(StgFile.StgHandle, static_cast<uint32_t>(whole.size() - 23));
+  const std::string cut = ReadFileBytes("MIREL.STG");
+  EXPECT_EQ(WriteStgTail(), 0);
+  EXPECT_EQ(ReadFileBytes("MIREL.STG"), cut);
+  for (int16_t loc : {-1, 124, 125, 300}) EXPECT_EQ(WriteWorkSlot(loc), 0) << loc;
+  CurStg = desc.slots[2].state;
+  CurStg.GameMode = 1;
+  EXPECT_EQ(WriteWorkSlot(CurStg.Location), -1);
+  CloseStgFile();
+  EXPECT_EQ(SlotAfterRun(desc, "MIREL.STG", 6).GameMode, 1);
+  EXPECT_EQ(TitleLoadDra(-1), nullptr);
+}
+
+}  // namespace
