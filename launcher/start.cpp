@@ -111,13 +111,7 @@ void TitleChainNext() {
     DosSetLateExitCode(1);
     return;
   }
-  if (DosExec(name, args) != 0) {
-    SetTextMode(3);
-    char msg[64];
-    snprintf(msg, sizeof msg, "\n %s cannot be started.\n", name);
-    ConPuts(msg);
-    DosSetLateExitCode(1);
-  }
+  if (DosExec(name, args) != 0) ReportFailedStart(name);
 }
 
 int LauncherMain(int argc, char** argv) {

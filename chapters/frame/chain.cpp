@@ -5,6 +5,7 @@
 
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
+#include "gfxlib/graph.h"
 #include "platform/dos.h"
 
 int16_t ChainFlag = 0;
@@ -95,6 +96,15 @@ void ChainNext() {
   char args[kArgRoom];
   NextProgName(CurStg.NextProg, name, sizeof name);
   ChainArgText(args, sizeof args);
-  // Takes this program's place; a failed start is not reported.
-  DosExec(name, args);
+  // Takes this program's place. A start that fails is told on the text
+  // screen, and the program ends with exit code 1.
+  if (DosExec(name, args) != 0) ReportFailedStart(name);
+}
+
+void ReportFailedStart(const char* name) {
+  SetTextMode(3);
+  char msg[64];
+  snprintf(msg, sizeof msg, "\n %s cannot be started.\n", name);
+  ConPuts(msg);
+  DosSetLateExitCode(1);
 }

@@ -29,3 +29,6 @@ bool ChainWillStart();
 
 // The exit handler registered right after the launch check.
 void ChainNext();
+// What follows a start of the next program that failed: text mode, a line
+// on the console naming the program, exit code 1 (DosSetLateExitCode).
+void ReportFailedStart(const char* name);

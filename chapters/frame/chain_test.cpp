@@ -51,7 +51,7 @@ int RecordExec(const char* name, int argc, const char* const* argv) {
   g_started.words.assign(argv + 1, argv + argc);
   g_started.mode = Machine().mode;
   g_started.musicFd = Music.fd;
-  return -1;  // as a failed start: the program just ends
+  return 0;  // started: in the test the program just ends
 }
 
 namespace fs = std::filesystem;

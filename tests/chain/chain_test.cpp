@@ -192,11 +192,18 @@ TEST_F(ChainRunTest, TheLaunchCheckStopsEveryProgram) {
   EXPECT_EQ(Record(), "BASE.bin -K MIREL DEMO\n");
 }
 
-TEST_F(ChainRunTest, AMissingNextProgramEndsTheChainQuietly) {
+TEST_F(ChainRunTest, AMissingNextProgramIsReported) {
+  // The hand-over is written; the start fails, which the program says on
+  // the text screen, ending with exit code 1.
+  SharedMachine sm;
+  ASSERT_GE(sm.fd, 0);
   Lay("VUNA.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
   fs::remove("BASE.bin");
-  EXPECT_EQ(Spawn("./VUNA.bin", {"-M", "MIREL", "DEMO"}), 0);
+  std::string out;
+  EXPECT_EQ(Spawn("./VUNA.bin", {"-M", "MIREL", "DEMO"}, &out, {sm.Env()}), 1);
   EXPECT_EQ(Record(), "");
+  EXPECT_NE(out.find("BASE.bin cannot be started."), std::string::npos) << out;
+  EXPECT_EQ(sm.m->mode, 3);
   EXPECT_EQ(Slot6().NextProg, 0);
 }
 
