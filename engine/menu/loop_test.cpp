@@ -180,6 +180,27 @@ TEST_F(MenuRunTest, TheMouseLightsFirstAndActsOnTheSecondLeftClick) {
   }
 }
 
+TEST_F(MenuRunTest, TheMouseLoopKeepsItsItemFromRunToRunTheKeyboardLoopsDoNot) {
+  OpenDam({{2, Rec(ThreeButtons(0))}});
+  MenuRec* m = Load(2);
+  ASSERT_NE(m, nullptr);
+  CurStg.MouseOn = -1;
+  Script({"click 70 65", "key esc"});  // Retry lit, then left
+  EXPECT_EQ(RunMenu(m), -1);
+  EXPECT_EQ(m->Cur, m->Items + 1);
+  EXPECT_EQ(RetryFlag, 0);
+  Script({"click 70 65"});  // run again: the lit item acts at the first click
+  EXPECT_EQ(RunMenu(m), -1);
+  EXPECT_EQ(RetryFlag, -1);
+  RetryFlag = 0;
+  CurStg.MouseOn = 0;
+  Script({"key enter"});  // the keyboard starts from the first item again
+  EXPECT_EQ(RunMenu(m), -1);
+  EXPECT_EQ(AbortFlag, -1);
+  EXPECT_EQ(RetryFlag, 0);
+  DeleteMenu(m, 3);
+}
+
 TEST_F(MenuRunTest, ButtonMenuKeys) {
   OpenDam({{2, Rec(ThreeButtons(0))}, {12, Rec(ThreeButtons(kMenuRetry))}});
   CurStg.MouseOn = 0;
