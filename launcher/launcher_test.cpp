@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "chapters/frame/chain.h"
+#include "engine/data/dam.h"
 #include "engine/data/stg.h"
+#include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/pages.h"
 #include "gfxlib/graph.h"
@@ -74,8 +76,17 @@ class LauncherTest : public ::testing::Test {
     ResetPaceForTest();
     FmResetForTest();
     FreeAni();
+    // What the launcher leaves for the process exit to close.
+    CloseStgFile();
+    ClosePic(PicFiles.site, &PicFiles.siteHead);
+    ClosePic(PicFiles.zov, &PicFiles.zovHead);
+    ClosePic(Launcher.Tesk, &Launcher.TeskHead);
+    PicFiles.site = PicFiles.zov = Launcher.Tesk = -1;
+    for (FileHead* h : {&DlgFiles.FileHeadDlg, &DlgFiles.FileHeadDra}) FreeCod(h);
+    CloseDamFile();
     DosCloseAll();
     StgFile.StgHandle = -1;
+    DlgFiles.DlgFile = DlgFiles.DraFile = -1;
     ChainFlag = 0;
   }
   int Run(std::vector<std::string> args) {
@@ -172,6 +183,7 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
     SetUp();
     ASSERT_EQ(Run({"-K"}), 0);
     // What a load in the title menu leaves: the slot's state, ChainFlag set.
+    CloseStgFile();  // the run left it open for its exit handler
     ASSERT_TRUE(OpenStgFile());
     CurStg = desc.slots[2].state;
     CurStg.NextProg = c.next;
@@ -209,6 +221,7 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
 
 TEST_F(LauncherTest, TheTailBlockAndTheWorkSlotRefuseWhatDoesNotFit) {
   ASSERT_EQ(Run({"-K"}), 0);
+  CloseStgFile();  // the run left it open for its exit handler
   ASSERT_TRUE(OpenStgFile());
   // A file that ends with its last slot has no room for the block.
   const std::string whole = ReadFileBytes("MIREL.STG");
