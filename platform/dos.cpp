@@ -509,6 +509,11 @@ void ConPuts(const char* s) {
   fflush(stdout);
 }
 
+void ErrPuts(const char* s) {
+  fputs(s, stderr);
+  fflush(stderr);
+}
+
 // ---- File time -------------------------------------------------------------
 int16_t DosSetFTime(int16_t h, uint16_t time, uint16_t date) {
   int fd = HostFd(h);

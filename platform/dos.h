@@ -90,3 +90,4 @@ int16_t Random(int16_t m);      // (Rand() * m) / 32768
 void RandomizeFromClock();      // seeds from the time of day
 
 void ConPuts(const char* s);    // console output (stdout), no newline added
+void ErrPuts(const char* s);    // the error stream (stderr), no newline added

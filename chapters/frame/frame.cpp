@@ -66,3 +66,12 @@ int16_t HandOver(int16_t next, bool putLocFlags) {
   PutStgState();
   return -1;
 }
+
+void FrameSceneFailed(const char* scene) {
+  char line[160];
+  snprintf(line, sizeof line, "\n scene %s: a record, picture or the work pages did not load\n",
+           scene ? scene : "?");
+  ErrPuts(line);
+  ChainFlag = 0;
+  DosExit(1);
+}

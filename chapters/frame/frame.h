@@ -29,6 +29,11 @@ int16_t HandOver(int16_t next, bool putLocFlags);
 // (the exit handlers run; ChainFlag is still 0).
 [[noreturn]] void FrameSiteFailed(const char* what);
 
+// A scene that returned 0 (a record, picture, list or the work pages did
+// not load): its name on the error stream, then the program ends with exit
+// code 1, handing nothing over, as a failed site set-up does.
+[[noreturn]] void FrameSceneFailed(const char* scene);
+
 // ---- Set-up and closing steps of the mains (frame/startup.cpp) ---------------
 enum class ChapKind { kBattle, kStory, kEnding };
 

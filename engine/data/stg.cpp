@@ -191,12 +191,36 @@ int16_t PutStgState() {
   return Slot6Result(ok);
 }
 
-int16_t PutLocFlags(int16_t loc) {
+int16_t PutLocRec(int16_t loc, const LocFlags& rec) {
   if (!LocInRange(loc)) return 0;
   int64_t slot6;
   if (!FindSlot(kWorkSlot, &slot6)) return Slot6Result(false);
+  LocFlags held = rec;
+  SetXorSum(&held, kLocFlagsLen);
+  Stage(RecOfs(slot6, loc), held);
+  return -1;
+}
+
+int16_t PutLocFlags(int16_t loc) {
+  if (!LocInRange(loc)) return 0;
   SetXorSum(&CurLocFlags, kLocFlagsLen);
-  Stage(RecOfs(slot6, loc), CurLocFlags);
+  return PutLocRec(loc, CurLocFlags);
+}
+
+int16_t ReadLocFlags(int16_t loc, LocFlags* out) {
+  if (!out || !LocInRange(loc)) return 0;
+  int64_t slot6;
+  if (!FindSlot(kWorkSlot, &slot6)) return 0;
+  const int64_t ofs = RecOfs(slot6, loc);
+  for (int i = 0; i < g_stagedCount; ++i) {
+    if (g_staged[i].ofs == ofs) {
+      *out = g_staged[i].rec;
+      return -1;
+    }
+  }
+  LocFlags rec;
+  if (!SeekTo(ofs) || !KRead(&rec, kLocRecSize) || CheckXor(&rec, kLocFlagsLen) != 1) return 0;
+  *out = rec;
   return -1;
 }
 

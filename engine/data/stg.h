@@ -144,6 +144,13 @@ int16_t LoadStgSlot(int16_t n);
 int16_t PutStgState();
 int16_t PutLocFlags(int16_t loc);
 int16_t SwapLocFlags(int16_t a, int16_t b);
+// The two halves of SwapLocFlags for a script that writes the swapped-out
+// record only with the state block: ReadLocFlags reads record loc of slot 6
+// (check byte verified; a record held back by PutLocRec is given as held)
+// and writes nothing; PutLocRec holds rec back as record loc until
+// PutStgState, as PutLocFlags does with CurLocFlags. -1 or 0.
+int16_t ReadLocFlags(int16_t loc, LocFlags* out);
+int16_t PutLocRec(int16_t loc, const LocFlags& rec);
 int16_t SaveStgSlot(int16_t n);
 
 // Flag numbers: 0..9 are bytes of GlobalFlags; f >= 10 is byte (f-10) mod 20
