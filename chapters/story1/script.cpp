@@ -1,10 +1,68 @@
 #include "chapters/story1/script.h"
 
 #include "chapters/frame/frame.h"
+#include "chapters/frame/story.h"
+#include "engine/data/party.h"
 #include "engine/data/stg.h"
 
+namespace {
+
+const int16_t kRemoved[] = {812};
+const AllyRec kAlliesA[] = {Ally(797, 5, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0),
+                            Ally(801, 13, 0)};
+const AllyRec kAlliesB[] = {Ally(797, 6, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0),
+                            Ally(801, 14, 0)};
+
+// The night by the river, then the interlude at site 126: its walk runs as
+// location 124 while the record in memory is still location 65's, so what
+// its events alter is written back as record 65.
+void Story24() {
+  SetFlag(1311, 0);
+  SetFlag(1312, 1);
+  StoryWalk(29);
+  STORY_SCENE(SceneSt24A);
+  STORY_SCENE(SceneSt24B);
+  CurStg.Location = 124;
+  CurStg.Site = 126;
+  CurStg.EntryIdx = 0;
+  CurStg.LeftFlag = -1;
+  StoryWalk(32);
+  STORY_SCENE(SceneSt24C);
+  STORY_SCENE(SceneSt24D);
+  STORY_SCENE(SceneSt24E);
+  DelItems(kRemoved, 1);
+  SetAllyList(kAlliesA, 5, 20);
+  CurStg.MaxHp = 100;
+  PutLocFlags(65);
+  CurStg.HeroX = 6;
+  CurStg.HeroY = 8;
+  CurStg.LastMove = 240;
+  CurStg.LeftFlag = 0;
+  CurStg.Story = 25;
+  CurStg.Location = 84;
+  CurStg.Site = 84;
+}
+
+}  // namespace
+
 int16_t RunStory22To26() {
-  // TODO(scripts): the branches (65 / 22; 65 / 24; 85 / 25), each writing its own location
-  // records. A state that matches no branch goes back to the hub as it came.
+  const int16_t loc = CurStg.Location, story = CurStg.Story;
+  if (loc == 65 && story == 22) {
+    StorySong(6);
+    StoryWalk(16);
+    STORY_SCENE(DlgScene33);
+    CurStg.Story = 23;
+    PutLocFlags(CurStg.Location);
+  } else if (loc == 65 && story == 24) {
+    Story24();
+  } else if (loc == 85 && story == 25) {
+    StoryWalk(19);
+    STORY_SCENE(SceneSt25A);
+    STORY_SCENE(SceneSt25B);
+    SetAllyList(kAlliesB, 5, 21);
+    CurStg.Story = 26;
+    PutLocFlags(CurStg.Location);
+  }
+  // Each branch has written its own location record.
   return HandOver(0, false);
 }

@@ -1,10 +1,75 @@
 #include "chapters/story3/script.h"
 
 #include "chapters/frame/frame.h"
+#include "chapters/frame/seqlists.h"
+#include "chapters/frame/story.h"
+#include "engine/data/party.h"
 #include "engine/data/stg.h"
 
+namespace {
+
+const int16_t kRemoved[] = {236};
+const AllyRec kAlliesA[] = {Ally(797, 2, 1), Ally(798, 10, 0)};
+const AllyRec kAlliesB[] = {Ally(797, 3, 1), Ally(798, 9, 0), Ally(799, 11, 0)};
+const AllyRec kAlliesC[] = {Ally(797, 4, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0)};
+
+void Story8() {
+  StorySong(51);
+  SetFlag(2352, 1);
+  StoryLoadSite(28);
+  // Placed after the load: the walk starts at cell (11, 8) facing right.
+  CurStg.LeftFlag = 0;
+  CurStg.HeroX = 11;
+  CurStg.HeroY = 8;
+  CurStg.LastMove = 240;
+  StoryRunSite();
+  STORY_SCENE(SceneSt8);
+  DelItems(kRemoved, 1);
+  SetAllyList(kAlliesA, 2, 17);
+  if (CurStg.GameMode == 0) {
+    CurStg.MaxHp = 40;
+    CurStg.HeroDef = 5;
+  } else {
+    CurStg.MaxHp = 41;
+    CurStg.HeroDef = 10;
+  }
+  CurStg.Story = 9;
+}
+
+}  // namespace
+
 int16_t RunStory8To17() {
-  // TODO(scripts): the branches (117 / 8; 36 / 10; 40 / 12; 52 / 15; 50 / 16). A state that matches no branch goes
-  // back to the hub as it came.
+  const int16_t loc = CurStg.Location, story = CurStg.Story;
+  if (loc == 117 && story == 8) {
+    Story8();
+  } else if (loc == 36 && story == 10) {
+    StoryLoadSite(5);
+    StorySong(51);
+    StoryRunSite();
+    STORY_SCENE(SceneSt10);
+    SetAllyList(kAlliesB, 3, 18);
+    CurStg.MaxHp = 60;
+    CurStg.Story = 11;
+  } else if (loc == 40 && story == 12) {
+    StorySong(51);
+    StoryWalk(7);
+    STORY_SCENE(SceneSt12);
+    CurStg.Story = 13;
+  } else if (loc == 52 && story == 15) {
+    StorySong(51);
+    StoryWalk(11);
+    STORY_SCENE(SceneSt15A);
+    STORY_SCENE(SceneSt15B);
+    STORY_SCENE(SceneSt15C);
+    CurStg.Story = 16;
+  } else if (loc == 50 && story == 16) {
+    StorySong(52);
+    StoryWalk(10);
+    STORY_SCENE(SceneSt16);
+    SetAllyList(kAlliesC, 4, 19);
+    CurStg.MaxHp = 80;
+    CurStg.HeroDef = CurStg.GameMode == 0 ? 20 : 15;
+    CurStg.Story = 17;
+  }
   return HandOver(0, true);
 }

@@ -1,12 +1,55 @@
 #include "chapters/story5/script.h"
 
+#include "chapters/frame/chain.h"
 #include "chapters/frame/frame.h"
+#include "chapters/frame/story.h"
+#include "engine/data/party.h"
 #include "engine/data/stg.h"
+#include "engine/site/site.h"
+#include "engine/site/walk.h"
 
+namespace {
+
+const PartyItem kItems[] = {StoryItem(811, 256)};
+
+}  // namespace
+
+// The one branch: location 110 at Story 32, on to 109 and 108. Records 110
+// and 109 and the state block are written together at the end, so a scene
+// or walk that fails part-way leaves slot 6 as it came; what the file then
+// holds is what swapping the records at the first walk's end would give.
 int16_t RunStory32() {
-  // Anything but Location 110 with Story 32 ends the game unsaved.
-  if (CurStg.Location != 110 || CurStg.Story != 32) return -1;
-  // TODO(scripts): the branch (moves to Location 109, then 108, through
-  // SwapLocFlags) and its scenes; until then the state goes back as it came.
-  return HandOver(0, true);
+  if (CurStg.Location != 110 || CurStg.Story != 32) return 0;
+  StoryLoadSite(27);
+  if (!RunSite()) FrameSiteFailed("the hero's start is not inside the site");
+  SetFlag(2210, 0);
+  SetFlag(2211, 1);
+  const LocFlags rec110 = CurLocFlags;
+  ReadLocFlags(109, &CurLocFlags);  // on a failure the record stays, as a failed swap leaves it
+  FreeStorySite();
+  STORY_SCENE(SceneSt32A);
+  STORY_SCENE(SceneSt32B);
+  STORY_SCENE(SceneSt32C);
+  STORY_SCENE(SceneSt32D);
+  AddItems(kItems, 1);
+  CurStg.Story = 33;
+  CurStg.Location = 109;
+  CurStg.Site = 109;
+  SetFlag(2190, 1);
+  CurStg.HeroX = 10;
+  CurStg.HeroY = 8;
+  CurStg.LastMove = 15;
+  CurStg.LeftFlag = 0;
+  StoryWalk(26);
+  SetFlag(2190, 0);
+  PutLocRec(110, rec110);
+  PutLocFlags(109);
+  CurStg.LeftFlag = -1;
+  CurStg.EntryIdx = 1;
+  CurStg.Location = 108;
+  CurStg.Site = 108;
+  CurStg.NextProg = 0;
+  ChainFlag = -1;
+  PutStgState();
+  return -1;
 }

@@ -1,10 +1,28 @@
 #include "chapters/story6/script.h"
 
 #include "chapters/frame/frame.h"
+#include "chapters/frame/story.h"
+#include "engine/data/party.h"
 #include "engine/data/stg.h"
 
+namespace {
+
+const PartyItem kItems[] = {StoryItem(236, 255)};
+
+}  // namespace
+
 int16_t RunStory5To7() {
-  // TODO(scripts): the branches (22 / 5; 26 / 6). A state that matches no branch goes
-  // back to the hub as it came.
+  const int16_t loc = CurStg.Location, story = CurStg.Story;
+  if (loc == 22 && story == 5) {
+    StoryWalk(1);
+    STORY_SCENE(SceneSt5);
+    CurStg.Story = 6;
+  } else if (loc == 26 && story == 6) {
+    StoryWalk(3);
+    STORY_SCENE(SceneSt6);
+    SetFlag(531, 1);
+    AddItems(kItems, 1);
+    CurStg.Story = 7;
+  }
   return HandOver(0, true);
 }

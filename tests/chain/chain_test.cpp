@@ -19,6 +19,7 @@
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
+#include "tools/demostate/demostate.h"
 #include "tools/writers/stg.h"
 
 extern char** environ;
@@ -148,7 +149,7 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
       {"VUNK.bin", 46, 3, ""},
       {"VUNL.bin", 14, 0, "BASE.bin -K MIREL DEMO\n"},
       {"VUNM.bin", 14, 0, "BASE.bin -K MIREL DEMO\n"},
-      {"VUNN.bin", 14, 0, "BASE.bin -K MIREL DEMO\n"},
+      {"VUNN.bin", 14, 3, "BASE.bin -K MIREL DEMO\n"},
       {"VUNO.bin", 110, 40, "VUNQ.bin -K MIREL DEMO\n"},
       {"VUNO.bin", 14, 0, ""},
       {"VUNP.bin", 14, 0, ""},
@@ -294,7 +295,7 @@ TEST_F(ChainRunTest, EachKindStopsWithoutAFileItOpens) {
   };
   const Kind kinds[] = {
       {"VUNA.bin", 14, 0, &Case::battle, "BASE.bin -K MIREL DEMO\n"},
-      {"VUNN.bin", 14, 0, &Case::story, "BASE.bin -K MIREL DEMO\n"},
+      {"VUNN.bin", 14, 3, &Case::story, "BASE.bin -K MIREL DEMO\n"},
       {"VUNO.bin", 110, 40, &Case::ending, "VUNQ.bin -K MIREL DEMO\n"},
   };
   for (const Kind& k : kinds) {
@@ -462,4 +463,127 @@ TEST_F(ChainRunTest, AFailedLoadInTheLastSceneOfVunoWritesNothing) {
   EXPECT_EQ(Spawn("./VUNO.bin", {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 0);
   EXPECT_EQ(Record(), "");
   EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+}
+
+namespace {
+
+constexpr int16_t kAny = -32768;  // a field the case leaves unchecked
+
+// What one branch of a story program leaves in slot 6. A field at kAny is
+// not checked (where the walk decides it).
+struct StoryOut {
+  int16_t location, story, site;
+  int16_t heroX = kAny, heroY = kAny, lastMove = kAny, leftFlag = kAny, entry = kAny;
+  int16_t maxHp = kAny, heroDef = kAny;
+  int16_t allies = kAny, atk = kAny, guard = kAny;  // ally count, ActAtk, ActGuard
+};
+struct FlagOut {
+  int16_t loc, byte;
+  uint8_t value;
+};
+struct StoryCase {
+  const char* file;
+  int16_t location, story, entry, gameMode;
+  const char* started;  // "" for nothing (and nothing written)
+  StoryOut out;
+  std::vector<int16_t> itemsHeld, itemsGone;
+  std::vector<FlagOut> flags;
+};
+
+bool HoldsItem(const StgState& s, int16_t pic) {
+  for (int i = 0; i < ItemCount(const_cast<StgState&>(s)) && i < 45; ++i)
+    if (s.PartyItem[i].Pic == pic) return true;
+  return false;
+}
+
+}  // namespace
+
+// Every branch of the seven story programs from a state the hub would
+// leave (entry point, LeftFlag -1), played headless on the virtual clock:
+// the state each writes and the program it starts; the states they cannot
+// play go back to the hub as they came, or end the game.
+TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
+  const char* kBase = "BASE.bin -K MIREL DEMO\n";
+  const StoryCase cases[] = {
+      {"VUNJ.bin", 65, 22, 0, 0, kBase, {65, 23, 65}, {}, {}, {}},
+      {"VUNJ.bin", 65, 24, 1, 0, kBase, {84, 25, 84, 6, 8, 240, 0, kAny, 100, kAny, 5, 13, 20}, {}, {812},
+       {{65, 1, 0}, {65, 2, 1}}},
+      {"VUNJ.bin", 85, 25, 0, 0, kBase, {85, 26, 85, kAny, kAny, kAny, kAny, kAny, kAny, kAny, 5, 14, 21}, {}, {}, {}},
+      {"VUNJ.bin", 14, 0, 0, 0, kBase, {14, 0, 14, kAny, kAny, kAny, -1, 0}, {}, {}, {}},
+      {"VUNL.bin", 43, 17, 0, 0, kBase, {43, 18, 43}, {}, {}, {}},
+      {"VUNL.bin", 54, 18, 0, 0, kBase, {54, 19, 54}, {}, {}, {}},
+      {"VUNM.bin", 117, 8, 0, 0, kBase, {117, 9, 117, kAny, kAny, kAny, kAny, kAny, 40, 5, 2, 10, 17}, {}, {236},
+       {{117, 2, 1}}},
+      {"VUNM.bin", 117, 8, 0, 1, kBase, {117, 9, 117, kAny, kAny, kAny, kAny, kAny, 41, 10, 2, kAny, 17}, {}, {}, {}},
+      {"VUNM.bin", 36, 10, 0, 0, kBase, {36, 11, 36, kAny, kAny, kAny, kAny, kAny, 60, kAny, 3, 11, 18}, {}, {}, {}},
+      {"VUNM.bin", 40, 12, 0, 0, kBase, {40, 13, 40}, {}, {}, {}},
+      {"VUNM.bin", 52, 15, 0, 0, kBase, {52, 16, 52}, {}, {}, {}},
+      {"VUNM.bin", 50, 16, 0, 0, kBase, {50, 17, 50, kAny, kAny, kAny, kAny, kAny, 80, 20, 4, 12, 19}, {}, {}, {}},
+      {"VUNM.bin", 50, 16, 0, 1, kBase, {50, 17, 50, kAny, kAny, kAny, kAny, kAny, 80, 15, 4, kAny, 19}, {}, {}, {}},
+      {"VUNN.bin", 9, 0, 0, 0, kBase, {9, 2, 9, kAny, kAny, kAny, kAny, kAny, 35, kAny, 2, 9, 17}, {235, 237}, {}, {}},
+      {"VUNN.bin", 9, 1, 1, 1, kBase, {9, 3, 9, kAny, kAny, kAny, kAny, kAny, 39, kAny, 2, kAny, 17}, {235, 237}, {}, {}},
+      {"VUNN.bin", 14, 0, 0, 0, kBase, {14, 1, 14, 10, 8, 240, 0}, {}, {}, {}},
+      {"VUNN.bin", 14, 2, 0, 0, kBase, {14, 3, 14, 10, 8, 240, 0}, {}, {}, {}},
+      {"VUNN.bin", 14, 3, 0, 0, kBase, {14, 3, 14, kAny, kAny, kAny, -1, 0}, {}, {}, {}},
+      {"VUNN.bin", 23, 4, 0, 0, kBase, {23, 5, 23, 10, 8, 15, 0}, {}, {}, {}},
+      {"VUNP.bin", 110, 32, 0, 0, kBase, {108, 33, 108, kAny, kAny, kAny, -1, 1}, {811}, {},
+       {{110, 0, 0}, {110, 1, 1}, {109, 0, 0}}},
+      {"VUNP.bin", 110, 31, 0, 0, "", {}, {}, {}, {}},
+      {"VUNK.bin", 46, 14, 0, 0, kBase, {46, 15, 46}, {}, {}, {}},
+      {"VUNK.bin", 46, 15, 0, 0, "", {}, {}, {}, {}},
+      {"VUNK.bin", 106, 29, 0, 0, kBase, {106, 30, 106}, {}, {}, {}},
+      {"VUNK.bin", 106, 30, 0, 0, kBase, {106, 30, 106, kAny, kAny, kAny, -1, 0}, {}, {}, {}},
+      {"VUNR.bin", 22, 5, 0, 0, kBase, {22, 6, 22}, {}, {}, {}},
+      {"VUNR.bin", 26, 6, 0, 0, kBase, {26, 7, 26}, {236}, {}, {{26, 1, 1}}},
+  };
+  for (const StoryCase& c : cases) {
+    const std::string what = std::string(c.file) + " at " + std::to_string(c.location) + "/" +
+                             std::to_string(c.story) + " e" + std::to_string(c.entry) + " mode " +
+                             std::to_string(c.gameMode);
+    std::string err;
+    ASSERT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", c.location, c.story, c.entry, &desc, &err))
+        << err;
+    StgSlotDesc s6 = desc.slots[6];
+    s6.state.GameMode = c.gameMode;
+    s6.state.MaxHp = s6.state.Hp = 33;
+    // Items the scripts take away, carried in.
+    s6.state.PartyItem[0] = PartyItem{812, {0, 0, 0, 0}, 258, {0, 0}, 0, 0, 0};
+    s6.state.PartyItem[1] = PartyItem{236, {0, 0, 0, 0}, 255, {0, 0}, 0, 0, 0};
+    ItemCount(s6.state) = 2;
+    Lay(c.file, s6);
+    const std::string before = ReadFileBytes("MIREL.STG");
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 0)
+        << what;
+    EXPECT_EQ(Record(), c.started) << what;
+    if (!*c.started) {
+      EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << what << ": nothing written";
+      continue;
+    }
+    StgState s = Slot6();
+    EXPECT_EQ(CheckXor(&s, kStateLen), 1) << what;
+    EXPECT_EQ(s.NextProg, 0) << what;
+    EXPECT_EQ(s.Location, c.out.location) << what;
+    EXPECT_EQ(s.Story, c.out.story) << what;
+    EXPECT_EQ(s.Site, c.out.site) << what;
+    EXPECT_EQ(s.Hp, 33) << what;
+    const std::pair<int16_t, int16_t> fields[] = {
+        {c.out.heroX, s.HeroX},   {c.out.heroY, s.HeroY},     {c.out.lastMove, s.LastMove},
+        {c.out.leftFlag, s.LeftFlag}, {c.out.entry, s.EntryIdx}, {c.out.maxHp, s.MaxHp},
+        {c.out.heroDef, s.HeroDef}, {c.out.allies, static_cast<int16_t>(AllyCount(s))},
+        {c.out.atk, s.ActAtk}, {c.out.guard, s.ActGuard}};
+    for (size_t i = 0; i < std::size(fields); ++i)
+      if (fields[i].first != kAny) {
+        EXPECT_EQ(fields[i].second, fields[i].first) << what << ", field " << i;
+      }
+    if (c.out.allies != kAny) {
+      EXPECT_EQ(s.AllyRec[0].Pic, 797) << what;
+    }
+    for (int16_t pic : c.itemsHeld) EXPECT_TRUE(HoldsItem(s, pic)) << what << ": item " << pic;
+    for (int16_t pic : c.itemsGone) EXPECT_FALSE(HoldsItem(s, pic)) << what << ": item " << pic;
+    for (const FlagOut& f : c.flags) {
+      LocFlags rec = LocAfterRun(desc, "MIREL.STG", 6, f.loc);
+      EXPECT_EQ(CheckXor(&rec, kLocFlagsLen), 1) << what << ": record " << f.loc;
+      EXPECT_EQ(rec.Flag[f.byte], f.value) << what << ": flag " << FlagNo(f.loc, f.byte);
+    }
+  }
 }

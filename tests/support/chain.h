@@ -15,3 +15,7 @@ std::vector<char*> ArgvOf(std::vector<std::string>& words);
 // Slot n of the state file at `path` (laid out as `desc`), read back; a
 // slot that does not read back whole fails the test and gives zeros.
 StgState SlotAfterRun(const StgFileDesc& desc, const std::string& path, int n);
+
+// Location record loc of slot n of that file, read back (check byte
+// included); zeros when the file does not hold it.
+LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, int loc);
