@@ -1,11 +1,37 @@
 #include "chapters/battle4/script.h"
 
+#include "chapters/battle4/scenes.h"
+#include "chapters/frame/fight.h"
 #include "chapters/frame/frame.h"
 #include "engine/data/stg.h"
+#include "gfxlib/music.h"
+
+namespace {
+
+// The victory scene, song 4 (whatever MusicOn holds) and the talk after it.
+int16_t WinScenes() {
+  SCENE_OR_FAIL(PlayWinScene11);
+  PlayMus(4, 0);
+  SCENE_OR_FAIL(DlgScene32);
+  return -1;
+}
+
+}  // namespace
 
 int16_t RunStory21To22() {
-  // TODO(scripts): the branches (60 / 21) with their walk, song, scene,
-  // battle loop and outcome. Until they are built every state is one that
-  // matches no branch: it goes to the hub with NextProg 0.
+  TakeRetryBudget();
+  const int16_t loc = CurStg.Location, story = CurStg.Story;
+  if (loc == 60 && story == 21) {
+    // Before the walk, with the scene flag set: song 51 and its stop are
+    // made whatever MusicOn holds, and leave CurSong alone.
+    if (FlagIsSet(1211)) {
+      PlayMus(51, 0);
+      SCENE_OR_FAIL(DlgScene31);
+      StopMus();
+    }
+    const BattleBranch b = {15, 20, 1211, DlgScene56, "DlgScene56", 11, true, WinScenes, "the victory scenes",
+                            1210, 22, 59, 1};
+    return PlayBattleBranch(b, kFightStd);
+  }
   return HandOver(0, false);
 }

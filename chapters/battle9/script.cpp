@@ -1,11 +1,21 @@
 #include "chapters/battle9/script.h"
 
+#include "chapters/battle9/scenes.h"
+#include "chapters/frame/fight.h"
 #include "chapters/frame/frame.h"
+#include "engine/data/engflags.h"
 #include "engine/data/stg.h"
 
+// Here the battle is won by holding out for three full rounds: beating the
+// enemy sooner counts as a loss.
 int16_t RunStory20To21() {
-  // TODO(scripts): the branches (57 / 20) with their walk, song, scene,
-  // battle loop and outcome. Until they are built every state is one that
-  // matches no branch: it goes to the hub with NextProg 0.
+  TakeRetryBudget();
+  RoundLimitFlag = 0;
+  if (CurStg.Location == 57 && CurStg.Story == 20) {
+    const BattleBranch b = {14, 23, 1151, DlgScene29, "DlgScene29", 10, true, DlgScene30, "DlgScene30", 1150, 21, 56, 1};
+    BranchOpening(b);
+    FightLoop(b.battle, CurStg.ActAtk, b.canRetry, kFight3);
+    return BranchOutcome(b, BattleOutcome(RoundLimitFlag != 0));
+  }
   return HandOver(0, false);
 }

@@ -22,8 +22,6 @@
 #include "tools/demostate/demostate.h"
 #include "tools/writers/stg.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,36 +29,6 @@ namespace fs = std::filesystem;
 // MIREL.STG's journal holds an update (between updates it is empty).
 bool JournalHolds() {
   return fs::exists("MIREL.STG-journal") && fs::file_size("MIREL.STG-journal") > 0;
-}
-
-// Runs ./name with args in the current folder, with extra environment
-// entries ("NAME=value"); the exit code, or -1.
-int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr,
-          std::vector<std::string> env = {}) {
-  std::vector<std::string> words = {path};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv = ArgvOf(words);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e)
-    if (strncmp(*e, "MIREL_", 6) != 0) envp.push_back(*e);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (out) posix_spawn_file_actions_addopen(&fa, 1, "spawn-out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  if (out) *out = ReadFileBytes("spawn-out.txt");
-  return WEXITSTATUS(status);
-}
-
-void CopyProgram(const std::string& from, const std::string& as) {
-  fs::copy_file(from, as, fs::copy_options::overwrite_existing);
-  fs::permissions(as, fs::perms::owner_all);
 }
 
 // The files the programs read beside MIREL.STG, from the built game folder

@@ -1,6 +1,16 @@
 #include "tests/support/chain.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "tests/support/testsupport.h"
+
+extern char** environ;
 
 std::vector<char*> ArgvOf(std::vector<std::string>& words) {
   std::vector<char*> argv;
@@ -27,4 +37,32 @@ LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, in
   KeyedGet(img, StgSlotOffset(desc, n) + kStateLen + 1 + kLocRecSize * static_cast<uint32_t>(loc), &rec,
            kLocRecSize);
   return rec;
+}
+
+int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out,
+          std::vector<std::string> env) {
+  std::vector<std::string> words = {path};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv = ArgvOf(words);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e)
+    if (strncmp(*e, "MIREL_", 6) != 0) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (out) posix_spawn_file_actions_addopen(&fa, 1, "spawn-out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  if (out) *out = ReadFileBytes("spawn-out.txt");
+  return WEXITSTATUS(status);
+}
+
+void CopyProgram(const std::string& from, const std::string& as) {
+  std::filesystem::copy_file(from, as, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(as, std::filesystem::perms::owner_all);
 }

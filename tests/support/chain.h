@@ -19,3 +19,12 @@ StgState SlotAfterRun(const StgFileDesc& desc, const std::string& path, int n);
 // Location record loc of slot n of that file, read back (check byte
 // included); zeros when the file does not hold it.
 LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, int loc);
+
+// Runs the program at `path` with args in the current folder, with extra
+// environment entries ("NAME=value") and none of the caller's MIREL_ ones;
+// its standard output into *out when given. The exit code, or -1.
+int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr,
+          std::vector<std::string> env = {});
+
+// Copies a program file to `as`, runnable.
+void CopyProgram(const std::string& from, const std::string& as);

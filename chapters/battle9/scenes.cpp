@@ -1,0 +1,25 @@
+#include "chapters/battle9/scenes.h"
+
+#include "chapters/frame/steps.h"
+#include "engine/pic/pic.h"
+
+int16_t DlgScene29() { return PlayCastScene(29); }
+
+// Music stopped first; song 50 comes in the middle, and face 153 is carried
+// off to the right over the background its last turn left on page A.
+int16_t DlgScene30() {
+  StopSceneMusic();
+  DlgIndexEntry rec{};
+  if (!BeginTalkScene(30, &rec)) return 0;
+  const std::vector<TalkTurn>& turns = FindTalkScene(30)->turns;
+  for (size_t i = 0; i < 4; ++i) TalkTurnStep(turns[i], rec);
+  SceneSong(50);
+  for (size_t i = 4; i < 6; ++i) TalkTurnStep(turns[i], rec);
+  SprRef face{153, nullptr};
+  if (!LoadSprList(&face, 1)) return 0;
+  FaceSlideOut(face.img, 83, 20, 153);
+  FreeSprList(&face, 1);
+  for (size_t i = 6; i < turns.size(); ++i) TalkTurnStep(turns[i], rec);
+  EndTalkScene(&rec);
+  return -1;
+}
