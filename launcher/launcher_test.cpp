@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
+#include "platform/inputscript.h"
 #include "platform/keyboard.h"
 #include "platform/keywords.h"
 #include "platform/machine.h"
@@ -88,9 +89,14 @@ class LauncherTest : public ::testing::Test {
     StgFile.StgHandle = -1;
     DlgFiles.DlgFile = DlgFiles.DraFile = -1;
     ChainFlag = 0;
+    InputResetForTest();
   }
-  int Run(std::vector<std::string> args) {
+  // Runs the launcher; an Esc at the title menu (long after any
+  // introduction) leaves it, after the keys of `script` ("<ms> key <name>").
+  int Run(std::vector<std::string> args, std::string script = "") {
     Reset();
+    std::string err;
+    EXPECT_TRUE(InputScriptSetText(script + "3000000 key esc\n", &err)) << err;
     args.insert(args.begin(), "MIREL.bin");
     std::vector<char*> argv = ArgvOf(args);
     InitStgTailSize();
@@ -138,20 +144,16 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
 TEST_F(LauncherTest, EscAfterAScene) {
   ASSERT_EQ(Run({"-K"}), 0);
   const int whole = g_frames;
-  const uint64_t wholeUs = ClockNowUs();
   struct Case {
-    std::vector<uint16_t> keys;
+    const char* script;
     const char* what;
-  } cases[] = {{{kKeyEsc}, "Esc ends the introduction after scene 1"},
-               {{'a', kKeyEsc}, "a key before it is dropped, Esc ends it one scene later"}};
+  } cases[] = {{"100 key esc\n", "Esc ends the introduction after scene 1"},
+               {"100 key a\n200 key esc\n", "a key before it is dropped, Esc ends it one scene later"}};
   int frames[2];
   for (int k = 0; k < 2; ++k) {
     SetUp();
-    for (uint16_t key : cases[k].keys) BiosPushKey(key);
-    const uint64_t t0 = ClockNowUs();
-    EXPECT_EQ(Run({"-K"}), 0) << cases[k].what;
+    EXPECT_EQ(Run({"-K"}, cases[k].script), 0) << cases[k].what;
     frames[k] = g_frames;
-    EXPECT_LT(ClockNowUs() - t0, wholeUs / 4) << cases[k].what;
     TearDown();
   }
   EXPECT_LT(frames[0], frames[1]);
