@@ -555,3 +555,38 @@ TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
     }
   }
 }
+
+// A scene that cannot load its record ends a story program with exit code
+// 1 and its name on the error stream; nothing is started and slot 6 is as
+// it came, also in story5, whose first walk has already swapped location
+// records 110 and 109 in memory by then.
+TEST_F(ChainRunTest, AStoryBranchWhoseSceneFailsLeavesSlot6AsItCame) {
+  struct Case {
+    const char* file;
+    int16_t location, story, entry;
+    uint16_t record;   // the one record the dialogue file holds
+    const char* scene; // the scene that fails
+  };
+  const Case cases[] = {
+      {"VUNP.bin", 110, 32, 0, 46, "SceneSt32C"},
+      {"VUNJ.bin", 65, 24, 1, 35, "SceneSt24C"},
+      {"VUNK.bin", 46, 14, 0, 22, "SceneSt14A"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    ASSERT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", c.location, c.story, c.entry, &desc, &err))
+        << err;
+    Lay(c.file, desc.slots[6]);
+    std::map<uint16_t, DlgRawRec> recs;
+    ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(60, "\xA4\x40"), &recs[c.record]));
+    ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
+    const std::string before = ReadFileBytes("MIREL.STG");
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr,
+                    {"MIREL_VIRTUAL_CLOCK=1"}),
+              1)
+        << c.file;
+    EXPECT_EQ(Record(), "") << c.file;
+    EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.file << ": slot 6 as it came";
+    fs::remove("MIREL.DLG");  // the next Lay copies the game's own again
+  }
+}
