@@ -221,3 +221,24 @@ TEST_F(BattleChapterTest, EveryBranchPlaysToItsHandOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A branch whose site cannot be set up ends the program with exit code 1,
+// writing nothing and starting nothing.
+TEST_F(BattleChapterTest, ABranchWhoseSiteCannotBeSetUpEndsWithExitCode1) {
+  Case c{"VUNA.bin", 34, 13, 0, {690}, Play::kWin, "", 34, 13, 0, -1, {}, {}};
+  desc.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
+  desc.slots[6] = ArrivingState(c);
+  desc.slots[6].state.Site = 3;  // no such site in the demo data
+  ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
+  const std::string before = ReadFileBytes("MIREL.STG");
+  CopyProgram(std::string(GAME_DIR) + "/" + c.file, c.file);
+  std::string out;
+  EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, &out, {"MIREL_VIRTUAL_CLOCK=1"}), 1);
+  EXPECT_NE(out.find("site 3"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists("record.txt"));
+  EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+}
+
+}  // namespace
