@@ -115,44 +115,13 @@ int16_t Act(MenuRec* menu, char col) {
       PressItem(menu, cur);
       return -1;
     case CmdPageUp:
-      if (menu->NGrp1 > 1 && menu->PageIdx > 0 && menu->CurPage > menu->Pages) {
-        PressItem(menu, cur);
-        --menu->CurPage;
-        --menu->PageIdx;
-        DrawMenu(menu);
-      }
-      return kGoOn;
     case CmdPageDown:
-      if (menu->NGrp1 > 1 && menu->PageIdx < menu->PageCount - 1 && menu->CurPage &&
-          menu->CurPage + 1 < menu->Pages + menu->NPage) {
-        PressItem(menu, cur);
-        ++menu->CurPage;
-        ++menu->PageIdx;
-        DrawMenu(menu);
-      }
-      return kGoOn;
     case CmdMark:
-      if (cur != menu->Marked) {
-        menu->Marked = cur;
-        menu->MarkedPage = menu->CurPage;
-        PressItem(menu, cur);
-      }
+      MenuListCmd(menu, cmd);
       return kGoOn;
     default:
       return kGoOn;
   }
-}
-
-void StartLoop(MenuRec* menu) {
-  if (menu->Bg.img && AniReady()) {
-    SetVScr(&PageA);
-    SetDrawVScr(1);
-    PutImgT(menu->X, menu->Y, menu->Bg.img);
-    SetDrawVScr(0);
-    PutImgT(menu->X, menu->Y, menu->Bg.img);
-  }
-  DrawMenu(menu);
-  BiosFlushKeys();
 }
 
 }  // namespace
@@ -176,7 +145,7 @@ int16_t TitleRunMenu(MenuRec* menu) {
 
 int16_t TitleRunMenuMouse(MenuRec* menu) {
   HideCur();
-  StartLoop(menu);
+  StartMenuLoop(menu);
   ShowCur();
   for (;;) {
     if (QuitAsked()) {
@@ -196,9 +165,7 @@ int16_t TitleRunMenuMouse(MenuRec* menu) {
     while ((GetMouse(&rx, &ry) & buttons) && !QuitAsked()) {
     }
     if (buttons != kMouseLeft) continue;
-    MenuItem* hit = HitItem(menu, x, y, menu->Grp1, menu->NGrp1);
-    if (!hit) hit = HitItem(menu, x, y, menu->Grp2, menu->NGrp2);
-    if (!hit && menu->CurPage) hit = HitItem(menu, x, y, menu->CurPage->Items, menu->CurPage->NItem);
+    MenuItem* hit = HitMenu(menu, x, y);
     if (!hit) continue;
     HideCur();
     if (hit != menu->Cur) {
@@ -221,7 +188,7 @@ int16_t TitleRunMenuMouse(MenuRec* menu) {
 int16_t TitleRunMenuKey(MenuRec* menu) {
   int16_t pos = 0;
   menu->Cur = menu->Items;
-  StartLoop(menu);
+  StartMenuLoop(menu);
   // The title kinds move with Up and Down, the others with Left and Right.
   const bool title = menu->Kind == kMenuTitle || menu->Kind == kMenuTitle2;
   for (;;) {
@@ -261,7 +228,7 @@ int16_t TitleRunMenuKeyList(MenuRec* menu) {
     n = menu->Pages[0].NItem;
   }
   menu->Cur = first;
-  StartLoop(menu);
+  StartMenuLoop(menu);
   for (;;) {
     if (QuitAsked()) return QuitNow();
     if (!BiosKeyWaiting()) continue;
@@ -287,12 +254,7 @@ int16_t TitleRunMenuKeyList(MenuRec* menu) {
 
 int16_t TitleOpenSubMenu(MenuRec* menu, int16_t n) {
   if (!menu || !AniReady()) return 0;
-  FreeMenuPics(menu);
-  SetVScr(&PageA);
-  SetDrawVScr(1);
-  GetImg(0, 0, 320, 200, ImgBuf);
-  SetDrawVScr(0);
-  SaveRleImg(ImgBuf, &menu->Swap);
+  PushMenuScreen(menu);
   MenuRec* sub = NewMenu(kMenuHeadSize, n);
   if (!sub) return 0;
   if (!LoadMenuPics(sub)) {
@@ -303,33 +265,14 @@ int16_t TitleOpenSubMenu(MenuRec* menu, int16_t n) {
   PutMenuCursor(sub, n);
   DeleteMenu(sub, 3);
   if (MenuLeave) return -1;
-  if (!AniReady() || !PopRleImg(&menu->Swap, ImgBuf, ImgBufSize)) return 0;
-  SetVScr(&PageA);
-  SetDrawVScr(1);
-  PutImg(0, 0, ImgBuf);
-  SetDrawVScr(0);
-  LoadMenuPics(menu);
-  DrawMenu(menu);
-  return -1;
+  return PopMenuScreen(menu);
 }
 
 int16_t RunMenuShow(MenuRec* menu, int16_t (*show)()) {
   PressItem(menu, menu->Cur);
-  FreeMenuPics(menu);
-  SetVScr(&PageA);
-  SetDrawVScr(1);
-  GetImg(0, 0, 320, 200, ImgBuf);
-  SetDrawVScr(0);
-  SaveRleImg(ImgBuf, &menu->Swap);
+  PushMenuScreen(menu);
   if (!show()) return 0;
-  if (!PopRleImg(&menu->Swap, ImgBuf, ImgBufSize)) return 0;
-  SetVScr(&PageA);
-  SetDrawVScr(1);
-  PutImg(0, 0, ImgBuf);
-  SetDrawVScr(0);
-  LoadMenuPics(menu);
-  DrawMenu(menu);
-  return -1;
+  return PopMenuScreen(menu);
 }
 
 int16_t RunTitle() {

@@ -96,46 +96,13 @@ int16_t Act(MenuRec* menu, MenuColumn col) {
       if (menu->Layout == 0) QuitFlag = -1;
       return -1;
     case CmdPageUp:
-      if (menu->NGrp1 > 1 && menu->PageIdx > 0 && menu->CurPage > menu->Pages) {
-        PressItem(menu, cur);
-        --menu->CurPage;
-        --menu->PageIdx;
-        DrawMenu(menu);
-      }
-      return kGoOn;
     case CmdPageDown:
-      if (menu->NGrp1 > 1 && menu->PageIdx < menu->PageCount - 1 && menu->CurPage &&
-          menu->CurPage + 1 < menu->Pages + menu->NPage) {
-        PressItem(menu, cur);
-        ++menu->CurPage;
-        ++menu->PageIdx;
-        DrawMenu(menu);
-      }
-      return kGoOn;
     case CmdMark:
-      if (cur != menu->Marked) {
-        menu->Marked = cur;
-        menu->MarkedPage = menu->CurPage;
-        PressItem(menu, cur);
-      }
+      MenuListCmd(menu, cmd);
       return kGoOn;
     default:
       return kGoOn;
   }
-}
-
-// The start of every loop: the background on page A and the display, the
-// whole menu, the type-ahead emptied.
-void StartLoop(MenuRec* menu) {
-  if (menu->Bg.img && AniReady()) {
-    SetVScr(&PageA);
-    SetDrawVScr(1);
-    PutImgT(menu->X, menu->Y, menu->Bg.img);
-    SetDrawVScr(0);
-    PutImgT(menu->X, menu->Y, menu->Bg.img);
-  }
-  DrawMenu(menu);
-  BiosFlushKeys();
 }
 
 // The list loop's current group: a run of items and the place of Cur in it.
@@ -202,7 +169,7 @@ int16_t RunMenu(MenuRec* menu) {
 
 int16_t RunMenuMouse(MenuRec* menu) {
   HideCur();
-  StartLoop(menu);
+  StartMenuLoop(menu);
   ShowCur();
   for (;;) {
     if (QuitAsked()) {
@@ -227,9 +194,7 @@ int16_t RunMenuMouse(MenuRec* menu) {
       if (QuitAsked()) break;
     }
     if (buttons != kMouseLeft) continue;
-    MenuItem* hit = HitItem(menu, x, y, menu->Grp1, menu->NGrp1);
-    if (!hit) hit = HitItem(menu, x, y, menu->Grp2, menu->NGrp2);
-    if (!hit && menu->CurPage) hit = HitItem(menu, x, y, menu->CurPage->Items, menu->CurPage->NItem);
+    MenuItem* hit = HitMenu(menu, x, y);
     if (!hit) continue;
     HideCur();
     if (hit != menu->Cur) {
@@ -252,7 +217,7 @@ int16_t RunMenuMouse(MenuRec* menu) {
 int16_t RunMenuKey(MenuRec* menu) {
   int16_t pos = 0;
   menu->Cur = menu->Items;
-  StartLoop(menu);
+  StartMenuLoop(menu);
   for (;;) {
     if (QuitAsked()) return QuitNow();
     if (!BiosKeyWaiting()) continue;
@@ -283,7 +248,7 @@ int16_t RunMenuKeyList(MenuRec* menu) {
     SetGroup(menu, &g, menu->Pages[0].Items, menu->Pages[0].NItem, true);
   else
     SetGroup(menu, &g, nullptr, 0, false);
-  StartLoop(menu);
+  StartMenuLoop(menu);
   const bool layout2 = menu->Layout == 2;
   for (;;) {
     if (QuitAsked()) return QuitNow();
@@ -335,12 +300,7 @@ int16_t RunMenuKeyList(MenuRec* menu) {
 
 int16_t OpenSubMenu(MenuRec* menu, int16_t n) {
   if (!menu || !AniReady()) return 0;
-  FreeMenuPics(menu);
-  SetVScr(&PageA);
-  SetDrawVScr(1);
-  GetImg(0, 0, 320, 200, ImgBuf);
-  SetDrawVScr(0);
-  SaveRleImg(ImgBuf, &menu->Swap);
+  PushMenuScreen(menu);
   MenuRec* sub = NewMenu(kMenuHeadSize, n);
   if (!sub) return 0;
   if (!LoadMenuPics(sub)) {
@@ -351,6 +311,70 @@ int16_t OpenSubMenu(MenuRec* menu, int16_t n) {
   PutMenuCursor(sub, n);
   DeleteMenu(sub, 3);
   if (MenuLeave) return -1;
+  return PopMenuScreen(menu);
+}
+
+void StartMenuLoop(MenuRec* menu) {
+  if (menu->Bg.img && AniReady()) {
+    SetVScr(&PageA);
+    SetDrawVScr(1);
+    PutImgT(menu->X, menu->Y, menu->Bg.img);
+    SetDrawVScr(0);
+    PutImgT(menu->X, menu->Y, menu->Bg.img);
+  }
+  DrawMenu(menu);
+  BiosFlushKeys();
+}
+
+MenuItem* HitMenu(MenuRec* menu, int16_t x, int16_t y) {
+  MenuItem* hit = HitItem(menu, x, y, menu->Grp1, menu->NGrp1);
+  if (!hit) hit = HitItem(menu, x, y, menu->Grp2, menu->NGrp2);
+  if (!hit && menu->CurPage) hit = HitItem(menu, x, y, menu->CurPage->Items, menu->CurPage->NItem);
+  return hit;
+}
+
+void MenuListCmd(MenuRec* menu, int16_t cmd) {
+  MenuItem* cur = menu->Cur;
+  switch (cmd) {
+    case CmdPageUp:
+      if (menu->NGrp1 > 1 && menu->PageIdx > 0 && menu->CurPage > menu->Pages) {
+        PressItem(menu, cur);
+        --menu->CurPage;
+        --menu->PageIdx;
+        DrawMenu(menu);
+      }
+      break;
+    case CmdPageDown:
+      if (menu->NGrp1 > 1 && menu->PageIdx < menu->PageCount - 1 && menu->CurPage &&
+          menu->CurPage + 1 < menu->Pages + menu->NPage) {
+        PressItem(menu, cur);
+        ++menu->CurPage;
+        ++menu->PageIdx;
+        DrawMenu(menu);
+      }
+      break;
+    case CmdMark:
+      if (cur != menu->Marked) {
+        menu->Marked = cur;
+        menu->MarkedPage = menu->CurPage;
+        PressItem(menu, cur);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void PushMenuScreen(MenuRec* menu) {
+  FreeMenuPics(menu);
+  SetVScr(&PageA);
+  SetDrawVScr(1);
+  GetImg(0, 0, 320, 200, ImgBuf);
+  SetDrawVScr(0);
+  SaveRleImg(ImgBuf, &menu->Swap);
+}
+
+int16_t PopMenuScreen(MenuRec* menu) {
   if (!AniReady() || !PopRleImg(&menu->Swap, ImgBuf, ImgBufSize)) return 0;
   SetVScr(&PageA);
   SetDrawVScr(1);

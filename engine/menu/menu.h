@@ -202,6 +202,17 @@ int16_t RunMenuKeyList(MenuRec* menu);
 // Runs menu record n over this one, with page A pushed onto the swap stack;
 // writes its cursor back into the state. -1, or 0 on a failure.
 int16_t OpenSubMenu(MenuRec* menu, int16_t n);
+// Pieces the launcher's own loops share with these: the start of a loop
+// (the background on page A and the display, the menu drawn, the
+// type-ahead emptied); the item under the mouse (first group, second
+// group, the current page's items); the page and mark commands; the screen
+// of page A pushed onto the swap stack with the menu's pictures freed, and
+// popped back with them loaded and the menu redrawn (-1, or 0).
+void StartMenuLoop(MenuRec* menu);
+MenuItem* HitMenu(MenuRec* menu, int16_t x, int16_t y);
+void MenuListCmd(MenuRec* menu, int16_t cmd);   // CmdPageUp, CmdPageDown, CmdMark
+void PushMenuScreen(MenuRec* menu);
+int16_t PopMenuScreen(MenuRec* menu);
 // Called after a sub-menu of a kind-1 menu closes, to redraw the hit-point
 // bars on page A (the battle sets it).
 extern void (*MenuBarsHook)();
