@@ -62,6 +62,7 @@ int16_t SceneSt17() {
     // Under the graphics screen nobody could read a prompt: the message goes
     // to the error stream and the program ends without waiting.
     ErrPuts("InitAni() error!\n");
+    FreeDlg(&rec);
     return 0;
   }
   TalkTurnSteps(rec, {{549, 786, 0, 1}, {79, 785, 2, 4}, {563, 787, 5, 5}, {549, 786, 6, 6}, {25, 788, 7, 7},

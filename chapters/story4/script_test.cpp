@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "chapters/frame/frame.h"
+#include "chapters/frame/story_fixture.h"
 #include "chapters/story4/script.h"
 #include "engine/data/stg.h"
-#include "engine/scene/pace.h"
 #include "engine/scene/pages.h"
-#include "gfxlib/graph.h"
-#include "gfxlib/music.h"
-#include "platform/dos.h"
 #include "platform/machine.h"
 #include "tests/support/testsupport.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Shown {
   uint64_t hash;
@@ -39,35 +32,15 @@ void RecordFrame() {
   g_shown.push_back(std::move(s));
 }
 
-class Story4Scenes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetMachineForTest();
-    for (const char* f : {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC", "ZOV.PIC",
-                          "MOV0.PIC", "FRG0.PIC", "MIREL.DLG", "MIREL.DRA", "MIREL.GRD", "MIREL.EGM",
-                          "MIREL.KBD", "MIREL.DAM"})
-      fs::copy_file(std::string(GAME_DIR) + "/" + f, f, fs::copy_options::overwrite_existing);
-    ASSERT_EQ(FrameSetUpGraph(), -1);
-    ASSERT_EQ(FrameOpenMusic(), -1);  // the tick counter all holds wait on
-    ASSERT_EQ(FrameOpenPictures(ChapKind::kStory), -1);
-    ASSERT_EQ(FrameOpenRecords(ChapKind::kStory), -1);
-    CurStg.MusicOn = 0;
-    g_shown.clear();
-    SceneFrameHook = RecordFrame;
-  }
-  void TearDown() override {
-    SceneFrameHook = nullptr;
-    FrameCloseAll(ChapKind::kStory);
-    OnExitSound();
-    ResetMusicForTest();
-    ResetGfxForTest();
-    ResetPaceForTest();
-    DosCloseAll();
-  }
-  TempDir dir;
-};
+void StartRecording() {
+  g_shown.clear();
+  SceneFrameHook = RecordFrame;
+}
+
+class Story4Scenes : public StorySceneTest {};
 
 TEST_F(Story4Scenes, TheFordSequenceShowsEachFrameOverTheLast) {
+  StartRecording();
   ASSERT_EQ(SceneSt0C(), -1);
   ASSERT_EQ(g_shown.size(), 7u) << "frame 0 with the display on, then frames 1 to 6";
   const std::vector<uint64_t> first = [] {
@@ -95,6 +68,7 @@ TEST_F(Story4Scenes, TheFordSequenceShowsEachFrameOverTheLast) {
 }
 
 TEST_F(Story4Scenes, TheSlideOutCarriesTheFaceOffTheScreenWithoutWrapping) {
+  StartRecording();
   ASSERT_EQ(SceneSt4B(), -1);
   // The last eight frames are the slide-out's steps; the one before them
   // the last talk turn with portrait 528 at 110,15.
