@@ -2,8 +2,8 @@
 # Every branch of the seven story programs, headless on the virtual clock:
 # for each, the demo state written by demostate into a scratch copy of the
 # game folder, the program run five times, and the best and the median wall
-# time of one run (the walk, every scene and the hand-over; the next
-# program is not started, since BASE is not in the folder).
+# time of one run (the walk, every scene and the hand-over; the hub is a
+# stand-in that ends at once).
 #
 #   tools/bench-story.sh [build folder]
 set -euo pipefail
@@ -15,7 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build"/game/* "$work"/
 cd "$work"
-rm -f BASE.bin
+printf '#!/bin/sh\nexit 0\n' > BASE.bin
+chmod +x BASE.bin
 branches=(
   "story1 65/22" "story1 65/24 e1" "story1 85/25"
   "story2 43/17" "story2 54/18"
