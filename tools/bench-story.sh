@@ -18,7 +18,7 @@ cd "$work"
 printf '#!/bin/sh\nexit 0\n' > BASE.bin
 chmod +x BASE.bin
 branches=(
-  "story1 65/22" "story1 65/24 e1" "story1 85/25"
+  "story1 65/22" "story1 65/24" "story1 85/25"
   "story2 43/17" "story2 54/18"
   "story3 117/8" "story3 36/10" "story3 40/12" "story3 52/15" "story3 50/16"
   "story4 9/0" "story4 9/1 e1" "story4 14/0" "story4 14/2" "story4 23/4"

@@ -474,7 +474,7 @@ TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
   const char* kBase = "BASE.bin -K MIREL DEMO\n";
   const StoryCase cases[] = {
       {"VUNJ.bin", 65, 22, 0, 0, kBase, {65, 23, 65}, {}, {}, {}},
-      {"VUNJ.bin", 65, 24, 1, 0, kBase, {84, 25, 84, 6, 8, 240, 0, kAny, 100, kAny, 5, 13, 20}, {}, {812},
+      {"VUNJ.bin", 65, 24, 0, 0, kBase, {84, 25, 84, 6, 8, 240, 0, kAny, 100, kAny, 5, 13, 20}, {}, {812},
        {{65, 1, 0}, {65, 2, 1}}},
       {"VUNJ.bin", 85, 25, 0, 0, kBase, {85, 26, 85, kAny, kAny, kAny, kAny, kAny, kAny, kAny, 5, 14, 21}, {}, {}, {}},
       {"VUNJ.bin", 14, 0, 0, 0, kBase, {14, 0, 14, kAny, kAny, kAny, -1, 0}, {}, {}, {}},
@@ -569,7 +569,7 @@ TEST_F(ChainRunTest, AStoryBranchWhoseSceneFailsLeavesSlot6AsItCame) {
   };
   const Case cases[] = {
       {"VUNP.bin", 110, 32, 0, 46, "SceneSt32C"},
-      {"VUNJ.bin", 65, 24, 1, 35, "SceneSt24C"},
+      {"VUNJ.bin", 65, 24, 0, 35, "SceneSt24C"},
       {"VUNK.bin", 46, 14, 0, 22, "SceneSt14A"},
   };
   for (const Case& c : cases) {

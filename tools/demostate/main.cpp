@@ -29,7 +29,7 @@ const ProgramName kNames[] = {
 int Usage() {
   fprintf(stderr, "usage: demostate CONTENTDIR GAMEDIR PROGRAM L/S [eN]\n  PROGRAM: ");
   for (const ProgramName& p : kNames) fprintf(stderr, "%s ", p.name);
-  fprintf(stderr, "\n  e.g. demostate content build/game story1 65/24 e1\n");
+  fprintf(stderr, "\n  e.g. demostate content build/game story1 65/24\n");
   return 2;
 }
 
