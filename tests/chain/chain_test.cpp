@@ -590,3 +590,58 @@ TEST_F(ChainRunTest, AStoryBranchWhoseSceneFailsLeavesSlot6AsItCame) {
     fs::remove("MIREL.DLG");  // the next Lay copies the game's own again
   }
 }
+
+// The hub between the chapters: each state it is handed routed to its place
+// and program, the hero healed, the story steps it owns taken; a state the
+// table does not know refused, with nothing started and nothing written.
+TEST_F(ChainRunTest, TheHubRoutesEachStateByItsTable) {
+  struct Case {
+    int16_t location, story;
+    int16_t place, storyAfter;
+    const char* started;  // "" for nothing
+  };
+  const Case cases[] = {
+      {14, 0, 14, 0, "VUNN.bin -K MIREL DEMO\n"},     // the new game
+      {16, 3, 17, 3, "VUNA.bin -K MIREL DEMO\n"},     // a lost battle, again
+      {26, 8, 117, 8, "VUNM.bin -K MIREL DEMO\n"},    // the pass lost at Story 7
+      {34, 14, 46, 14, "VUNF.bin -K MIREL DEMO\n"},   // battle6, not VUNK
+      {92, 28, 106, 29, "VUNK.bin -K MIREL DEMO\n"},  // the hub's own story steps
+      {106, 30, 108, 31, "VUNG.bin -K MIREL DEMO\n"},
+      {108, 33, 110, 34, "VUNE.bin -K MIREL DEMO\n"},
+      {110, 35, 0, 0, ""},                            // the ending's, not the hub's
+      {5, 99, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    StgSlotDesc s6 = MakeStgSlot(c.location, c.story, 0, "MIREL DEMO");
+    s6.state.MaxHp = 120;
+    s6.state.Hp = 7;
+    s6.state.LeftFlag = 0;
+    s6.state.EntryIdx = 2;
+    Lay("BASE.bin", s6);
+    const std::string before = ReadFileBytes("MIREL.STG");
+    std::string out;
+    const int rc = Spawn("./BASE.bin", {"-K", "MIREL", "DEMO"}, &out, {"MIREL_VIRTUAL_CLOCK=1"});
+    EXPECT_EQ(Record(), c.started) << c.location << "/" << c.story;
+    if (!*c.started) {
+      EXPECT_EQ(rc, 1) << c.location << "/" << c.story;
+      EXPECT_NE(out.find("no road goes on from Location"), std::string::npos) << out;
+      EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << "nothing written";
+      continue;
+    }
+    EXPECT_EQ(rc, 0);
+    StgState s = Slot6();
+    EXPECT_EQ(CheckXor(&s, kStateLen), 1);
+    EXPECT_EQ(s.Location, c.place);
+    EXPECT_EQ(s.Site, c.place);
+    EXPECT_EQ(s.Story, c.storyAfter);
+    EXPECT_EQ(s.LeftFlag, -1);
+    EXPECT_EQ(s.EntryIdx, 0);
+    EXPECT_EQ(s.Hp, 120);
+    EXPECT_EQ(s.NextProg, c.started[3] - 0x40);
+  }
+  // The launch check stops the hub like every program of the chain.
+  Lay("BASE.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
+  EXPECT_EQ(Spawn("./BASE.bin", {"-K", "MIREL", "OTHER"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 1);
+  EXPECT_EQ(Spawn("./BASE.bin", {"-K", "MIREL"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 1);
+  EXPECT_EQ(Record(), "");
+}
