@@ -238,6 +238,11 @@ TEST_F(ChainRunTest, TheDemoStateStartsTheChain) {
   ASSERT_EQ(Spawn(STGDUMP, {"MIREL.STG"}, &dump), 0);
   EXPECT_NE(dump.find("Location 14\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("MusicOn -1"), std::string::npos) << dump;
+  // What the road needs of a new game: a fresh entry, the hero's actions,
+  // and the key battle6 looks for.
+  EXPECT_NE(dump.find("LeftFlag -1, EntryIdx 0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("ActAtk 1, ActAlt 1, ActGuard 0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("item 0: picture 239"), std::string::npos) << dump;
   EXPECT_NE(dump.find("location records 125, bad check: none"), std::string::npos) << dump;
 }
 

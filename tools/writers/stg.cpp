@@ -226,6 +226,19 @@ bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err
         a.Pic = w[0];
         a.Act = w[1];
         a.AltFlag = w[2];
+      } else if (word == "Cursor") {
+        int16_t w[4];
+        for (int16_t& x : w) {
+          std::string v;
+          in >> v;
+          if (!Int16(v, &x) || x < 0) return fail("Cursor needs MENU ITEM PAGE LEN, none below 0");
+        }
+        if (w[0] >= 20) return fail("Cursor: menus 0 to 19 keep a cursor");
+        // Menus 10 and 11 are the item and ally lists: their length is the
+        // count the Item and Ally lines made.
+        if ((w[0] == 10 && w[3] != ItemCount(st)) || (w[0] == 11 && w[3] != AllyCount(st)))
+          return fail("Cursor: the length of menu 10 or 11 is the count of the Item or Ally lines before it");
+        st.MenuCursor[w[0]] = {static_cast<uint16_t>(w[1]), static_cast<uint16_t>(w[2]), static_cast<uint16_t>(w[3])};
       } else {
         return fail("unknown word '" + word + "'");
       }

@@ -59,6 +59,8 @@ bool SetSlotFlag(StgSlotDesc& slot, int f, uint8_t v);
 //   Flag F VALUE             a flag by its flag number
 //   Item PIC BIGPIC TYPE HPGAIN GAUGEGAIN     appends a party item
 //   Ally PIC ACT ALTFLAG                      appends an ally
+//   Cursor MENU ITEM PAGE LEN                 a menu's cursor (menus 10 and 11:
+//                                             LEN is the item or ally count)
 //   tail TEXT                the 23-byte tail (text, NUL padded)
 // '#' starts a comment. False with a message naming the line on error.
 bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err);

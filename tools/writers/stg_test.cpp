@@ -25,6 +25,8 @@ Flag 2 1
 Item 811 256 1 20 5
 Item 235 -1 0 0 0
 Ally 797 5 1
+Cursor 11 90 294 1
+Cursor 7 226 702 13
 slot 6 copy 5
 slot 0 empty
 tail LAUNCHER
@@ -50,6 +52,9 @@ TEST(StgSourceTest, ReadsTheWords) {
   EXPECT_EQ(s.state.PartyItem[0].GaugeGain, 5);
   EXPECT_EQ(s.state.MenuCursor[11].Len, 1);
   EXPECT_EQ(s.state.AllyRec[0].Act, 5);
+  EXPECT_EQ(s.state.MenuCursor[11].Item, 90);
+  EXPECT_EQ(s.state.MenuCursor[7].Page, 702);
+  EXPECT_EQ(s.state.MenuCursor[7].Len, 13);
   EXPECT_EQ(memcmp(&desc.slots[6].state, &s.state, sizeof s.state), 0);
   EXPECT_FALSE(desc.slots[0].valid);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(desc.tail)), "LAUNCHER");
@@ -70,6 +75,9 @@ TEST(StgSourceTest, NamesTheBadLine) {
       {"slot 5\nFlag 2510 1\n", "line 2"},
       {"slot 5\nItem 1 2 3\n", "line 2"},
       {"slot 5\nHeroZ 1\n", "line 2"},
+      {"slot 5\nCursor 20 0 0 0\n", "line 2"},
+      {"slot 5\nCursor 2 -1 0 0\n", "line 2"},
+      {"slot 5\nItem 235 -1 0 0 0\nCursor 10 0 0 2\n", "line 3"},
       {"key\n", "line 1"},
       {"tail 012345678901234567890123\n", "line 1"},
   };
