@@ -204,6 +204,11 @@ bool DosFindName(const char* name, char* out, size_t outSize) {
 int16_t DosOpen(const char* name, int16_t mode) {
   std::string used;
   int fd = OpenByName(name, mode == kOpenReadWrite ? O_RDWR : O_RDONLY, &used);
+  // The programs open several data files for reading and writing that they
+  // never write; an installed game's files may be read-only. Such a file is
+  // opened for reading, and a write to it then fails as a write would.
+  if (fd < 0 && mode == kOpenReadWrite && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = OpenByName(name, O_RDONLY, &used);
   return fd < 0 ? -1 : NewHandle(fd, used);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <vector>
 
 #include "platform/program.h"
@@ -81,4 +84,19 @@ TEST(RandomGenerator, FifteenBitValuesAndScaledRange) {
   int16_t a = Rand();
   SRand(7);
   EXPECT_EQ(Rand(), a);
+}
+
+TEST(DosFiles, AFileThatMayNotBeWrittenOpensForReading) {
+  TempDir dir;
+  WriteFileBytes(dir.File("MIREL.DLG"), "abc");
+  std::filesystem::permissions(dir.File("MIREL.DLG"), std::filesystem::perms::owner_read);
+  int16_t h = DosOpen("MIREL.DLG", kOpenReadWrite);
+  ASSERT_GE(h, 0);
+  char buf[4] = {};
+  EXPECT_EQ(DosRead(h, buf, 3), 3);
+  if (geteuid() != 0) {
+    EXPECT_EQ(DosWrite(h, "x", 1), -1) << "the write fails, not the open";
+  }
+  EXPECT_EQ(DosClose(h), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("MIREL.DLG")), "abc");
 }

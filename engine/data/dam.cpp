@@ -13,7 +13,9 @@ uint32_t DamHeadOfs(int16_t section) {
 }
 
 int16_t OpenDamFile() {
-  DamFile = DosOpenCreate("MIREL.DAM");
+  // Only read: a missing file is not made (an empty one would only fail
+  // later, at its first head).
+  DamFile = DosOpen("MIREL.DAM", kOpenReadWrite);
   return DamFile >= 0 ? -1 : 0;
 }
 

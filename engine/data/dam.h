@@ -27,7 +27,8 @@ extern FileHead FileHeadDam[kDamSections];
 // The file offset of each section's header.
 uint32_t DamHeadOfs(int16_t section);
 
-// Opens MIREL.DAM read/write, created when missing, into DamFile: -1, or 0.
+// Opens the existing MIREL.DAM read/write (read-only when it may not be
+// written) into DamFile: -1, or 0 when it is missing.
 int16_t OpenDamFile();
 // Loads the header and key of one section (kDamAni .. kDamMenu): -1, or 0
 // when they cannot be read whole, the key length is 0 or the key cannot be

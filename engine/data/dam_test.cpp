@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 
@@ -110,3 +112,8 @@ TEST(DamWriter, RefusesKeysThatWouldOverrunTheNextHeader) {
 }
 
 }  // namespace
+
+TEST_F(DamTest, AMissingFileIsNotMade) {
+  EXPECT_EQ(OpenDamFile(), 0);
+  EXPECT_FALSE(std::filesystem::exists("MIREL.DAM"));
+}
