@@ -39,6 +39,16 @@ const char* FrontEndUsage();
 // ---- The first program -------------------------------------------------------
 // The game folder: dataDir when given, else "game" beside the program file.
 std::string FrontEndGameDir(const FrontEndOptions& o, const std::string& selfPath);
+// An installed game: the game folder under the data prefix beside the
+// program's bin folder (<prefix>/share/mirel/game), and the player's own
+// folder ($XDG_DATA_HOME/mirel, else ~/.local/share/mirel; "" without HOME).
+std::string InstalledGameDir(const std::string& selfPath);
+std::string UserGameDir();
+// Makes the player's folder the game runs in: a copy of the installed
+// MIREL.STG made on the first start and never overwritten after, and a
+// link to every other file of the installed folder (the programs and the
+// read-only data). False with a message when it cannot be made.
+bool PrepareUserGameDir(const std::string& installed, const std::string& user, std::string* err);
 // The real name in dir of the file named `name` without regard to letter
 // case; empty when none.
 std::string FindInDir(const std::string& dir, const std::string& name);

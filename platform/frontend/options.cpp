@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -117,6 +119,83 @@ std::string FrontEndGameDir(const FrontEndOptions& o, const std::string& selfPat
   size_t slash = dir.rfind('/');
   dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
   return dir + "/game";
+}
+
+std::string InstalledGameDir(const std::string& selfPath) {
+  std::string dir = selfPath;
+  size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+  return dir + "/../share/mirel/game";
+}
+
+std::string UserGameDir() {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/mirel";
+  const char* home = getenv("HOME");
+  if (!home || !*home) return "";
+  return std::string(home) + "/.local/share/mirel";
+}
+
+namespace {
+
+// mkdir -p of an absolute path.
+bool MakeDirs(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  FILE* in = fopen(from.c_str(), "rb");
+  if (!in) return false;
+  // O_EXCL: a copy made meanwhile (or the player's own) is never overwritten.
+  const std::string tmp = to + ".new";
+  FILE* out = fopen(tmp.c_str(), "wbx");
+  bool ok = out != nullptr;
+  char buf[65536];
+  size_t n;
+  while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) ok = fwrite(buf, 1, n, out) == n;
+  ok = !ferror(in) && ok;
+  fclose(in);
+  if (out && fclose(out) != 0) ok = false;
+  if (ok) ok = link(tmp.c_str(), to.c_str()) == 0;
+  unlink(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool PrepareUserGameDir(const std::string& installedPath, const std::string& user, std::string* err) {
+  char real[PATH_MAX];
+  const std::string installed = realpath(installedPath.c_str(), real) ? std::string(real) : installedPath;
+  auto fail = [&](const std::string& what) {
+    if (err) *err = what;
+    return false;
+  };
+  if (user.empty() || user[0] != '/') return fail("no folder for the saved games (HOME is not set)");
+  if (!MakeDirs(user)) return fail("cannot make " + user);
+  DIR* d = opendir(installed.c_str());
+  if (!d) return fail("no installed game folder " + installed);
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d))
+    if (e->d_name[0] != '.') names.push_back(e->d_name);
+  closedir(d);
+  for (const std::string& name : names) {
+    const std::string from = installed + "/" + name, to = user + "/" + name;
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) continue;  // the player's state, or a link made before
+    if (strcasecmp(name.c_str(), "MIREL.STG") == 0) {
+      // The saved games are the player's own: a copy, made once.
+      if (!CopyFile(from, to) && lstat(to.c_str(), &st) != 0) return fail("cannot copy " + from);
+    } else if (symlink(from.c_str(), to.c_str()) != 0 && errno != EEXIST) {
+      return fail("cannot link " + to);
+    }
+  }
+  return true;
 }
 
 std::string FindInDir(const std::string& dir, const std::string& name) {

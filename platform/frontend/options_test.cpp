@@ -135,3 +135,42 @@ TEST(FindInDir, FindsTheNameWithoutRegardToCase) {
   EXPECT_EQ(FindInDir(dir.path() + "/nosuch", "Vuna.Bin"), "");
 }
 }  // namespace
+
+TEST(UserGameDir, TheFirstStartCopiesTheStateFileAndLinksTheRest) {
+  TempDir dir;
+  ASSERT_EQ(mkdir("inst", 0755), 0);
+  WriteFileBytes(dir.File("inst/MIREL.STG"), "template");
+  WriteFileBytes(dir.File("inst/VUNA.bin"), "program");
+  WriteFileBytes(dir.File("inst/SITE.PIC"), "pictures");
+  const std::string user = dir.File("home/.local/share/mirel");
+  std::string err;
+  ASSERT_TRUE(PrepareUserGameDir(dir.File("inst"), user, &err)) << err;
+  struct stat st;
+  ASSERT_EQ(lstat((user + "/MIREL.STG").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the saves are the player's own copy";
+  ASSERT_EQ(lstat((user + "/VUNA.bin").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFileBytes(user + "/SITE.PIC"), "pictures");
+  // Later starts keep the player's state, and links made before.
+  WriteFileBytes(user + "/MIREL.STG", "saved games");
+  WriteFileBytes(dir.File("inst/MIREL.STG"), "a newer template");
+  ASSERT_TRUE(PrepareUserGameDir(dir.File("inst"), user, &err)) << err;
+  EXPECT_EQ(ReadFileBytes(user + "/MIREL.STG"), "saved games");
+  EXPECT_FALSE(PrepareUserGameDir(dir.File("none"), user, &err));
+  EXPECT_FALSE(PrepareUserGameDir(dir.File("inst"), "", &err));
+}
+
+TEST(UserGameDir, XdgDataHomeFirstThenHome) {
+  const char* oldXdg = getenv("XDG_DATA_HOME");
+  const std::string keep = oldXdg ? oldXdg : "";
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("XDG_DATA_HOME", "/data/me", 1);
+  EXPECT_EQ(UserGameDir(), "/data/me/mirel");
+  setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored
+  setenv("HOME", "/home/me", 1);
+  EXPECT_EQ(UserGameDir(), "/home/me/.local/share/mirel");
+  if (oldXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(InstalledGameDir("/usr/local/bin/mirel"), "/usr/local/bin/../share/mirel/game");
+}

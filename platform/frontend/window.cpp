@@ -420,6 +420,18 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   // our children: the chain's end could not be read.
   signal(SIGCHLD, SIG_DFL);
   std::string gameDir = AbsolutePath(FrontEndGameDir(o, selfPath));
+  // Installed (no game folder beside the program): the game runs in the
+  // player's own folder, beside links to the installed one.
+  struct stat beside;
+  if (o.dataDir.empty() && stat(gameDir.c_str(), &beside) != 0) {
+    std::string err;
+    const std::string user = UserGameDir();
+    if (!PrepareUserGameDir(AbsolutePath(InstalledGameDir(selfPath)), user, &err)) {
+      fprintf(stderr, "mirel: %s\n", err.c_str());
+      return 1;
+    }
+    gameDir = user;
+  }
   if (!RollBackStateFile(gameDir)) {
     fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be undone\n",
             gameDir.c_str());
