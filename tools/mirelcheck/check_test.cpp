@@ -82,7 +82,9 @@ TEST(MirelCheck, EachDamageIsNamedByFileAndRecord) {
     std::vector<std::string> faults;
     EXPECT_GT(CheckGameFolder(&faults), 0) << c.what;
     EXPECT_NE(Joined(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Joined(faults);
-    EXPECT_FALSE(fs::exists("MIREL.DAM") && std::string(c.what) == "MIREL.DAM gone") << "not created";
+    if (std::string(c.what) == "MIREL.DAM gone") {
+      EXPECT_FALSE(fs::exists("MIREL.DAM")) << "the checker makes no file";
+    }
   }
 }
 
