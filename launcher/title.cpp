@@ -215,19 +215,8 @@ int16_t TitleRunMenuKey(MenuRec* menu) {
 }
 
 int16_t TitleRunMenuKeyList(MenuRec* menu) {
-  // The list menus of the title (the load list) move in one run of items:
-  // the second group, else the first page's items.
-  MenuItem* first = nullptr;
-  int16_t n = 0, pos = 0;
-  menu->CurPage = menu->Pages;
-  if (menu->Grp2 && menu->NGrp2 > 0) {
-    first = menu->Grp2;
-    n = menu->NGrp2;
-  } else if (menu->Pages && menu->Pages[0].Items) {
-    first = menu->Pages[0].Items;
-    n = menu->Pages[0].NItem;
-  }
-  menu->Cur = first;
+  MenuListGroup g;
+  StartMenuListGroup(menu, &g);
   StartMenuLoop(menu);
   for (;;) {
     if (QuitAsked()) return QuitNow();
@@ -242,12 +231,8 @@ int16_t TitleRunMenuKeyList(MenuRec* menu) {
       if (menu->Cur->Mode == 2) DrawMarkedItem(menu, menu->Cur);
       const int16_t r = Act(menu, 'l');
       if (r != kGoOn) return r;
-    } else if ((Is(key, kKeyUp, kKeyUp8) || Is(key, kKeyDown, kKeyDown2)) && menu->Layout != 2 && n >= 2) {
-      DrawItemNormal(menu, menu->Cur);
-      const bool up = Is(key, kKeyUp, kKeyUp8);
-      pos = up ? (pos == 0 ? n - 1 : pos - 1) : (pos + 1 >= n ? 0 : pos + 1);
-      menu->Cur = &first[pos];
-      DrawItemLit(menu, menu->Cur);
+    } else {
+      MenuListMoveKey(menu, &g, key);
     }
   }
 }

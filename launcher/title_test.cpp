@@ -1,6 +1,6 @@
 // The launcher's own menu loops on menu records made by our writer, run
 // headless with scripted keys: the title kinds' Up and Down, the new-game,
-// input-mode and back commands.
+// input-mode and back commands, the load list's groups and pages.
 #include "engine/menu/menu.h"
 
 #include "chapters/frame/chain.h"
@@ -89,6 +89,56 @@ TEST_F(TitleMenuTest, KeysOfTheTitleKinds) {
       EXPECT_EQ(CurStg.Location, 14) << "the template became the state";
       EXPECT_EQ(SlotAfterRunGameMode(), c.gameModeInSlot6) << what;
     }
+    DeleteMenu(m, 3);
+  }
+}
+
+// A load list of two pages by keyboard: Left and Right switch between the
+// load button and the page's entries, PgUp and PgDn turn pages when group 1
+// holds the page buttons, and only a marked entry of slots 0 to 4 loads.
+TEST_F(TitleMenuTest, KeysOfTheLoadList) {
+  for (int16_t s = 0; s < 3; ++s) stg.slots[s] = MakeStgSlot(static_cast<int16_t>(40 + s), 0, 0, "MIREL DEMO");
+  CurStg.MouseOn = 0;
+  struct Case {
+    int16_t nGrp1;
+    std::vector<std::string> keys;
+    int16_t location;  // of the slot loaded, 0 for none
+    int cur;           // Cur's index in the item table
+    int16_t pageIdx;
+  } cases[] = {
+      {3, {"pgdn", "esc"}, 0, 3, 1},
+      {3, {"pgdn", "pgdn", "esc"}, 0, 3, 1},
+      {3, {"0x5133", "0x4939", "0x4939", "esc"}, 0, 3, 0},
+      {3, {"right", "down", "enter", "left", "enter"}, 41, 3, 0},
+      {3, {"right", "pgdn", "pgup", "down", "down", "enter", "left", "enter"}, 42, 3, 0},
+      {3, {"right", "pgdn", "esc"}, 0, 13, 1},
+      {3, {"pgdn", "right", "enter", "left", "enter", "esc"}, 0, 3, 1},  // entry 9: no such slot
+      {3, {"left", "right", "right", "0x5032", "enter", "0x4B34", "enter"}, 41, 3, 0},
+      {3, {"right", "up", "enter", "left", "enter", "esc"}, 0, 3, 0},  // Up wraps to entry 8
+      {1, {"pgdn", "right", "enter", "left", "enter"}, 40, 3, 0},
+  };
+  for (const Case& c : cases) {
+    MenuRecDesc d = ListMenu(3, 1, 2, {CmdLoadSlot});
+    d.NGrp1 = c.nGrp1;
+    OpenDam({{15, Rec(d)}});
+    ASSERT_TRUE(WriteStgFile(stg, "MIREL.STG"));
+    ChainFlag = 0;
+    CurStg = StgState{};
+    CurStg.MenuCursor[15].Len = 18;
+    MenuRec* m = LoadMenu(15);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(LoadMenuPics(m), -1);
+    std::vector<std::string> ev;
+    std::string name;
+    for (const std::string& k : c.keys) ev.push_back("key " + k), name += k + " ";
+    Script(ev);
+    EXPECT_EQ(TitleRunMenu(m), -1) << name;
+    EXPECT_EQ(CurStg.Location, c.location) << name;
+    EXPECT_EQ(ChainFlag, c.location ? -1 : 0) << name;
+    EXPECT_EQ(m->Cur ? m->Cur - m->Items : -1, c.cur) << name;
+    EXPECT_EQ(m->PageIdx, c.pageIdx) << name;
+    EXPECT_EQ(m->CurPage - m->Pages, c.pageIdx) << name;
+    EXPECT_EQ(InputScriptPending(), 0) << name;
     DeleteMenu(m, 3);
   }
 }

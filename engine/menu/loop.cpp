@@ -105,22 +105,6 @@ int16_t Act(MenuRec* menu, MenuColumn col) {
   }
 }
 
-// The list loop's current group: a run of items and the place of Cur in it.
-struct Group {
-  MenuItem* first = nullptr;
-  int16_t n = 0;
-  int16_t pos = 0;
-  bool pageItems = false;
-};
-
-void SetGroup(MenuRec* menu, Group* g, MenuItem* first, int16_t n, bool pageItems) {
-  g->first = first;
-  g->n = first ? n : 0;
-  g->pos = 0;
-  g->pageItems = pageItems;
-  menu->Cur = first;
-}
-
 bool Is(uint16_t key, uint16_t a, uint16_t b) { return key == a || key == b; }
 
 }  // namespace
@@ -240,16 +224,9 @@ int16_t RunMenuKey(MenuRec* menu) {
 }
 
 int16_t RunMenuKeyList(MenuRec* menu) {
-  Group g;
-  menu->CurPage = menu->Pages;
-  if (menu->Grp2 && menu->NGrp2 > 0)
-    SetGroup(menu, &g, menu->Grp2, menu->NGrp2, false);
-  else if (menu->Pages && menu->Pages[0].Items)
-    SetGroup(menu, &g, menu->Pages[0].Items, menu->Pages[0].NItem, true);
-  else
-    SetGroup(menu, &g, nullptr, 0, false);
+  MenuListGroup g;
+  StartMenuListGroup(menu, &g);
   StartMenuLoop(menu);
-  const bool layout2 = menu->Layout == 2;
   for (;;) {
     if (QuitAsked()) return QuitNow();
     if (!BiosKeyWaiting()) continue;
@@ -259,43 +236,74 @@ int16_t RunMenuKeyList(MenuRec* menu) {
       return -1;
     }
     if (key == kKeyEnter) {
-      if (layout2 || !menu->Cur) continue;
+      if (menu->Layout == 2 || !menu->Cur) continue;
       if (menu->Cur->Mode == 2) DrawMarkedItem(menu, menu->Cur);
       const int16_t r = Act(menu, kColList);
       if (r != kGoOn) return r;
-    } else if (Is(key, kKeyUp, kKeyUp8) || Is(key, kKeyDown, kKeyDown2)) {
-      if (layout2 || g.n < 2) continue;
-      DrawItemNormal(menu, menu->Cur);
-      const bool up = Is(key, kKeyUp, kKeyUp8);
-      g.pos = up ? (g.pos == 0 ? g.n - 1 : g.pos - 1) : (g.pos + 1 >= g.n ? 0 : g.pos + 1);
-      menu->Cur = &g.first[g.pos];
-      DrawItemLit(menu, menu->Cur);
-    } else if (Is(key, kKeyLeft, kKeyLeft4)) {
-      if (layout2 || !menu->Grp2 || menu->NGrp2 <= 0 || (g.first == menu->Grp2 && !g.pageItems)) continue;
-      DrawItemNormal(menu, menu->Cur);
-      SetGroup(menu, &g, menu->Grp2, menu->NGrp2, false);
-      DrawItemLit(menu, menu->Cur);
-    } else if (Is(key, kKeyRight, kKeyRight6)) {
-      if (layout2 || !menu->Pages || menu->Pages[0].NItem <= 0 || g.pageItems || !menu->CurPage ||
-          !menu->CurPage->Items)
-        continue;
-      DrawItemNormal(menu, menu->Cur);
-      SetGroup(menu, &g, menu->CurPage->Items, menu->CurPage->NItem, true);
-      DrawItemLit(menu, menu->Cur);
-    } else if (Is(key, kKeyPgUp, kKeyPgUp9) || Is(key, kKeyPgDn, kKeyPgDn3)) {
-      const bool upKey = Is(key, kKeyPgUp, kKeyPgUp9);
-      if (menu->NGrp1 <= 1 || !menu->CurPage || menu->NItem < 3) continue;
-      if (upKey ? !(menu->PageIdx > 0 && menu->CurPage > menu->Pages)
-                : !(menu->PageIdx < menu->PageCount - 1 && menu->CurPage + 1 < menu->Pages + menu->NPage))
-        continue;
-      PressItem(menu, &menu->Items[upKey ? 1 : 2]);
-      menu->CurPage += upKey ? -1 : 1;
-      menu->PageIdx = static_cast<int16_t>(menu->PageIdx + (upKey ? -1 : 1));
-      if (menu->Cur && menu->Cur->Mode == 2)
-        SetGroup(menu, &g, menu->CurPage->Items, menu->CurPage->NItem, true);
-      DrawMenu(menu);
+    } else {
+      MenuListMoveKey(menu, &g, key);
     }
   }
+}
+
+namespace {
+
+void SetGroup(MenuRec* menu, MenuListGroup* g, MenuItem* first, int16_t n, bool pageItems) {
+  g->first = first;
+  g->n = first ? n : 0;
+  g->pos = 0;
+  g->pageItems = pageItems;
+  menu->Cur = first;
+}
+
+}  // namespace
+
+void StartMenuListGroup(MenuRec* menu, MenuListGroup* g) {
+  menu->CurPage = menu->Pages;
+  if (menu->Grp2 && menu->NGrp2 > 0)
+    SetGroup(menu, g, menu->Grp2, menu->NGrp2, false);
+  else if (menu->Pages && menu->Pages[0].Items)
+    SetGroup(menu, g, menu->Pages[0].Items, menu->Pages[0].NItem, true);
+  else
+    SetGroup(menu, g, nullptr, 0, false);
+}
+
+bool MenuListMoveKey(MenuRec* menu, MenuListGroup* g, uint16_t key) {
+  const bool layout2 = menu->Layout == 2;
+  if (Is(key, kKeyUp, kKeyUp8) || Is(key, kKeyDown, kKeyDown2)) {
+    if (layout2 || g->n < 2) return true;
+    DrawItemNormal(menu, menu->Cur);
+    const bool up = Is(key, kKeyUp, kKeyUp8);
+    g->pos = up ? (g->pos == 0 ? g->n - 1 : g->pos - 1) : (g->pos + 1 >= g->n ? 0 : g->pos + 1);
+    menu->Cur = &g->first[g->pos];
+    DrawItemLit(menu, menu->Cur);
+  } else if (Is(key, kKeyLeft, kKeyLeft4)) {
+    if (layout2 || !menu->Grp2 || menu->NGrp2 <= 0 || (g->first == menu->Grp2 && !g->pageItems)) return true;
+    DrawItemNormal(menu, menu->Cur);
+    SetGroup(menu, g, menu->Grp2, menu->NGrp2, false);
+    DrawItemLit(menu, menu->Cur);
+  } else if (Is(key, kKeyRight, kKeyRight6)) {
+    if (layout2 || !menu->Pages || menu->Pages[0].NItem <= 0 || g->pageItems || !menu->CurPage ||
+        !menu->CurPage->Items)
+      return true;
+    DrawItemNormal(menu, menu->Cur);
+    SetGroup(menu, g, menu->CurPage->Items, menu->CurPage->NItem, true);
+    DrawItemLit(menu, menu->Cur);
+  } else if (Is(key, kKeyPgUp, kKeyPgUp9) || Is(key, kKeyPgDn, kKeyPgDn3)) {
+    const bool upKey = Is(key, kKeyPgUp, kKeyPgUp9);
+    if (menu->NGrp1 <= 1 || !menu->CurPage || menu->NItem < 3) return true;
+    if (upKey ? !(menu->PageIdx > 0 && menu->CurPage > menu->Pages)
+              : !(menu->PageIdx < menu->PageCount - 1 && menu->CurPage + 1 < menu->Pages + menu->NPage))
+      return true;
+    PressItem(menu, &menu->Items[upKey ? 1 : 2]);
+    menu->CurPage += upKey ? -1 : 1;
+    menu->PageIdx = static_cast<int16_t>(menu->PageIdx + (upKey ? -1 : 1));
+    if (menu->Cur && menu->Cur->Mode == 2) SetGroup(menu, g, menu->CurPage->Items, menu->CurPage->NItem, true);
+    DrawMenu(menu);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 int16_t OpenSubMenu(MenuRec* menu, int16_t n) {

@@ -213,6 +213,22 @@ MenuItem* HitMenu(MenuRec* menu, int16_t x, int16_t y);
 void MenuListCmd(MenuRec* menu, int16_t cmd);   // CmdPageUp, CmdPageDown, CmdMark
 void PushMenuScreen(MenuRec* menu);
 int16_t PopMenuScreen(MenuRec* menu);
+// The keyboard list loop's current group (a run of items and Cur's place
+// in it) and its moving keys, shared with the launcher's list loop. The
+// start makes the first page current and picks group 2, else the first
+// page's items, else none, with Cur its first item. The keys: Up and Down
+// within the group, Left to group 2, Right to the current page's items,
+// PgUp and PgDn turning pages (with the page buttons, items 1 and 2, shown
+// pressed) when group 1 has more than one item; true when the key is one
+// of these, whether it moved or not.
+struct MenuListGroup {
+  MenuItem* first = nullptr;
+  int16_t n = 0;
+  int16_t pos = 0;
+  bool pageItems = false;
+};
+void StartMenuListGroup(MenuRec* menu, MenuListGroup* g);
+bool MenuListMoveKey(MenuRec* menu, MenuListGroup* g, uint16_t key);
 // Called after a sub-menu of a kind-1 menu closes, to redraw the hit-point
 // bars on page A (the battle sets it).
 extern void (*MenuBarsHook)();
