@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pic/pic.h"     // SprRef
+#include "engine/pic/pic.h"     // SprRef, SeqFrame
 #include "engine/scene/cast.h"  // TalkTurn, kTalkFaceOnly, the portraits
 #include "engine/scene/dlg.h"   // DlgIndexEntry
 #include "engine/scene/pages.h" // FaceFrame, PathStep, PageA, PageB
@@ -76,13 +76,9 @@ void ClearScrPal();
 
 // ---- Picture sequences and moves -----------------------------------------
 
-// A frame of a sequence list: a ZOV.PIC picture (id < 0: none) drawn
-// opaque at x, y. Lists are loaded and freed as a whole; a repeated id is
-// loaded once.
-struct SeqFrame {
-  SprRef Ref;
-  int16_t x, y;
-};
+// Sequence lists (SeqFrame, engine/pic/pic.h) are drawn opaque at each
+// frame's x, y; they are loaded and freed as a whole, a repeated id loaded
+// once.
 
 // A list of the pictures `ids` in order (a number may come back), frame k
 // at places[k]; frames past the places given stand at the last one.

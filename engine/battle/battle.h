@@ -20,11 +20,6 @@
 
 enum : uint16_t { kBattleHeadSize = 24, kBattleStepSize = 8, kSeqFrameSize = 10, kActHeadSize = 8 };
 
-struct SeqFrame {
-  SprRef Ref;
-  int16_t X, Y;
-};
-
 struct BattleStep {
   int16_t Type;   // 1: the hero's attack can wound; 0, 2: it cannot
   int16_t Def;    // taken off the hero's attack value on top of EnemyDef

@@ -16,9 +16,9 @@ TEST_F(BattleTest, RecordsAreReadInTwoPiecesAndRelocated) {
   EXPECT_EQ(BattleHead.EnemyDef, 2);
   ASSERT_NE(BattleHead.PoseFrames, nullptr);
   EXPECT_EQ(BattleHead.PoseFrames[3].Ref.id, kPose);
-  EXPECT_EQ(BattleHead.OverFrames[1].Y, 2);
+  EXPECT_EQ(BattleHead.OverFrames[1].y, 2);
   EXPECT_EQ(BattleHead.HitFrames, nullptr) << "offset 0 stays none";
-  EXPECT_EQ(BattleHead.FallFrames[1].X, 7);
+  EXPECT_EQ(BattleHead.FallFrames[1].x, 7);
   EXPECT_EQ(BattleHead.Steps[1].Atk, 3);
   EXPECT_STREQ(BattleHead.Steps[2].Text, "\xA7\x41 ok");
   EXPECT_EQ(BattleHead.Steps[0].Text, nullptr);
@@ -29,7 +29,7 @@ TEST_F(BattleTest, RecordsAreReadInTwoPiecesAndRelocated) {
   ASSERT_EQ(LoadActRec(0, &a), -1);
   EXPECT_EQ(a.NFrame, 2);
   EXPECT_EQ(a.Values[1], 5);
-  EXPECT_EQ(a.Frames[1].X, 12);
+  EXPECT_EQ(a.Frames[1].x, 12);
   FreeActRec(&a);
   for (int16_t n : {-1, 2, 300}) EXPECT_EQ(LoadActRec(n, &a), 0) << n;
   for (int16_t n : {-1, 8, 0}) EXPECT_EQ(LoadBattleRec(n), 0) << n;

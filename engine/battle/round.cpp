@@ -37,7 +37,7 @@ void Unpin() {
 // A frame on page B, relative to the view block at (112, 0).
 bool DrawFrame(const SeqFrame* list, int16_t k) {
   if (!list || !list[k].Ref.img) return false;
-  PutImgT(static_cast<int16_t>(kComposeX + list[k].X), list[k].Y, list[k].Ref.img);
+  PutImgT(static_cast<int16_t>(kComposeX + list[k].x), list[k].y, list[k].Ref.img);
   return true;
 }
 
@@ -282,7 +282,7 @@ void OpenView() {
   VScrToScrXY(0, 0, 320, 200, 0, 0);
   const SeqFrame* pose = BattleHead.PoseFrames;
   if (pose && pose[0].Ref.img)
-    PutImgT(static_cast<int16_t>(kViewX + pose[0].X), static_cast<int16_t>(kViewY + pose[0].Y), pose[0].Ref.img);
+    PutImgT(static_cast<int16_t>(kViewX + pose[0].x), static_cast<int16_t>(kViewY + pose[0].y), pose[0].Ref.img);
   ScrOnOff(1);
   SceneFrameShown();
   PaceMark = GetTick() + 64;

@@ -48,6 +48,14 @@ struct SprRef {
   Img* img;
 };
 
+// A frame of a sequence list: a ZOV.PIC picture (id < 0: none) and where it
+// is drawn. The battle's frame lists and the chapters' picture sequences
+// both use it.
+struct SeqFrame {
+  SprRef Ref;
+  int16_t x, y;
+};
+
 // Opens a picture file read-only and fills its header. The handle, or -1
 // when the file cannot be opened, its key length or image count cannot be
 // read whole, the key length is 0 or the key cannot be allocated (the file
