@@ -10,6 +10,25 @@
 
 namespace {
 
+// The save and load lists (menus 2 and 3) offer one entry for each of the
+// five save slots; a game state whose cursor gives them another length
+// could never save or load (a marked entry counts only below it).
+constexpr int kSlotListMenus[] = {2, 3};
+constexpr uint16_t kSaveSlotCount = 5;
+
+bool CheckSlots(const StgFileDesc& desc, std::string* err) {
+  for (int n = 0; n < kStgSlots; ++n) {
+    if (!desc.slots[n].valid) continue;
+    for (int m : kSlotListMenus)
+      if (desc.slots[n].state.MenuCursor[m].Len != kSaveSlotCount) {
+        *err = "slot " + std::to_string(n) + ": menu " + std::to_string(m) +
+               "'s list needs length 5, one entry a save slot (Cursor " + std::to_string(m) + " ITEM PAGE 5)";
+        return false;
+      }
+  }
+  return true;
+}
+
 int BuildStg(const std::string& source, const std::string& outDir) {
   std::ifstream in(source);
   if (!in) {
@@ -20,7 +39,7 @@ int BuildStg(const std::string& source, const std::string& outDir) {
   text << in.rdbuf();
   StgFileDesc desc;
   std::string err;
-  if (!ParseStgSource(text.str(), desc, err)) {
+  if (!ParseStgSource(text.str(), desc, err) || !CheckSlots(desc, &err)) {
     fprintf(stderr, "stg: %s: %s\n", source.c_str(), err.c_str());
     return 1;
   }
