@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The saved game the load branch loads, with a flag of its location set.
+constexpr int16_t kSavedLoc = 40, kSavedStory = 15, kSavedFlag = 810;
+
 // How the battle is played.
 enum class Play {
   kWin,        // Enter on every step, the hero out of the enemy's reach
@@ -25,6 +28,7 @@ enum class Play {
   kRetryWin,   // falls, takes the retry, then wins
   kGiveUp,     // the pause menu's give-up
   kQuit,       // the pause menu's quit
+  kLoad,       // the pause menu's load: save slot 0 marked and loaded
   kHold,       // no input, out of the enemy's reach (battle9's round limit)
   kStrike,     // Enter on every step, out of reach, the enemy falls early
   kNone,       // a state the program does not play
@@ -66,6 +70,12 @@ std::string Keys(Play p) {
     case Play::kQuit:
       s = "5000 key esc\n+60000 key left\n+500 key enter\n";
       break;
+    case Play::kLoad:
+      // Right three times to the load button; in the load list Right to
+      // the first slot, Enter marks it, Left back to the load button.
+      s = "5000 key esc\n+60000 key right\n+500 key right\n+500 key right\n+500 key enter\n"
+          "+5000 key right\n+500 key enter\n+500 key left\n+500 key enter\n";
+      break;
     default:
       break;
   }
@@ -82,7 +92,8 @@ StgSlotDesc ArrivingState(const Case& c) {
   st.ActAtk = st.ActAlt = 14;
   st.MusicOn = -1;
   const bool outOfReach = c.play == Play::kWin || c.play == Play::kHold || c.play == Play::kStrike ||
-                          c.play == Play::kGiveUp || c.play == Play::kQuit || c.play == Play::kNone;
+                          c.play == Play::kGiveUp || c.play == Play::kQuit || c.play == Play::kLoad ||
+                          c.play == Play::kNone;
   st.MaxHp = 40;
   st.Hp = outOfReach || c.play == Play::kRetryWin ? 40 : 9;  // 9 < 40 / 4: no retry
   st.HeroDef = outOfReach ? 25 : c.play == Play::kRetryWin ? 10 : 0;
@@ -116,6 +127,18 @@ class BattleChapterTest : public ::testing::Test {
     fs::remove("record.txt");
     desc.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
     desc.slots[6] = ArrivingState(c);
+    if (c.play == Play::kLoad) {
+      // The saved game of slot 0, and the load list of five entries that
+      // every game state carries from the new-game template.
+      desc.slots[0] = MakeStgSlot(kSavedLoc, kSavedStory, 3, "MIREL DEMO");
+      desc.slots[0].state.Site = kSavedLoc;
+      desc.slots[0].state.EntryIdx = 2;
+      desc.slots[0].state.LeftFlag = -1;
+      desc.slots[0].state.MaxHp = 40;
+      desc.slots[0].state.Hp = 30;
+      EXPECT_TRUE(SetSlotFlag(desc.slots[0], kSavedFlag, 1));
+      desc.slots[6].state.MenuCursor[3].Len = 5;
+    }
     EXPECT_TRUE(WriteStgFile(desc, "MIREL.STG"));
     for (char l = 'A'; l <= 'I'; ++l) CopyProgram(RECORDER, std::string("VUN") + l + ".bin");
     CopyProgram(std::string(GAME_DIR) + "/" + c.file, c.file);
@@ -144,6 +167,9 @@ TEST_F(BattleChapterTest, EveryBranchPlaysToItsHandOver) {
       {"VUNA.bin", 34, 13, 0, {690}, Play::kRetryWin, base, 34, 14, 0, 0, {690}, {}},
       {"VUNA.bin", 34, 13, 0, {690}, Play::kGiveUp, base, 33, 13, 1, -1, {}, {}},
       {"VUNA.bin", 34, 13, 0, {690}, Play::kQuit, "", 34, 13, 0, -1, {}, {690}},
+      // The saved game, its flags with it, goes to slot 6 as loaded; the
+      // base program follows.
+      {"VUNA.bin", 34, 13, 0, {690}, Play::kLoad, base, kSavedLoc, kSavedStory, 2, -1, {690}, {kSavedFlag}},
       {"VUNA.bin", 34, 12, 0, {690}, Play::kNone, base, 34, 12, 0, -1, {}, {690}},
       // battle2
       {"VUNB.bin", 38, 11, 0, {770, 771}, Play::kWin, base, 38, 12, 0, 0, {770, 771}, {}},
