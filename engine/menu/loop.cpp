@@ -17,8 +17,6 @@ void (*MenuBarsHook)() = nullptr;
 
 namespace {
 
-constexpr int16_t kGoOn = 1;  // a command that lets the loop go on
-
 bool QuitAsked() { return Machine().quitRequested.load() != 0; }
 
 // The window was closed or Ctrl+C pressed: leave every menu, end the game.
@@ -34,27 +32,16 @@ int16_t SlotIndex(const MenuRec* menu) {
   return i >= 0 && i <= 4 ? i : -1;
 }
 
-// Carries out Cur's command for the loop of that column: kGoOn, or the
-// loop's result.
-int16_t Act(MenuRec* menu, MenuColumn col) {
+// The engine's negative codes: kMenuGoOn, or the loop's result.
+int16_t EngineCommand(MenuRec* menu, int16_t cmd) {
   MenuItem* cur = menu->Cur;
-  if (!cur) return kGoOn;
-  const int16_t cmd = cur->Cmd;
-  if (!MenuCmdActs(cmd, col)) return kGoOn;
-  if (cmd >= 0) {
-    PressItem(menu, cur);
-    if (!OpenSubMenu(menu, cmd)) return 0;
-    if (MenuLeave) return -1;
-    BiosFlushKeys();
-    return kGoOn;
-  }
   switch (cmd) {
     case CmdSaveSlot: {
       PressItem(menu, cur);
       const int16_t i = SlotIndex(menu);
       if (menu->Marked && i >= 0) SaveStgSlot(i);
       RedrawItem(menu, cur);
-      return kGoOn;
+      return kMenuGoOn;
     }
     case CmdLoadSlot: {
       PressItem(menu, cur);
@@ -67,12 +54,12 @@ int16_t Act(MenuRec* menu, MenuColumn col) {
         }
       }
       RedrawItem(menu, cur);
-      return kGoOn;
+      return kMenuGoOn;
     }
     case CmdUseItem:
     case CmdDropItem:
       UseMenuItem(menu, cmd);
-      return kGoOn;
+      return kMenuGoOn;
     case CmdRetry:
       PressItem(menu, cur);
       RetryFlag = -1;
@@ -95,17 +82,35 @@ int16_t Act(MenuRec* menu, MenuColumn col) {
       PressItem(menu, cur);
       if (menu->Layout == 0) QuitFlag = -1;
       return -1;
-    case CmdPageUp:
-    case CmdPageDown:
-    case CmdMark:
-      MenuListCmd(menu, cmd);
-      return kGoOn;
     default:
-      return kGoOn;
+      return kMenuGoOn;
   }
 }
 
 bool Is(uint16_t key, uint16_t a, uint16_t b) { return key == a || key == b; }
+
+const MenuLoopParts kEngineParts{MenuCmdActs, EngineCommand};
+
+// Carries out Cur's command for the loop of that column: kMenuGoOn, or the
+// loop's result.
+int16_t Act(MenuRec* menu, MenuColumn col, const MenuLoopParts& parts) {
+  MenuItem* cur = menu->Cur;
+  if (!cur) return kMenuGoOn;
+  const int16_t cmd = cur->Cmd;
+  if (!parts.acts(cmd, col)) return kMenuGoOn;
+  if (cmd >= 0) {
+    if (col == kColMouse || !parts.keySubNoPress) PressItem(menu, cur);
+    if (!OpenSubMenuWith(menu, cmd, parts)) return 0;
+    if (MenuLeave) return -1;
+    BiosFlushKeys();
+    return kMenuGoOn;
+  }
+  if (cmd == CmdPageUp || cmd == CmdPageDown || cmd == CmdMark) {
+    MenuListCmd(menu, cmd);
+    return kMenuGoOn;
+  }
+  return parts.command(menu, cmd);
+}
 
 }  // namespace
 
@@ -133,7 +138,13 @@ bool MenuCmdActs(int16_t cmd, MenuColumn col) {
   }
 }
 
-int16_t RunMenu(MenuRec* menu) {
+int16_t RunMenu(MenuRec* menu) { return RunMenuWith(menu, kEngineParts); }
+int16_t RunMenuMouse(MenuRec* menu) { return RunMenuMouseWith(menu, kEngineParts); }
+int16_t RunMenuKey(MenuRec* menu) { return RunMenuKeyWith(menu, kEngineParts); }
+int16_t RunMenuKeyList(MenuRec* menu) { return RunMenuKeyListWith(menu, kEngineParts); }
+int16_t OpenSubMenu(MenuRec* menu, int16_t n) { return OpenSubMenuWith(menu, n, kEngineParts); }
+
+int16_t RunMenuWith(MenuRec* menu, const MenuLoopParts& parts) {
   MenuLeave = 0;
   if (!menu) return 0;
   menu->PageIdx = 0;
@@ -146,12 +157,12 @@ int16_t RunMenu(MenuRec* menu) {
       SetVScr(&PageA);
       ScrToVScrXY(0, 0, 320, 200, 0, 0);
     }
-    return CurStg.MouseOn ? RunMenuMouse(menu) : RunMenuKey(menu);
+    return CurStg.MouseOn ? RunMenuMouseWith(menu, parts) : RunMenuKeyWith(menu, parts);
   }
-  return CurStg.MouseOn ? RunMenuMouse(menu) : RunMenuKeyList(menu);
+  return CurStg.MouseOn ? RunMenuMouseWith(menu, parts) : RunMenuKeyListWith(menu, parts);
 }
 
-int16_t RunMenuMouse(MenuRec* menu) {
+int16_t RunMenuMouseWith(MenuRec* menu, const MenuLoopParts& parts) {
   HideCur();
   StartMenuLoop(menu);
   ShowCur();
@@ -192,16 +203,18 @@ int16_t RunMenuMouse(MenuRec* menu) {
     } else if (hit->Mode == 2) {
       DrawMarkedItem(menu, hit);
     }
-    const int16_t r = Act(menu, kColMouse);
-    if (r != kGoOn) return r;
+    const int16_t r = Act(menu, kColMouse, parts);
+    if (r != kMenuGoOn) return r;
     ShowCur();
   }
 }
 
-int16_t RunMenuKey(MenuRec* menu) {
+int16_t RunMenuKeyWith(MenuRec* menu, const MenuLoopParts& parts) {
   int16_t pos = 0;
   menu->Cur = menu->Items;
   StartMenuLoop(menu);
+  // The title kinds may move with Up and Down, the others with Left and Right.
+  const bool upDown = parts.titleUpDown && (menu->Kind == kMenuTitle || menu->Kind == kMenuTitle2);
   for (;;) {
     if (QuitAsked()) return QuitNow();
     if (!BiosKeyWaiting()) continue;
@@ -211,19 +224,21 @@ int16_t RunMenuKey(MenuRec* menu) {
       return -1;
     }
     if (key == kKeyEnter) {
-      const int16_t r = Act(menu, kColKey0);
-      if (r != kGoOn) return r;
-    } else if (Is(key, kKeyLeft, kKeyLeft4) || Is(key, kKeyRight, kKeyRight6)) {
-      DrawItemNormal(menu, menu->Cur);
-      const bool left = Is(key, kKeyLeft, kKeyLeft4);
-      pos = left ? (pos == 0 ? menu->NItem - 1 : pos - 1) : (pos + 1 >= menu->NItem ? 0 : pos + 1);
-      menu->Cur = &menu->Items[pos];
-      DrawItemLit(menu, menu->Cur);
+      const int16_t r = Act(menu, kColKey0, parts);
+      if (r != kMenuGoOn) return r;
+      continue;
     }
+    const bool back = upDown ? Is(key, kKeyUp, kKeyUp8) : Is(key, kKeyLeft, kKeyLeft4);
+    const bool on = upDown ? Is(key, kKeyDown, kKeyDown2) : Is(key, kKeyRight, kKeyRight6);
+    if (!back && !on) continue;
+    DrawItemNormal(menu, menu->Cur);
+    pos = back ? (pos == 0 ? menu->NItem - 1 : pos - 1) : (pos + 1 >= menu->NItem ? 0 : pos + 1);
+    menu->Cur = &menu->Items[pos];
+    DrawItemLit(menu, menu->Cur);
   }
 }
 
-int16_t RunMenuKeyList(MenuRec* menu) {
+int16_t RunMenuKeyListWith(MenuRec* menu, const MenuLoopParts& parts) {
   MenuListGroup g;
   StartMenuListGroup(menu, &g);
   StartMenuLoop(menu);
@@ -238,8 +253,8 @@ int16_t RunMenuKeyList(MenuRec* menu) {
     if (key == kKeyEnter) {
       if (menu->Layout == 2 || !menu->Cur) continue;
       if (menu->Cur->Mode == 2) DrawMarkedItem(menu, menu->Cur);
-      const int16_t r = Act(menu, kColList);
-      if (r != kGoOn) return r;
+      const int16_t r = Act(menu, kColList, parts);
+      if (r != kMenuGoOn) return r;
     } else {
       MenuListMoveKey(menu, &g, key);
     }
@@ -306,7 +321,7 @@ bool MenuListMoveKey(MenuRec* menu, MenuListGroup* g, uint16_t key) {
   return true;
 }
 
-int16_t OpenSubMenu(MenuRec* menu, int16_t n) {
+int16_t OpenSubMenuWith(MenuRec* menu, int16_t n, const MenuLoopParts& parts) {
   if (!menu || !AniReady()) return 0;
   PushMenuScreen(menu);
   MenuRec* sub = NewMenu(kMenuHeadSize, n);
@@ -315,7 +330,7 @@ int16_t OpenSubMenu(MenuRec* menu, int16_t n) {
     DeleteMenu(sub, 3);
     return 0;
   }
-  RunMenu(sub);
+  RunMenuWith(sub, parts);  // its result goes no further: the sub-menu just closes
   PutMenuCursor(sub, n);
   DeleteMenu(sub, 3);
   if (MenuLeave) return -1;

@@ -202,7 +202,26 @@ int16_t RunMenuKeyList(MenuRec* menu);
 // Runs menu record n over this one, with page A pushed onto the swap stack;
 // writes its cursor back into the state. -1, or 0 on a failure.
 int16_t OpenSubMenu(MenuRec* menu, int16_t n);
-// Pieces the launcher's own loops share with these: the start of a loop
+// The parts of the loops above that a program with its own command set
+// (the launcher) changes: which loop acts on a code, what a negative code
+// other than the page and mark commands does (kMenuGoOn to let the loop go
+// on, else the loop's result), whether the keyboard loops open a sub-menu
+// without showing its item pressed first, and whether the title kinds move
+// with Up and Down in the button loop. Sub-menus run with the same parts.
+constexpr int16_t kMenuGoOn = 1;
+enum MenuColumn : int16_t;
+struct MenuLoopParts {
+  bool (*acts)(int16_t cmd, MenuColumn col);
+  int16_t (*command)(MenuRec* menu, int16_t cmd);
+  bool keySubNoPress = false;
+  bool titleUpDown = false;
+};
+int16_t RunMenuWith(MenuRec* menu, const MenuLoopParts& parts);
+int16_t RunMenuMouseWith(MenuRec* menu, const MenuLoopParts& parts);
+int16_t RunMenuKeyWith(MenuRec* menu, const MenuLoopParts& parts);
+int16_t RunMenuKeyListWith(MenuRec* menu, const MenuLoopParts& parts);
+int16_t OpenSubMenuWith(MenuRec* menu, int16_t n, const MenuLoopParts& parts);
+// Pieces of these loops that other code uses too: the start of a loop
 // (the background on page A and the display, the menu drawn, the
 // type-ahead emptied); the item under the mouse (first group, second
 // group, the current page's items); the page and mark commands; the screen
