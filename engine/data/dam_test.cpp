@@ -30,7 +30,7 @@ class DamTest : public ::testing::Test {
   TempDir dir;
 };
 
-DamFileDesc TwoRecordSpec() {
+DamFileDesc TwoRecordDesc() {
   DamFileDesc desc;
   desc.Anis.assign(27, DamAniEntry{1, 0});
   desc.Anis[3] = {2, 10};
@@ -46,7 +46,7 @@ DamFileDesc TwoRecordSpec() {
 }
 
 TEST_F(DamTest, HeadsSitAtTheirFixedOffsetsWithTheirOwnKeys) {
-  WriteAndOpen(TwoRecordSpec());
+  WriteAndOpen(TwoRecordDesc());
   EXPECT_EQ(FileHeadDam[kDamAni].Nelm, 27);
   EXPECT_EQ(FileHeadDam[kDamAni].Word10, 3) << "the frame count";
   EXPECT_EQ(FileHeadDam[kDamBattle].Nelm, 8);
@@ -65,7 +65,7 @@ TEST_F(DamTest, HeadsSitAtTheirFixedOffsetsWithTheirOwnKeys) {
 }
 
 TEST_F(DamTest, EachPieceOfARecordRestartsTheKey) {
-  WriteAndOpen(TwoRecordSpec());
+  WriteAndOpen(TwoRecordDesc());
   uint32_t ofs = 0;
   uint16_t size = 0;
   ASSERT_EQ(ReadDamEntry(kDamBattle, 7, &ofs, &size), -1);
@@ -85,7 +85,7 @@ TEST_F(DamTest, EachPieceOfARecordRestartsTheKey) {
 }
 
 TEST_F(DamTest, EntriesOutsideTheTableAreRefused) {
-  DamFileDesc desc = TwoRecordSpec();
+  DamFileDesc desc = TwoRecordDesc();
   desc.Menus.NelmOverride = 2;  // record 2 is written but lies past Nelm
   WriteAndOpen(desc);
   uint32_t ofs = 0;

@@ -20,14 +20,14 @@ GrdSite SmallSite() {
 class RecordsTest : public SiteTest {};
 
 TEST_F(RecordsTest, SiteHeadGridAndEntriesAreReadAsWritten) {
-  GrdFileDesc spec;
+  GrdFileDesc desc;
   // A key whose length does not divide the grid's 1848 bytes, so an entry
   // list read on as part of the grid's transfer would come out wrong.
-  spec.Key = {0x11, 0x5A, 0xC3, 0x07, 0x99};
-  spec.Sites[0] = SmallSite();
-  spec.Sites[2] = SmallSite();
-  spec.Sites[2].Entries.push_back(GrdEntry{0, 0, 0x1234, {0, 0}});
-  OpenGrd(spec);
+  desc.Key = {0x11, 0x5A, 0xC3, 0x07, 0x99};
+  desc.Sites[0] = SmallSite();
+  desc.Sites[2] = SmallSite();
+  desc.Sites[2].Entries.push_back(GrdEntry{0, 0, 0x1234, {0, 0}});
+  OpenGrd(desc);
   ASSERT_EQ(LoadGrd(2), -1);
   EXPECT_EQ(SiteHead.EntryCount, 3);
   EXPECT_EQ(SiteHead.FirstEvt, 12);
@@ -69,26 +69,26 @@ TEST_F(RecordsTest, SiteLoadsThatFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GrdFileDesc spec;
-    spec.Sites[0] = SmallSite();
-    spec.Sites[1] = SmallSite();
-    spec.NelmOverride = 1;
-    c.damage(spec);
+    GrdFileDesc desc;
+    desc.Sites[0] = SmallSite();
+    desc.Sites[1] = SmallSite();
+    desc.NelmOverride = 1;
+    c.damage(desc);
     CloseFiles();
-    OpenGrd(spec);
+    OpenGrd(desc);
     EXPECT_EQ(LoadGrd(c.n), 0);
     FreeEntryList();
   }
 }
 
 TEST_F(RecordsTest, KeyListsYieldTheirKeysThenEscForEver) {
-  KbdFileDesc spec;
-  spec.Key = {0x21, 0x43, 0x65};
-  spec.Lists[0] = {kKeyRight, kKeyRight, 0x1C0D, kKeyUp};
-  spec.Lists[1] = {};
-  spec.Lists[3] = {kKeyDown};
-  spec.NelmOverride = 3;
-  OpenKbd(spec);
+  KbdFileDesc desc;
+  desc.Key = {0x21, 0x43, 0x65};
+  desc.Lists[0] = {kKeyRight, kKeyRight, 0x1C0D, kKeyUp};
+  desc.Lists[1] = {};
+  desc.Lists[3] = {kKeyDown};
+  desc.NelmOverride = 3;
+  OpenKbd(desc);
   ASSERT_EQ(LoadKbd(0), -1);
   for (uint16_t k : {uint16_t{kKeyRight}, uint16_t{kKeyRight}, uint16_t{0x1C0D}, uint16_t{kKeyUp}}) EXPECT_EQ(GetKbdKey(), k);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(GetKbdKey(), kKeyEsc);
@@ -116,10 +116,10 @@ EgmEvent FullEvent() {
 }
 
 TEST_F(RecordsTest, EventRecordsAreReadAndRelocated) {
-  EgmFileDesc spec;
-  spec.Records[3] = Rec(FullEvent());
-  spec.Records[4] = "";
-  OpenEgm(spec);
+  EgmFileDesc desc;
+  desc.Records[3] = Rec(FullEvent());
+  desc.Records[4] = "";
+  OpenEgm(desc);
   int16_t ok = 0;
   EvtRec* e = LoadEvtRec(3, &ok);
   ASSERT_NE(e, nullptr);
@@ -187,10 +187,10 @@ TEST_F(RecordsTest, DamagedEventRecordsAreRefused) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EgmFileDesc spec;
-    spec.Records[0] = c.rec;
+    EgmFileDesc desc;
+    desc.Records[0] = c.rec;
     CloseFiles();
-    OpenEgm(spec);
+    OpenEgm(desc);
     int16_t ok = -1;
     EXPECT_EQ(LoadEvtRec(0, &ok), nullptr);
     EXPECT_EQ(ok, 0);
@@ -202,10 +202,10 @@ TEST_F(RecordsTest, SiteEventTableHoldsNullForMissingRecords) {
   decor.FlagNo = 5;
   decor.Type = kEvtOnce;
   decor.Frames = {EgmFrame{3, 0, 0, 0, 0, 16, 16, 0, 0, 0, 0}};
-  EgmFileDesc spec;
-  spec.Records[10] = Rec(decor);
-  spec.Records[12] = Rec(decor);
-  OpenEgm(spec);
+  EgmFileDesc desc;
+  desc.Records[10] = Rec(decor);
+  desc.Records[12] = Rec(decor);
+  OpenEgm(desc);
   SiteHead.FirstEvt = 10;
   SiteHead.EvtCount = 3;
   ASSERT_EQ(LoadSiteEvts(), -1);

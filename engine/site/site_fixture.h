@@ -124,21 +124,21 @@ class SiteTest : public SceneTest {
     ASSERT_EQ(OpenSiteFiles(false), -1);
   }
   void CloseFiles() { CloseSiteFiles(); }
-  void OpenGrd(const GrdFileDesc& spec) {
+  void OpenGrd(const GrdFileDesc& desc) {
     std::string err;
-    ASSERT_TRUE(WriteGrdFile(dir_.File("MIREL.GRD"), spec, &err)) << err;
+    ASSERT_TRUE(WriteGrdFile(dir_.File("MIREL.GRD"), desc, &err)) << err;
     GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
     ASSERT_GE(GrdFile, 0);
   }
-  void OpenKbd(const KbdFileDesc& spec) {
+  void OpenKbd(const KbdFileDesc& desc) {
     std::string err;
-    ASSERT_TRUE(WriteKbdFile(dir_.File("MIREL.KBD"), spec, &err)) << err;
+    ASSERT_TRUE(WriteKbdFile(dir_.File("MIREL.KBD"), desc, &err)) << err;
     KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
     ASSERT_GE(KbdFile, 0);
   }
-  void OpenEgm(const EgmFileDesc& spec) {
+  void OpenEgm(const EgmFileDesc& desc) {
     std::string err;
-    ASSERT_TRUE(WriteEgmFile(dir_.File("MIREL.EGM"), spec, &err)) << err;
+    ASSERT_TRUE(WriteEgmFile(dir_.File("MIREL.EGM"), desc, &err)) << err;
     EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
     ASSERT_GE(EgmFile, 0);
   }

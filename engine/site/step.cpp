@@ -22,7 +22,7 @@ enum class Note { kNone, kLeft, kUpLeft, kDownLeft, kRight, kUpRight, kDownRight
 // the window, the composition origin on page B, the sprite, which frame
 // offsets apply, the foreground cells (columns c0..c1 x rows r0..r1 relative
 // to the hero's cell; c0 > c1 for none) and the event noted.
-struct DrawerSpec {
+struct DrawerShape {
   int16_t wx, wy, w, h;
   int16_t bx, by;
   int16_t sx, sy;
@@ -32,21 +32,21 @@ struct DrawerSpec {
   bool clip;
 };
 
-constexpr DrawerSpec kLeft{-24, -32, 37, 35, 32, 0, -28, -30, false, false, -1, 0, -1, 0, Note::kLeft, false};
-constexpr DrawerSpec kLeftBare{-24, -32, 37, 35, 32, 0, -28, -30, false, false, 1, 0, 0, 0, Note::kLeft, false};
-constexpr DrawerSpec kLeftOne{-24, -32, 37, 35, 32, 0, -28, -30, false, false, 0, 0, -1, 0, Note::kLeft, false};
-constexpr DrawerSpec kLeftClip{-24, -32, 37, 35, 32, 0, -28, -30, false, false, -1, 0, -1, 0, Note::kLeft, true};
-constexpr DrawerSpec kUpLeft{-24, -46, 37, 49, 32, 2, -28, -30, false, true, -1, 0, -2, 0, Note::kUpLeft, false};
-constexpr DrawerSpec kDownLeft{-24, -32, 32, 50, 32, 0, -28, -30, false, true, -1, 0, -1, 1, Note::kDownLeft, false};
-constexpr DrawerSpec kRight{-13, -32, 37, 35, 27, 0, -4, -30, false, false, 0, 1, -1, 0, Note::kRight, false};
-constexpr DrawerSpec kRightBare{-13, -32, 37, 35, 27, 0, -4, -30, false, false, 1, 0, 0, 0, Note::kRight, false};
-constexpr DrawerSpec kRightOne{-13, -32, 37, 35, 27, 0, -4, -30, false, false, 1, 1, -1, 0, Note::kRight, false};
-constexpr DrawerSpec kUpRight{-13, -46, 37, 49, 27, 2, -4, -30, false, true, 0, 1, -2, 0, Note::kUpRight, false};
-constexpr DrawerSpec kDownRight{-8, -32, 32, 50, 32, 0, -4, -30, false, true, 0, 1, -1, 1, Note::kDownRight, false};
-constexpr DrawerSpec kLeftOfs{-24, -30, 37, 32, 32, 2, -28, -30, true, false, -1, 0, -1, 0, Note::kNone, false};
-constexpr DrawerSpec kRightOfs{-13, -30, 37, 32, 27, 2, -4, -30, true, false, 0, 1, -1, 0, Note::kNone, false};
-constexpr DrawerSpec kUp{-13, -46, 37, 48, 27, 2, -4, -30, true, true, 0, 1, -2, 0, Note::kNone, false};
-constexpr DrawerSpec kDown{-8, -30, 32, 48, 32, 2, -4, -30, true, true, 0, 1, -1, 1, Note::kNone, false};
+constexpr DrawerShape kLeft{-24, -32, 37, 35, 32, 0, -28, -30, false, false, -1, 0, -1, 0, Note::kLeft, false};
+constexpr DrawerShape kLeftBare{-24, -32, 37, 35, 32, 0, -28, -30, false, false, 1, 0, 0, 0, Note::kLeft, false};
+constexpr DrawerShape kLeftOne{-24, -32, 37, 35, 32, 0, -28, -30, false, false, 0, 0, -1, 0, Note::kLeft, false};
+constexpr DrawerShape kLeftClip{-24, -32, 37, 35, 32, 0, -28, -30, false, false, -1, 0, -1, 0, Note::kLeft, true};
+constexpr DrawerShape kUpLeft{-24, -46, 37, 49, 32, 2, -28, -30, false, true, -1, 0, -2, 0, Note::kUpLeft, false};
+constexpr DrawerShape kDownLeft{-24, -32, 32, 50, 32, 0, -28, -30, false, true, -1, 0, -1, 1, Note::kDownLeft, false};
+constexpr DrawerShape kRight{-13, -32, 37, 35, 27, 0, -4, -30, false, false, 0, 1, -1, 0, Note::kRight, false};
+constexpr DrawerShape kRightBare{-13, -32, 37, 35, 27, 0, -4, -30, false, false, 1, 0, 0, 0, Note::kRight, false};
+constexpr DrawerShape kRightOne{-13, -32, 37, 35, 27, 0, -4, -30, false, false, 1, 1, -1, 0, Note::kRight, false};
+constexpr DrawerShape kUpRight{-13, -46, 37, 49, 27, 2, -4, -30, false, true, 0, 1, -2, 0, Note::kUpRight, false};
+constexpr DrawerShape kDownRight{-8, -32, 32, 50, 32, 0, -4, -30, false, true, 0, 1, -1, 1, Note::kDownRight, false};
+constexpr DrawerShape kLeftOfs{-24, -30, 37, 32, 32, 2, -28, -30, true, false, -1, 0, -1, 0, Note::kNone, false};
+constexpr DrawerShape kRightOfs{-13, -30, 37, 32, 27, 2, -4, -30, true, false, 0, 1, -1, 0, Note::kNone, false};
+constexpr DrawerShape kUp{-13, -46, 37, 48, 27, 2, -4, -30, true, true, 0, 1, -2, 0, Note::kNone, false};
+constexpr DrawerShape kDown{-8, -30, 32, 48, 32, 2, -4, -30, true, true, 0, 1, -1, 1, Note::kNone, false};
 
 // The neighbour of CurCell in grid order, or null outside the grid.
 SiteCell* Neighbour(int16_t dc, int16_t dr) {
@@ -74,7 +74,7 @@ EvtRec* NotedEvt(Note note) {
 
 // The window on the screen and the composition origin on page B, after the
 // left-edge cut of the clipping drawer.
-void Window(const DrawerSpec& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h,
+void Window(const DrawerShape& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h,
             int16_t* bx) {
   *x = static_cast<int16_t>(16 * hx + d.wx);
   *y = static_cast<int16_t>(16 * hy + d.wy);
@@ -89,7 +89,7 @@ void Window(const DrawerSpec& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y,
   }
 }
 
-void Compose(const DrawerSpec& d, const AniFrame& frame) {
+void Compose(const DrawerShape& d, const AniFrame& frame) {
   const int16_t hx = CurStg.HeroX, hy = CurStg.HeroY;
   int16_t x, y, w, h, bx;
   Window(d, hx, hy, &x, &y, &w, &h, &bx);
@@ -125,7 +125,7 @@ void Compose(const DrawerSpec& d, const AniFrame& frame) {
   SceneFrameShown();
 }
 
-int16_t Draw(const DrawerSpec& d, AniFrame* frames, int16_t count) {
+int16_t Draw(const DrawerShape& d, AniFrame* frames, int16_t count) {
   // An animation of no frames draws nothing.
   if (!frames || count <= 0) {
     StepFrameNo = 0;
@@ -151,7 +151,7 @@ int16_t Draw(const DrawerSpec& d, AniFrame* frames, int16_t count) {
 
 const struct {
   StepDrawer fn;
-  const DrawerSpec* spec;
+  const DrawerShape* shape;
 } kDrawers[] = {
     {StepAniLeft, &kLeft},         {StepAniLeftBare, &kLeftBare},   {StepAniLeftOne, &kLeftOne},
     {StepAniLeftClip, &kLeftClip}, {StepAniUpLeft, &kUpLeft},       {StepAniDownLeft, &kDownLeft},
@@ -182,7 +182,7 @@ bool StepWindow(StepDrawer drawer, int16_t hx, int16_t hy, int16_t* x, int16_t* 
   for (const auto& d : kDrawers) {
     if (d.fn != drawer) continue;
     int16_t bx;
-    Window(*d.spec, hx, hy, x, y, w, h, &bx);
+    Window(*d.shape, hx, hy, x, y, w, h, &bx);
     return true;
   }
   return false;
@@ -191,7 +191,7 @@ bool StepWindow(StepDrawer drawer, int16_t hx, int16_t hy, int16_t* x, int16_t* 
 bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
   for (const auto& d : kDrawers) {
     if (d.fn != drawer) continue;
-    switch (d.spec->note) {
+    switch (d.shape->note) {
       case Note::kNone: return false;
       case Note::kLeft: *dc = -1; *dr = 0; break;
       case Note::kUpLeft: *dc = -1; *dr = -1; break;
@@ -200,7 +200,7 @@ bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
       case Note::kUpRight: *dc = 1; *dr = -1; break;
       case Note::kDownRight: *dc = 1; *dr = 1; break;
     }
-    *evtA = d.spec->note <= Note::kDownLeft;
+    *evtA = d.shape->note <= Note::kDownLeft;
     return true;
   }
   return false;

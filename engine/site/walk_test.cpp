@@ -395,10 +395,10 @@ TEST_F(WalkTest, FramesAreAtLeast128TicksApart) {
 class WalkLoopTest : public WalkTest {
  protected:
   void Keys(const std::vector<uint16_t>& keys) {
-    KbdFileDesc spec;
-    spec.Lists[0] = keys;
+    KbdFileDesc desc;
+    desc.Lists[0] = keys;
     CloseFiles();
-    OpenKbd(spec);
+    OpenKbd(desc);
     ASSERT_EQ(LoadKbd(0), -1);
   }
 };

@@ -67,5 +67,5 @@ struct DamFileDesc {
 bool BuildDamImage(const DamFileDesc& desc, KeyedImage* img, std::string* error);
 bool WriteDamFile(const std::string& path, const DamFileDesc& desc, std::string* error);
 
-// The section of a spec by its number 2, 3 or 4 (null otherwise).
+// The section of a desc by its number 2, 3 or 4 (null otherwise).
 DamSection* DamSectionOf(DamFileDesc& desc, int section);
