@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/viewer/viewer.h"
 #include "engine/data/dam.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
@@ -154,22 +155,7 @@ int main(int argc, char** argv) {
     }
   }
   if (nums.size() != 2 || nums[0] > 32767 || nums[1] > 32767) return Usage();
-  const bool window = Machine().frontEnd != 0;
-  if (!out.empty()) {
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    out = fs::absolute(out).string();
-  }
-  if (data.empty()) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) data = (self.parent_path() / ".." / ".." / "game").string();
-  }
-  if (!data.empty() && chdir(data.c_str()) != 0) {
-    fprintf(stderr, "siteview: cannot enter %s\n", data.c_str());
-    return 1;
-  }
-  if (!window) ClockSetVirtual(true);
+  if (!ViewerFolders("siteview", data, &out)) return 1;
   View.outDir = out;
   InputScriptInstall();
   VgaArmCaptureAtExit();

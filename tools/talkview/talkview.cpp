@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/viewer/viewer.h"
 #include "engine/pic/pic.h"
 #include "engine/scene/cast.h"
 #include "engine/scene/dlg.h"
@@ -156,22 +157,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "talkview: no dialogue scene %d (see --list)\n", record);
     return 1;
   }
-  const bool window = Machine().frontEnd != 0;
-  if (!out.empty()) {
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    out = fs::absolute(out).string();
-  }
-  if (data.empty()) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) data = (self.parent_path() / ".." / ".." / "game").string();
-  }
-  if (!data.empty() && chdir(data.c_str()) != 0) {
-    fprintf(stderr, "talkview: cannot enter %s\n", data.c_str());
-    return 1;
-  }
-  if (!window) ClockSetVirtual(true);
+  if (!ViewerFolders("talkview", data, &out)) return 1;
   View.outDir = out;
   SceneFrameHook = WriteFrame;
   // As the platform does for every program of the game.

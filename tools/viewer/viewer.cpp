@@ -40,12 +40,12 @@ void WriteFrame() {
 
 bool ViewerInWindow() { return Machine().frontEnd != 0; }
 
-bool ViewerStart(const char* tool, std::string data, const std::string& out) {
+bool ViewerFolders(const char* tool, std::string data, std::string* out) {
   namespace fs = std::filesystem;
-  if (!out.empty()) {
+  if (!out->empty()) {
     std::error_code ec;
-    fs::create_directories(out, ec);
-    Viewer.outDir = fs::absolute(out).string();
+    fs::create_directories(*out, ec);
+    *out = fs::absolute(*out).string();
   }
   if (data.empty()) {
     std::error_code ec;
@@ -57,6 +57,13 @@ bool ViewerStart(const char* tool, std::string data, const std::string& out) {
     return false;
   }
   if (!ViewerInWindow()) ClockSetVirtual(true);
+  return true;
+}
+
+bool ViewerStart(const char* tool, std::string data, const std::string& out) {
+  std::string dir = out;
+  if (!ViewerFolders(tool, std::move(data), &dir)) return false;
+  Viewer.outDir = dir;
   SceneFrameHook = WriteFrame;
   InputScriptInstall();
   VgaArmCaptureAtExit();

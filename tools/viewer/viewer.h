@@ -13,7 +13,13 @@ struct ViewerRec {
 };
 extern ViewerRec Viewer;
 
-// Enters the data folder (default: the build's game folder beside the
+// Makes the output folder (*out becomes its absolute path), enters the
+// data folder (default: the build's game folder beside the tool) and turns
+// the virtual clock on when no window front end runs the tool. False with a
+// message on stderr.
+bool ViewerFolders(const char* tool, std::string data, std::string* out);
+// ViewerFolders, then the frame hook writing into Viewer.outDir and the
+// input script. Enters the data folder (default: the build's game folder beside the
 // tool), makes the output folder, turns the virtual clock on when no window
 // front end runs the tool, installs the input script and the frame hook.
 // False with a message on stderr.
