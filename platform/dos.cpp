@@ -421,6 +421,40 @@ ExecHook g_execHook = nullptr;
 
 void SetExecHook(ExecHook hook) { g_execHook = hook; }
 
+namespace {
+// MIREL_CHAIN_LOG=DIR: every hand-over appends the program started and its
+// words to DIR/chain.log and keeps a copy of the state file as it is at that
+// moment, DIR/<n>.STG for the n-th line (from 1), so that a whole run of the
+// chain can be followed step by step afterwards.
+void LogHandOver(const std::vector<std::string>& words) {
+  const char* dir = getenv("MIREL_CHAIN_LOG");
+  if (!dir || !*dir) return;
+  const std::string logPath = std::string(dir) + "/chain.log";
+  int lines = 0;
+  if (FILE* f = fopen(logPath.c_str(), "r")) {
+    for (int c; (c = fgetc(f)) != EOF;)
+      if (c == '\n') ++lines;
+    fclose(f);
+  }
+  if (FILE* f = fopen(logPath.c_str(), "a")) {
+    for (size_t i = 0; i < words.size(); ++i) fprintf(f, i ? " %s" : "%s", words[i].c_str());
+    fputc('\n', f);
+    fclose(f);
+  }
+  char real[256];
+  if (!DosFindName("MIREL.STG", real, sizeof real)) return;
+  FILE* in = fopen(real, "rb");
+  if (!in) return;
+  const std::string copyPath = std::string(dir) + "/" + std::to_string(lines + 1) + ".STG";
+  if (FILE* out = fopen(copyPath.c_str(), "wb")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) fwrite(buf, 1, n, out);
+    fclose(out);
+  }
+  fclose(in);
+}
+}  // namespace
+
 int DosExec(const char* name, const char* argText) {
   if (!NameIsPlain(name)) return -1;
   std::vector<std::string> words;
@@ -446,6 +480,7 @@ int DosExec(const char* name, const char* argText) {
   std::string path = std::string("./") + real;
   if (access(path.c_str(), X_OK) != 0) return -1;
   DosCloseAll();
+  LogHandOver(words);
   fflush(stdout);
   argv.push_back(nullptr);
   execv(path.c_str(), const_cast<char* const*>(argv.data()));

@@ -17,13 +17,14 @@
 
 namespace {
 
-enum class EvKind { kKey, kMouse };
+enum class EvKind { kKey, kMouse, kStart };
 
 struct InputEvent {
-  uint64_t atUs;  // script time
+  uint64_t atUs;  // script time (from the last start line, if any)
   EvKind kind;
   uint16_t word;  // key word, or mouse buttons
   int16_t x, y;
+  std::string program;  // kStart: the program whose start it waits for
 };
 
 enum : uint64_t { kDefaultIdleLimitMs = 600000 };
@@ -35,7 +36,9 @@ struct InputScriptRec {
   bool envChecked = false;
   std::vector<InputEvent> events;
   size_t next = 0;          // first event not yet delivered
-  uint64_t baseUs = 0;      // script time when the program's clock was 0
+  int64_t baseUs = 0;       // script time when the program's clock was 0
+  std::string program;      // the name this program was started by
+  bool startPassed = false; // this program has passed a start line
   uint64_t idleLimitMs = kDefaultIdleLimitMs;
   bool idling = false;      // inside a stretch of polls that found nothing
   uint64_t idleSinceUs = 0;
@@ -88,7 +91,16 @@ bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::str
     if (p == line.size() || line[p] == '#') continue;
     std::istringstream ls(line.substr(p));
     std::string when, verb;
-    ls >> when >> verb;
+    ls >> when;
+    if (when == "start") {
+      std::string name, extra;
+      if (!(ls >> name) || name.find('/') != std::string::npos) return fail("start needs a program name");
+      if (ls >> extra) return fail("text after the program name");
+      evs.push_back({0, EvKind::kStart, 0, 0, 0, name});
+      prevUs = 0;  // the times after it count from that program's start
+      continue;
+    }
+    ls >> verb;
     bool rel = !when.empty() && when[0] == '+';
     std::string num = rel ? when.substr(1) : when;
     if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos ||
@@ -103,7 +115,7 @@ bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::str
       uint16_t w;
       if (!KeyWordFromName(name.c_str(), &w)) return fail("unknown key");
       if (ls >> extra) return fail("text after the key");
-      evs.push_back({at, EvKind::kKey, w, 0, 0});
+      evs.push_back({at, EvKind::kKey, w, 0, 0, {}});
     } else if (verb == "type") {
       std::string rest;
       std::getline(ls, rest);
@@ -112,7 +124,7 @@ bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::str
       for (char c : rest) {
         uint16_t w;
         if (!KeyWordFromChar(c, &w)) return fail("a character no key types");
-        evs.push_back({at, EvKind::kKey, w, 0, 0});
+        evs.push_back({at, EvKind::kKey, w, 0, 0, {}});
       }
     } else if (verb == "mouse") {
       long x, y;
@@ -122,7 +134,7 @@ bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::str
       uint16_t bt;
       if (!ParseButtons(b, &bt)) return fail("bad buttons");
       if (ls >> extra) return fail("text after the buttons");
-      evs.push_back({at, EvKind::kMouse, bt, static_cast<int16_t>(x), static_cast<int16_t>(y)});
+      evs.push_back({at, EvKind::kMouse, bt, static_cast<int16_t>(x), static_cast<int16_t>(y), {}});
       anyMouse = true;
     } else {
       return fail("unknown event");
@@ -134,13 +146,37 @@ bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::str
   return true;
 }
 
-uint64_t ScriptNowUs() { return InputScript.baseUs + ClockNowUs(); }
+void HandOn();
+
+int64_t ScriptNowUs() { return InputScript.baseUs + static_cast<int64_t>(ClockNowUs()); }
+
+// A start line is passed by the first program of its name that meets it,
+// once, as the first start line that program meets: the events after it
+// then count their times from that moment on this program's clock.
+bool PassStart() {
+  if (InputScript.next >= InputScript.events.size()) return false;
+  const InputEvent& e = InputScript.events[InputScript.next];
+  if (e.kind != EvKind::kStart || InputScript.startPassed || e.program != InputScript.program) return false;
+  InputScript.startPassed = true;
+  InputScript.baseUs = -static_cast<int64_t>(ClockNowUs());
+  ++InputScript.next;
+  HandOn();
+  return true;
+}
+
+// The next event this program can deliver: none when the script is done or
+// waits for another program's start.
+bool Deliverable() {
+  if (InputScript.next >= InputScript.events.size()) return false;
+  return InputScript.events[InputScript.next].kind != EvKind::kStart;
+}
 
 void HandOn() {
   if (InputScript.events.empty()) return;
   char buf[64];
+  const int64_t now = ScriptNowUs();
   snprintf(buf, sizeof buf, "%zu %llu", InputScript.next,
-           static_cast<unsigned long long>(ScriptNowUs() / 1000));
+           static_cast<unsigned long long>(now > 0 ? now / 1000 : 0));
   setenv("MIREL_INPUT_SCRIPT_POS", buf, 1);
 }
 
@@ -166,9 +202,10 @@ void LoadFromEnv() {
     if (sscanf(pos, "%llu %llu", &n, &ms) == 2) {
       if (n > InputScript.events.size()) n = InputScript.events.size();
       InputScript.next = static_cast<size_t>(n);
-      InputScript.baseUs = ms * 1000;
+      InputScript.baseUs = static_cast<int64_t>(ms * 1000);
     }
   }
+  PassStart();
 }
 
 }  // namespace
@@ -178,10 +215,10 @@ void InputPump() {
   // Read before the poll looks, so input that comes after the look cuts the
   // idle sleep short.
   InputScript.inputSeen = Machine().inputSerial.load();
-  bool delivered = false;
-  while (InputScript.next < InputScript.events.size()) {
+  bool delivered = PassStart();
+  while (Deliverable()) {
     const InputEvent& e = InputScript.events[InputScript.next];
-    if (e.atUs > ScriptNowUs()) break;
+    if (static_cast<int64_t>(e.atUs) > ScriptNowUs()) break;
     if (e.kind == EvKind::kKey) {
       if (!BiosPushKey(e.word)) break;  // full: waits for room
     } else {
@@ -208,7 +245,7 @@ void InputIdle() {
     InputScript.idleSinceUs = now;
   }
   uint64_t limitMs = InputScript.givingUp ? 1000 : InputScript.idleLimitMs;
-  bool pending = InputScript.next < InputScript.events.size();
+  bool pending = Deliverable();
   if (limitMs && !pending && !Machine().frontEnd &&
       now - InputScript.idleSinceUs > limitMs * 1000) {
     fprintf(stderr,
@@ -235,8 +272,8 @@ void InputIdle() {
   if (InputScript.idleRun <= kInputPollsBeforeSleep) {
     latest = 0;
   } else if (pending) {
-    const uint64_t at = InputScript.events[InputScript.next].atUs;
-    latest = at > InputScript.baseUs ? at - InputScript.baseUs : 0;
+    const int64_t at = static_cast<int64_t>(InputScript.events[InputScript.next].atUs) - InputScript.baseUs;
+    latest = at > 0 ? static_cast<uint64_t>(at) : 0;
   } else if (limitMs && !Machine().frontEnd) {
     latest = InputScript.idleSinceUs + limitMs * 1000 + 1;
   }
@@ -272,6 +309,14 @@ bool InputScriptLoad(const std::string& path, std::string* err) {
 
 int InputScriptPending() {
   return static_cast<int>(InputScript.events.size() - InputScript.next);
+}
+
+void InputScriptStart(const char* argv0) {
+  const char* slash = argv0 ? strrchr(argv0, '/') : nullptr;
+  InputScript.program = slash ? slash + 1 : argv0 ? argv0 : "";
+  InputScript.startPassed = false;
+  if (!InputScript.envChecked) LoadFromEnv();
+  else PassStart();
 }
 
 void InputSetIdleLimitMs(uint64_t ms) { InputScript.idleLimitMs = ms; }

@@ -13,6 +13,9 @@
 //   <ms> mouse <x> <y> <btn>    the mouse moves to x, y with buttons btn:
 //                               a number (1 left, 2 right, 4 middle) or
 //                               none, left, right, middle, left+right, ...
+//   start <program>             the events after it wait for the next start
+//                               of the program of that name (VUNA.bin, ...)
+//                               and count their times from that start
 //
 // <ms> is the time in milliseconds on the program's clock (virtual or wall)
 // at which the event becomes visible; "+<ms>" is that long after the event
@@ -24,7 +27,11 @@
 // Chaining: the number of events delivered and the script time reached are
 // handed to the next program of the chain in MIREL_INPUT_SCRIPT_POS, so it
 // goes on with the rest of the script (its times counted on from there)
-// instead of starting it again.
+// instead of starting it again. A start line lets a script for a whole
+// chain say which program each stretch of input is for: a program passes
+// the first start line it meets when the line names it (a second one waits
+// for the next program of that name), and a program that meets a start line
+// naming another program delivers nothing more.
 //
 // The guard: headless (no window front end), when polls have found nothing
 // for a stretch of clock time longer than the limit (MIREL_INPUT_IDLE_LIMIT_S,
@@ -43,6 +50,9 @@ enum : int { kInputGiveUpExit = 3 };
 // platform/inputpoll.h). RunProgram does this for every program; the reset
 // for tests does it too.
 void InputScriptInstall();
+// Tells the script the name this program was started by (argv[0]) and lets
+// a start line naming it count its events from now. RunProgram calls it.
+void InputScriptStart(const char* argv0);
 
 // Delivers every event whose time has come. Every keyboard and mouse
 // function calls it first (through the poll hook); it loads the script

@@ -160,4 +160,57 @@ TEST_F(InputScriptTest, ChainGoesOnWhereTheLastProgramStopped) {
   InputResetForTest();
 }
 
+// A script for a whole chain: each stretch after a start line waits for
+// that program and counts its times from that program's start.
+TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.txt"),
+                 "10 key a\n"
+                 "start VUNA.bin\n"
+                 "+100 key b\n"
+                 "start BASE.bin\n"
+                 "start VUNA.bin\n"
+                 "50 key c\n");
+  setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  InputSetIdleLimitMs(1000);
+  struct Step {
+    const char* program;
+    uint16_t key;       // the key it reads, 0 for none
+    uint64_t fromUs;    // not before this time of its own clock
+  };
+  const Step steps[] = {
+      {"VUNN.bin", 0x1E61, 10000},    // a; the stretch for VUNA waits
+      {"./VUNA.bin", 0x3062, 100000},  // b, 100 ms after its own start
+      {"VUNA.bin", 0, 0},             // waits for BASE.bin's start
+      {"BASE.bin", 0, 0},             // passes its line, nothing for it
+      {"VUNA.bin", 0x2E63, 50000},    // c
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.program);
+    ResetMachineForTest();
+    InputResetForTest(true);
+    InputScriptStart(st.program);
+    if (st.key) {
+      EXPECT_EQ(BiosReadKey(), st.key);
+      EXPECT_GE(ClockNowUs(), st.fromUs);
+      EXPECT_LT(ClockNowUs(), st.fromUs + 2000);
+    }
+    // Nothing more for this program: the guard ends it.
+    EXPECT_EXIT(BiosReadKey(), ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+  }
+  unsetenv("MIREL_INPUT_SCRIPT");
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  InputResetForTest();
+}
+
+TEST_F(InputScriptTest, StartLinesAreChecked) {
+  std::string err;
+  for (const char* bad : {"start\n", "start VUNA.bin x\n", "start ../VUNA.bin\n"}) {
+    EXPECT_FALSE(InputScriptSetText(bad, &err)) << bad;
+    EXPECT_NE(err.find("line 1"), std::string::npos) << err;
+  }
+  EXPECT_TRUE(InputScriptSetText("5 key a\nstart VUNA.bin\n+5 key b\n", &err)) << err;
+}
+
 }  // namespace

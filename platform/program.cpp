@@ -6,6 +6,7 @@
 
 int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
   InputScriptInstall();
+  InputScriptStart(argc > 0 ? argv[0] : nullptr);
   VgaArmCaptureAtExit();
   DosSetLateExitCode(0);
   int code = mainFn(argc, argv);
