@@ -28,6 +28,8 @@ struct InputEvent {
 };
 
 enum : uint64_t { kDefaultIdleLimitMs = 600000 };
+// The most times one key line repeats its key.
+enum : long { kMaxRepeat = 100000 };
 // Empty polls in a row, each waiting at most a tick, before a loop counts as
 // waiting for input (more than any bounded poll of the game's loops takes).
 enum : uint32_t { kInputPollsBeforeSleep = 64 };
@@ -114,8 +116,18 @@ bool ParseScript(const std::string& text, std::vector<InputEvent>* out, std::str
       ls >> name;
       uint16_t w;
       if (!KeyWordFromName(name.c_str(), &w)) return fail("unknown key");
-      if (ls >> extra) return fail("text after the key");
-      evs.push_back({at, EvKind::kKey, w, 0, 0, {}});
+      long count = 1;
+      if (ls >> extra) {
+        if (extra != "repeat") return fail("text after the key");
+        if (!rel || us == 0) return fail("repeat needs a time after the event before");
+        std::string more;
+        if (!(ls >> count) || count < 1 || count > kMaxRepeat) return fail("bad repeat count");
+        if (ls >> more) return fail("text after the repeat count");
+      }
+      for (long i = 0; i < count; ++i) {
+        if (i) at += us;
+        evs.push_back({at, EvKind::kKey, w, 0, 0, {}});
+      }
     } else if (verb == "type") {
       std::string rest;
       std::getline(ls, rest);
@@ -175,8 +187,8 @@ void HandOn() {
   if (InputScript.events.empty()) return;
   char buf[64];
   const int64_t now = ScriptNowUs();
-  snprintf(buf, sizeof buf, "%zu %llu", InputScript.next,
-           static_cast<unsigned long long>(now > 0 ? now / 1000 : 0));
+  snprintf(buf, sizeof buf, "%zu %llu %d", InputScript.next,
+           static_cast<unsigned long long>(now > 0 ? now / 1000 : 0), InputScript.startPassed ? 1 : 0);
   setenv("MIREL_INPUT_SCRIPT_POS", buf, 1);
 }
 
@@ -199,10 +211,16 @@ void LoadFromEnv() {
   }
   if (const char* pos = getenv("MIREL_INPUT_SCRIPT_POS")) {
     unsigned long long n = 0, ms = 0;
-    if (sscanf(pos, "%llu %llu", &n, &ms) == 2) {
+    int ownStretch = 0;
+    if (sscanf(pos, "%llu %llu %d", &n, &ms, &ownStretch) >= 2) {
       if (n > InputScript.events.size()) n = InputScript.events.size();
       InputScript.next = static_cast<size_t>(n);
       InputScript.baseUs = static_cast<int64_t>(ms * 1000);
+      // What the program before left of its own stretch is not for this one.
+      if (ownStretch == 1)
+        while (InputScript.next < InputScript.events.size() &&
+               InputScript.events[InputScript.next].kind != EvKind::kStart)
+          ++InputScript.next;
     }
   }
   PassStart();

@@ -9,13 +9,17 @@
 //   <ms> key <name|0xWORD>      a key word into the BIOS keyboard buffer
 //                               (names as KeyWordFromName: esc, enter, space,
 //                               up, f1, a, 7, ...; or the word itself)
+//   +<ms> key <name> repeat <n> the same key n times, each <ms> after the one
+//                               before
 //   <ms> type <text>            the rest of the line, one key a character
 //   <ms> mouse <x> <y> <btn>    the mouse moves to x, y with buttons btn:
 //                               a number (1 left, 2 right, 4 middle) or
 //                               none, left, right, middle, left+right, ...
 //   start <program>             the events after it wait for the next start
 //                               of the program of that name (VUNA.bin, ...)
-//                               and count their times from that start
+//                               and count their times from that start;
+//                               what a program leaves of the stretch after
+//                               its own start line is dropped when it ends
 //
 // <ms> is the time in milliseconds on the program's clock (virtual or wall)
 // at which the event becomes visible; "+<ms>" is that long after the event

@@ -168,6 +168,7 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
                  "10 key a\n"
                  "start VUNA.bin\n"
                  "+100 key b\n"
+                 "+100000 key x\n"   // VUNA.bin ends before: dropped
                  "start BASE.bin\n"
                  "start VUNA.bin\n"
                  "50 key c\n");
@@ -178,13 +179,14 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
     const char* program;
     uint16_t key;       // the key it reads, 0 for none
     uint64_t fromUs;    // not before this time of its own clock
+    bool waitsForMore;  // ends waiting for input (else it ends by itself)
   };
   const Step steps[] = {
-      {"VUNN.bin", 0x1E61, 10000},    // a; the stretch for VUNA waits
-      {"./VUNA.bin", 0x3062, 100000},  // b, 100 ms after its own start
-      {"VUNA.bin", 0, 0},             // waits for BASE.bin's start
-      {"BASE.bin", 0, 0},             // passes its line, nothing for it
-      {"VUNA.bin", 0x2E63, 50000},    // c
+      {"VUNN.bin", 0x1E61, 10000, true},     // a; the stretch for VUNA waits
+      {"./VUNA.bin", 0x3062, 100000, false},  // b, 100 ms after its own start
+      {"VUNA.bin", 0, 0, true},              // waits for BASE.bin's start
+      {"BASE.bin", 0, 0, true},              // passes its line, nothing for it
+      {"VUNA.bin", 0x2E63, 50000, true},     // c
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.program);
@@ -197,7 +199,9 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
       EXPECT_LT(ClockNowUs(), st.fromUs + 2000);
     }
     // Nothing more for this program: the guard ends it.
-    EXPECT_EXIT(BiosReadKey(), ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    if (st.waitsForMore) {
+      EXPECT_EXIT(BiosReadKey(), ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    }
   }
   unsetenv("MIREL_INPUT_SCRIPT");
   unsetenv("MIREL_INPUT_SCRIPT_POS");
@@ -206,11 +210,21 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
 
 TEST_F(InputScriptTest, StartLinesAreChecked) {
   std::string err;
-  for (const char* bad : {"start\n", "start VUNA.bin x\n", "start ../VUNA.bin\n"}) {
+  for (const char* bad : {"start\n", "start VUNA.bin x\n", "start ../VUNA.bin\n", "10 key a repeat 3\n",
+                          "+0 key a repeat 3\n", "+10 key a repeat 0\n", "+10 key a repeat\n",
+                          "+10 key a repeat 2 more\n", "+10 key a again 2\n"}) {
     EXPECT_FALSE(InputScriptSetText(bad, &err)) << bad;
     EXPECT_NE(err.find("line 1"), std::string::npos) << err;
   }
   EXPECT_TRUE(InputScriptSetText("5 key a\nstart VUNA.bin\n+5 key b\n", &err)) << err;
+  // A repeated key: each its time after the one before.
+  ASSERT_TRUE(InputScriptSetText("+10 key a repeat 3\n+5 key b\n", &err)) << err;
+  const struct { uint16_t key; uint64_t atUs; } want[] = {{0x1E61, 10000}, {0x1E61, 20000}, {0x1E61, 30000}, {0x3062, 35000}};
+  for (const auto& w : want) {
+    EXPECT_EQ(BiosReadKey(), w.key);
+    EXPECT_GE(ClockNowUs(), w.atUs);
+    EXPECT_LT(ClockNowUs(), w.atUs + 2000);
+  }
 }
 
 }  // namespace
