@@ -12,6 +12,7 @@
 
 #include "chapters/frame/chain.h"
 #include "engine/data/dam.h"
+#include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
@@ -216,6 +217,53 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
       for (size_t i = 0; i < 23; ++i)
         EXPECT_EQ(static_cast<uint8_t>(tail[i]) ^ desc.key[i % desc.key.size()], i < 2 ? 0xFF : 0) << i;
       EXPECT_EQ(after.substr(0, after.size() - 23), before.substr(0, before.size() - 23)) << "the slots untouched";
+    }
+    TearDown();
+  }
+}
+
+// A save slot is outside input: its NextProg is started only when it names
+// BASE.bin or one of the chapters VUNA to VUNR; any other value is told on
+// the text screen, starts nothing and ends the launcher with exit code 1.
+TEST_F(LauncherTest, ASavedGameStartsOnlyAProgramOfTheGame) {
+  struct Case {
+    int16_t next;
+    const char* program;  // nullptr: refused
+  } cases[] = {
+      {0, "BASE.bin"}, {1, "VUNA.bin"}, {11, "VUNK.bin"}, {18, "VUNR.bin"},
+      {19, nullptr},   {26, nullptr},   {27, nullptr},    {32767, nullptr},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    desc.slots[2] = MakeStgSlot(40, 9, c.next, "MIREL DEMO");
+    ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
+    ASSERT_EQ(Run({"-K"}), 0);
+    // The load in the title menu: slot 2 from the file, ChainFlag set.
+    CloseStgFile();  // the run left it open for its exit handler
+    ASSERT_TRUE(OpenStgFile());
+    std::vector<uint8_t> scratch(kSlotScratch);
+    SetImgBuf(scratch.data(), static_cast<uint32_t>(scratch.size()));
+    ASSERT_EQ(LoadStgSlot(2), -1) << c.next;
+    SetImgBuf(nullptr, 0);
+    ASSERT_EQ(CurStg.NextProg, c.next);
+    ChainFlag = -1;
+    Launcher.InputModeChoice = 2;
+    g_started = Started{};
+    g_started.result = 0;
+    DosSetLateExitCode(0);
+    testing::internal::CaptureStdout();
+    TitleChainNext();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const bool refused = out.find("The saved game names no program of this game; nothing is started.") !=
+                         std::string::npos;
+    EXPECT_EQ(g_started.calls, c.program ? 1 : 0) << c.next;
+    if (c.program) {
+      EXPECT_EQ(g_started.name, c.program) << c.next;
+    }
+    EXPECT_EQ(refused, c.program == nullptr) << c.next << ": " << out;
+    EXPECT_EQ(DosLateExitCode(), c.program ? 0 : 1) << c.next;
+    if (!c.program) {
+      EXPECT_EQ(Machine().mode, 3) << c.next << ": the text screen";
     }
     TearDown();
   }

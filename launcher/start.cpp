@@ -100,8 +100,14 @@ void TitleChainNext() {
   if (ChainFlag == 0 || CurStg.NextProg < 0) return;
   WriteStgTail();
   CloseStgFile();
+  // The slot is outside input: only a program of this game is started.
   char name[20];
-  if (!NextProgName(CurStg.NextProg, name, sizeof name)) return;
+  if (!NextProgName(CurStg.NextProg, name, sizeof name)) {
+    SetTextMode(3);
+    ConPuts("\n The saved game names no program of this game; nothing is started.\n");
+    DosSetLateExitCode(1);
+    return;
+  }
   if (Launcher.InputModeChoice == 0) CurStg.MouseOn = 0;
   if (Launcher.InputModeChoice == 1) CurStg.MouseOn = InitMouse();
   char args[80];

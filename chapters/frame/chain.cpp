@@ -72,7 +72,7 @@ bool NextProgName(int16_t n, char* out, size_t outSize) {
     snprintf(out, outSize, "BASE.bin");
     return true;
   }
-  if (n < 1 || n > 26) return false;
+  if (n < 1 || n > kLastProg) return false;
   snprintf(out, outSize, "VUN%c.bin", static_cast<char>(0x40 + n));
   return true;
 }

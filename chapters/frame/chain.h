@@ -15,9 +15,14 @@ extern int16_t ChainFlag;
 // program may run, else the exit code 1 (nothing is left open then).
 int LaunchCheck(int argc, char** argv);
 
+// The last NextProg that names a program of the game: the chapters are
+// VUNA to VUNR.
+constexpr int16_t kLastProg = 18;
+
 // The name of the program NextProg n names: "BASE.bin" for 0, "VUN" + the
-// letter '@' + n + ".bin" for 1..26 (letters A to Z). False for any other
-// value: such a state starts nothing.
+// letter '@' + n + ".bin" for 1..kLastProg (letters A to R). False for any
+// other value: a state file is outside input, and such a state starts
+// nothing.
 bool NextProgName(int16_t n, char* out, size_t outSize);
 
 // "-M <token>" when MouseOn is non-zero, else "-K <token>"; false when the

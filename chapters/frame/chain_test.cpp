@@ -320,7 +320,7 @@ TEST_F(ChainTest, HandOverWritesSlot6AndStartsTheNextProgram) {
       {0, "-M", 1, "BASE.bin", "-M"},  {0, "-M", 0, "BASE.bin", "-K"},
       {11, "-X", 1, "VUNK.bin", "-M"}, {15, "-K", 0, "VUNO.bin", "-K"},
       {17, "-K", 0, "VUNQ.bin", "-K"}, {1, "-K", 0, "VUNA.bin", "-K"},
-      {26, "-K", 0, "VUNZ.bin", "-K"},
+      {18, "-K", 0, "VUNR.bin", "-K"},
   };
   for (const Case& c : cases) {
     WriteSlot6(base);
@@ -356,6 +356,8 @@ TEST_F(ChainTest, NothingStarts) {
   const Case cases[] = {
       {"ChainFlag 0", false, 0, false},
       {"a negative NextProg", true, -1, false},
+      {"NextProg past R, no program of the game", true, 19, false},
+      {"NextProg Z", true, 26, false},
       {"NextProg past Z", true, 27, false},
       {"NextProg naming a backslash", true, 0x5C - 0x40, false},
       {"NextProg naming a slash", true, 0x2F - 0x40, false},

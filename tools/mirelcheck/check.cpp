@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chapters/frame/chain.h"
 #include "engine/data/dam.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/keyed.h"
@@ -60,7 +61,7 @@ void CheckState() {
     if (s.Location < 0 || s.Location >= 124)
       Fault("MIREL.STG", "slot " + std::to_string(n) + ": Location " + std::to_string(s.Location) +
                              " indexes no location record");
-    if (s.NextProg < -1 || s.NextProg > 26)
+    if (s.NextProg < -1 || s.NextProg > kLastProg)
       Fault("MIREL.STG", "slot " + std::to_string(n) + ": NextProg " + std::to_string(s.NextProg) +
                              " names no program");
   }

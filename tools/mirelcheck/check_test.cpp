@@ -66,6 +66,14 @@ TEST(MirelCheck, EachDamageIsNamedByFileAndRecord) {
          ASSERT_TRUE(WriteStgFile(d, "MIREL.STG"));
        },
        "MIREL.STG: slot 5: the launch token is not two words"},
+      {"slot 6 naming no program of the game",
+       [] {
+         StgFileDesc d;
+         d.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
+         d.slots[6] = MakeStgSlot(14, 0, 19, "MIREL DEMO");
+         ASSERT_TRUE(WriteStgFile(d, "MIREL.STG"));
+       },
+       "MIREL.STG: slot 6: NextProg 19 names no program"},
       {"ZOV.PIC cut short", [&] { cut("ZOV.PIC", fs::file_size("ZOV.PIC") / 2); }, "ZOV.PIC: picture "},
       {"FRG0.PIC cut short", [&] { cut("FRG0.PIC", fs::file_size("FRG0.PIC") - 100); }, "FRG0.PIC: "},
       {"the last dialogue record damaged", [&] { flipNearEnd("MIREL.DLG", 3); }, "MIREL.DLG: record "},
