@@ -51,17 +51,23 @@ void ShowWayScreen(const char* place) {
   PutStrXY(static_cast<int16_t>((320 - w) / 2 > 0 ? (320 - w) / 2 : 0), kTextY, line);
   ScrOnOff(1);
   SceneFrameShown();
+  // What was pressed before the screen showed does not count: the keys
+  // waiting are dropped, and a button held on from the last program must be
+  // let go before a press is a click.
   BiosFlushKeys();
+  bool held = Clicked();
   const uint32_t mark = SceneTick() + kHubScreenTicks;
   while (SceneTick() < mark) {
     if (BiosKeyWaiting()) {
       BiosReadKey();
       break;
     }
-    if (Clicked()) {
+    const bool down = Clicked();
+    if (down && !held) {
       while (Clicked()) BiosKeyWaiting();  // the release, or the next program takes it
       break;
     }
+    held = down;
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,8 @@
 
 #include "engine/data/stg.h"
 #include "platform/machine.h"
+#include "platform/png.h"
+#include "platform/vga.h"
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
@@ -649,4 +653,82 @@ TEST_F(ChainRunTest, TheHubRoutesEachStateByItsTable) {
   EXPECT_EQ(Spawn("./BASE.bin", {"-K", "MIREL", "OTHER"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 1);
   EXPECT_EQ(Spawn("./BASE.bin", {"-K", "MIREL"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 1);
   EXPECT_EQ(Record(), "");
+}
+
+// The screen between the chapters, "On to <place>.", on the virtual clock:
+// it goes on at a key, at a click when the mouse is on, or by itself after
+// three seconds. Frames are captured at a few ticks; a program that has
+// handed over writes no more of them, so the last capture tells how long
+// the screen stayed. What was pressed before the screen showed does not
+// count: waiting keys are dropped, and a button held on from before must be
+// let go first.
+TEST_F(ChainRunTest, TheWayScreenGoesOnAtAKeyAClickOrAfterThreeSeconds) {
+  const uint32_t kTicks[] = {50, 1100, 1250, 2500, 3400, 3600};
+  struct Case {
+    const char* what;
+    const char* mode;    // the mode word: -M turns the mouse on when there is one
+    const char* script;
+    uint32_t lastUp;     // the last tick of kTicks at which the screen was still there
+  };
+  const Case cases[] = {
+      {"nothing", "-K", "", 3400},
+      {"nothing, the mouse on and moved", "-M", "1000 mouse 40 40 none\n", 3400},
+      {"a key", "-K", "1000 key space\n", 1100},
+      {"a key, the mouse on", "-M", "1000 key enter\n+5 mouse 40 40 none\n", 1100},
+      {"a left click", "-M", "1000 mouse 40 40 left\n+30 mouse 40 40 none\n", 1100},
+      {"a right click", "-M", "1000 mouse 40 40 right\n+30 mouse 40 40 none\n", 1100},
+      {"a click with the mouse off", "-K", "1000 mouse 40 40 left\n+30 mouse 40 40 none\n", 3400},
+      {"a click held on: the screen waits for the release", "-M",
+       "1000 mouse 40 40 left\n2000 mouse 40 40 none\n", 1250},
+      {"a key waiting before the screen", "-K", "0 key space\n", 3400},
+      {"a button held from before the screen", "-M", "0 mouse 40 40 left\n1500 mouse 40 40 none\n", 3400},
+      {"a button held from before, let go, clicked", "-M",
+       "0 mouse 40 40 left\n500 mouse 40 40 none\n1000 mouse 40 40 left\n+30 mouse 40 40 none\n", 1100},
+  };
+  std::string ticks;
+  for (uint32_t t : kTicks) ticks += (ticks.empty() ? "" : ",") + std::to_string(t);
+  for (const Case& c : cases) {
+    SharedMachine sm;
+    ASSERT_GE(sm.fd, 0);
+    Lay("BASE.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
+    WriteFileBytes("input.txt", c.script);
+    std::vector<std::string> env = {sm.Env(), "MIREL_VIRTUAL_CLOCK=1", "MIREL_CAPTURE=" + dir.File("shot.png"),
+                                    "MIREL_CAPTURE_TICKS=" + ticks};
+    if (*c.script) env.push_back("MIREL_INPUT_SCRIPT=" + dir.File("input.txt"));
+    EXPECT_EQ(Spawn("./BASE.bin", {c.mode, "MIREL", "DEMO"}, nullptr, env), 0) << c.what;
+    EXPECT_EQ(Record(), std::string("VUNN.bin ") + c.mode + " MIREL DEMO\n") << c.what;
+    uint32_t lastUp = 0;
+    for (uint32_t t : kTicks) {
+      const bool shot = fs::exists(VgaTickCapturePath(dir.File("shot.png"), t));
+      EXPECT_EQ(shot, t <= c.lastUp) << c.what << ": tick " << t;
+      if (shot) lastUp = t;
+    }
+    EXPECT_EQ(lastUp, c.lastUp) << c.what;
+    // The key or the click that went on is taken: the next program finds
+    // no key waiting and no button down.
+    EXPECT_EQ(sm.m->kbHead.load(), sm.m->kbTail.load()) << c.what;
+    EXPECT_EQ(sm.m->mouseButtons, 0) << c.what;
+    // The picture the screen showed, still there for the next program: one
+    // line of text in the middle of the cleared screen, in a colour of its
+    // own, and the frame captured while the screen was up the same as it.
+    ASSERT_EQ(sm.m->mode, 0x13) << c.what;
+    const uint8_t back = sm.m->vram[0];
+    EXPECT_NE(memcmp(sm.m->dac + back * 3, sm.m->dac + 96 * 3, 3), 0) << c.what << ": the text shows";
+    int left = 320, right = -1, top = 200, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const uint8_t px = sm.m->vram[y * 320 + x];
+        if (px == back) continue;
+        EXPECT_EQ(px, 96) << c.what << " at " << x << "," << y;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    EXPECT_GE(top, 93) << c.what;
+    EXPECT_LT(bottom, 93 + 16) << c.what;
+    EXPECT_GE(right - left, 8 * 8) << c.what << ": \"On to \" and a place";
+    EXPECT_LE(std::abs((left + right) - 319), 16) << c.what << ": in the middle";
+    ASSERT_TRUE(WritePalettedPng(dir.File("left.png"), sm.m->vram, 320, 200, sm.m->dac));
+    EXPECT_EQ(ReadFileBytes(VgaTickCapturePath(dir.File("shot.png"), kTicks[0])), ReadFileBytes("left.png"))
+        << c.what;
+  }
 }
