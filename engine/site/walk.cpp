@@ -49,7 +49,14 @@ int16_t RunWalkLoop(bool story) {
       QuitFlag = -1;
       return 0;
     }
-    if (r != 0) continue;
+    if (r != 0) {
+      // A list that ran out leaves the hero standing for good: the loop
+      // then waits for input like any other wait for the player (the
+      // window's close ends it; headless, the guard for input that cannot
+      // come) instead of spinning on the processor.
+      if (WalkState == kWalkStanding && CurMove == 0 && KeyPos >= KeyCount) BiosKeyWaiting();
+      continue;
+    }
     if (PendingEvt) {
       if (!story || PendingEvt->Type != kEvtStop || StepCounter == 0) return 0;
       PendingEvt = nullptr;  // passed by

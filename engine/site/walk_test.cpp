@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/site/site_fixture.h"
+#include "platform/inputscript.h"
 #include "platform/png.h"
 
 namespace {
@@ -520,6 +521,23 @@ TEST_F(WalkLoopTest, ADropOnlyDetachesFromTheHerosCell) {
   CurLocFlags.Flag[3] = 1;
   DropEvt(&e);
   EXPECT_EQ(CurLocFlags.Flag[3], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A list that runs out before any event or exit leaves the hero standing:
+// headless, that is a wait for input that cannot come, which the guard
+// ends, instead of a loop that spins for ever.
+TEST_F(WalkLoopTest, AStandingHeroAtTheListsEndEndsHeadlessByTheGuard) {
+  for (SiteCell& c : SiteGrid) c.MovCode = 0;
+  Keys({kKeyRight, kKeyRight});
+  PlaceHero(5, 5);
+  StepDone = 1;
+  InputSetIdleLimitMs(1000);
+  EXPECT_EXIT(WalkLoop(), ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+  InputSetIdleLimitMs(600000);
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST_F(BattleChapterTest, EveryBranchPlaysToItsHandOver) {
       {"VUNF.bin", 46, 14, 0, {931}, Play::kRetryWin, base, 45, 14, 1, -1, {}, {}},     // no key item
       {"VUNF.bin", 46, 13, 0, {931}, Play::kNone, "", 46, 13, 0, -1, {}, {931}},
       // battle7
-      {"VUNG.bin", 108, 31, 1, {2170, 2171}, Play::kWin, base, 108, 32, 1, 0, {2170, 2171}, {}},
-      {"VUNG.bin", 108, 31, 1, {2170}, Play::kLose, base, 107, 31, 1, -1, {}, {}},
+      {"VUNG.bin", 108, 31, 0, {2170, 2171}, Play::kWin, base, 108, 32, 0, 0, {2170, 2171}, {}},
+      {"VUNG.bin", 108, 31, 0, {2170}, Play::kLose, base, 107, 31, 1, -1, {}, {}},
       // battle8: two ways in; the win gives item 812.
       {"VUNH.bin", 83, 23, 0, {1670, 1671}, Play::kWin, base, 83, 24, 0, 0, {1670, 1671}, {}, false, true},
       {"VUNH.bin", 83, 23, 1, {1670}, Play::kWin, base, 83, 24, 1, 0, {1670}, {}, false, true},
