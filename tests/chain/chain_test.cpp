@@ -87,19 +87,6 @@ class ChainRunTest : public ::testing::Test {
   TempDir dir;
 };
 
-// A machine shared with the program run, as the window front end shares
-// its own: the test sets the mouse and reads the display mode afterwards.
-struct SharedMachine {
-  MachineState* m = nullptr;
-  int fd = -1;
-  SharedMachine() { fd = MachineCreateShared(&m); }
-  ~SharedMachine() {
-    if (m) munmap(m, sizeof(MachineState));
-    if (fd >= 0) close(fd);
-  }
-  std::string Env() const { return "MIREL_MACHINE_FD=" + std::to_string(fd); }
-};
-
 TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
   struct Case {
     const char* file;

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "platform/le.h"
 #include "tests/support/testsupport.h"
 
 extern char** environ;
@@ -22,6 +25,30 @@ std::vector<char*> ArgvOf(std::vector<std::string>& words) {
 StgState SlotAfterRun(const StgFileDesc& desc, const std::string& path, int n) {
   StgState s{};
   EXPECT_TRUE(ReadBackStgState(desc, path, n, &s)) << "slot " << n << " of " << path;
+  return s;
+}
+
+StgState SlotByIndex(const std::string& path, int n) {
+  StgState s{};
+  KeyedImage img;
+  uint32_t indexOfs = 0;
+  if (!LoadKeyedImage(img, path) || !KeyedLoadHead(img, kStgHeadOfs, &indexOfs, nullptr)) {
+    ADD_FAILURE() << "cannot read " << path;
+    return s;
+  }
+  uint8_t e[4] = {};
+  const uint64_t entry = indexOfs + 4ull * static_cast<uint32_t>(n);
+  if (n < 0 || entry + 4 > img.bytes.size()) {
+    ADD_FAILURE() << "slot " << n << " is not in the index of " << path;
+    return s;
+  }
+  KeyedGet(img, static_cast<uint32_t>(entry), e, 4);
+  const uint32_t ofs = GetLe32(e);
+  if (static_cast<uint64_t>(ofs) + kStateLen + 1 > img.bytes.size()) {
+    ADD_FAILURE() << "slot " << n << " lies past the end of " << path;
+    return s;
+  }
+  KeyedGet(img, ofs, &s, kStateLen + 1);
   return s;
 }
 
@@ -66,3 +93,12 @@ void CopyProgram(const std::string& from, const std::string& as) {
   std::filesystem::copy_file(from, as, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(as, std::filesystem::perms::owner_all);
 }
+
+SharedMachine::SharedMachine() { fd = MachineCreateShared(&m); }
+
+SharedMachine::~SharedMachine() {
+  if (m) munmap(m, sizeof(MachineState));
+  if (fd >= 0) close(fd);
+}
+
+std::string SharedMachine::Env() const { return "MIREL_MACHINE_FD=" + std::to_string(fd); }

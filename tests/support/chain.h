@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/data/stg.h"
+#include "platform/machine.h"
 #include "tools/writers/stg.h"
 
 // argv for a main from its words, null-terminated; the pointers point into
@@ -15,6 +16,11 @@ std::vector<char*> ArgvOf(std::vector<std::string>& words);
 // Slot n of the state file at `path` (laid out as `desc`), read back; a
 // slot that does not read back whole fails the test and gives zeros.
 StgState SlotAfterRun(const StgFileDesc& desc, const std::string& path, int n);
+
+// Slot n of the state file at `path`, found by the file's own slot index
+// (any layout, as the programs find it); a slot that does not read fails
+// the test and gives zeros.
+StgState SlotByIndex(const std::string& path, int n);
 
 // Location record loc of slot n of that file, read back (check byte
 // included); zeros when the file does not hold it.
@@ -28,3 +34,16 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, std::st
 
 // Copies a program file to `as`, runnable.
 void CopyProgram(const std::string& from, const std::string& as);
+
+// A machine shared with the program run, as the window front end shares
+// its own: a test sets the mouse and reads the display mode afterwards.
+struct SharedMachine {
+  MachineState* m = nullptr;
+  int fd = -1;
+  SharedMachine();
+  ~SharedMachine();
+  SharedMachine(const SharedMachine&) = delete;
+  SharedMachine& operator=(const SharedMachine&) = delete;
+  // The environment entry that hands it to a program.
+  std::string Env() const;
+};
