@@ -422,23 +422,50 @@ ExecHook g_execHook = nullptr;
 void SetExecHook(ExecHook hook) { g_execHook = hook; }
 
 namespace {
-// MIREL_CHAIN_LOG=DIR: every hand-over appends the program started and its
-// words to DIR/chain.log and keeps a copy of the state file as it is at that
-// moment, DIR/<n>.STG for the n-th line (from 1), so that a whole run of the
-// chain can be followed step by step afterwards.
-void LogHandOver(const std::vector<std::string>& words) {
+// MIREL_CHAIN_LOG=DIR: every hand-over appends a line to DIR/chain.log, the
+// program started and its words, then, after tabs, the handing program's
+// clock in milliseconds, the host's monotonic clock in nanoseconds and the
+// handing program's peak resident memory in KiB; and keeps a copy of the
+// state file as it is at that moment, DIR/<n>.STG for the n-th line (from
+// 1). Each program's first change of the display appends "<n> <host ns>"
+// to DIR/frames.log, n being the line of its own start (0 for the first
+// program). A program that ends without handing over appends "<n> <exit
+// code>" and the same three figures to DIR/end.log. A whole run of the
+// chain can so be followed step by step.
+const char* ChainLogDir() {
   const char* dir = getenv("MIREL_CHAIN_LOG");
-  if (!dir || !*dir) return;
-  const std::string logPath = std::string(dir) + "/chain.log";
+  return dir && *dir ? dir : nullptr;
+}
+
+int ChainLogLines(const char* dir) {
   int lines = 0;
-  if (FILE* f = fopen(logPath.c_str(), "r")) {
+  if (FILE* f = fopen((std::string(dir) + "/chain.log").c_str(), "r")) {
     for (int c; (c = fgetc(f)) != EOF;)
       if (c == '\n') ++lines;
     fclose(f);
   }
-  if (FILE* f = fopen(logPath.c_str(), "a")) {
+  return lines;
+}
+
+long PeakRssKiB() {
+  long kib = -1;
+  if (FILE* f = fopen("/proc/self/status", "r")) {
+    char line[128];
+    while (fgets(line, sizeof line, f))
+      if (strncmp(line, "VmHWM:", 6) == 0) kib = strtol(line + 6, nullptr, 10);
+    fclose(f);
+  }
+  return kib;
+}
+
+void LogHandOver(const std::vector<std::string>& words) {
+  const char* dir = ChainLogDir();
+  if (!dir) return;
+  const int lines = ChainLogLines(dir);
+  if (FILE* f = fopen((std::string(dir) + "/chain.log").c_str(), "a")) {
     for (size_t i = 0; i < words.size(); ++i) fprintf(f, i ? " %s" : "%s", words[i].c_str());
-    fputc('\n', f);
+    fprintf(f, "\t%llu\t%llu\t%ld\n", static_cast<unsigned long long>(ClockNowUs() / 1000),
+            static_cast<unsigned long long>(HostNowNs()), PeakRssKiB());
     fclose(f);
   }
   char real[256];
@@ -454,6 +481,30 @@ void LogHandOver(const std::vector<std::string>& words) {
   fclose(in);
 }
 }  // namespace
+
+void ChainLogEnd(int code) {
+  const char* dir = ChainLogDir();
+  if (!dir) return;
+  if (FILE* f = fopen((std::string(dir) + "/end.log").c_str(), "a")) {
+    fprintf(f, "%d %d\t%llu\t%llu\t%ld\n", ChainLogLines(dir), code,
+            static_cast<unsigned long long>(ClockNowUs() / 1000), static_cast<unsigned long long>(HostNowNs()),
+            PeakRssKiB());
+    fclose(f);
+  }
+}
+
+void ChainLogFirstFrame() {
+  static bool logged = false;
+  if (logged) return;
+  logged = true;
+  const char* dir = ChainLogDir();
+  if (!dir) return;
+  const int lines = ChainLogLines(dir);
+  if (FILE* f = fopen((std::string(dir) + "/frames.log").c_str(), "a")) {
+    fprintf(f, "%d %llu\n", lines, static_cast<unsigned long long>(HostNowNs()));
+    fclose(f);
+  }
+}
 
 int DosExec(const char* name, const char* argText) {
   if (!NameIsPlain(name)) return -1;

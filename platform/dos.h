@@ -74,6 +74,11 @@ int16_t DosCriticalEnd();
 int DosExec(const char* name, const char* argText);
 typedef int (*ExecHook)(const char* name, int argc, const char* const* argv);
 void SetExecHook(ExecHook hook);
+// The display's first change in this program, for the hand-over log that
+// MIREL_CHAIN_LOG asks for (the display calls it; nothing else needs to).
+void ChainLogFirstFrame();
+// The end of a program that started none, for the same log (RunProgram).
+void ChainLogEnd(int code);
 
 // ---- Time, random numbers, console -----------------------------------------
 struct DosTime { uint8_t hour, minute, second, hundredths; };

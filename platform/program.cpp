@@ -11,5 +11,7 @@ int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
   DosSetLateExitCode(0);
   int code = mainFn(argc, argv);
   RunExitHandlers();
-  return DosLateExitCode() != 0 ? DosLateExitCode() : code;
+  const int result = DosLateExitCode() != 0 ? DosLateExitCode() : code;
+  ChainLogEnd(result);
+  return result;
 }

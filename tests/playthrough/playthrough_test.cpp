@@ -97,8 +97,9 @@ TEST(Playthrough, TheWholeRoadFromANewGameToTheFinale) {
   StgState before{};
   for (size_t i = 0; i < starts.size(); ++i) {
     const Start& want = kRoad[i];
-    SCOPED_TRACE("hand-over " + std::to_string(i + 1) + ": " + starts[i]);
-    EXPECT_EQ(starts[i], std::string(want.program) + ".bin -K MIREL DEMO");
+    const std::string words = starts[i].substr(0, starts[i].find('\t'));
+    SCOPED_TRACE("hand-over " + std::to_string(i + 1) + ": " + words);
+    EXPECT_EQ(words, std::string(want.program) + ".bin -K MIREL DEMO");
     // Slot 6 as the program found it.
     const StgState s = SlotByIndex("log/" + std::to_string(i + 1) + ".STG", 6);
     EXPECT_EQ(CheckXor(&s, kStateLen), 1);
