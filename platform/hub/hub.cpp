@@ -39,11 +39,10 @@ bool Clicked() {
   return (GetMouse(&x, &y) & kMouseButtons) != 0;
 }
 
-// The line saying where the hero goes, in the middle of a cleared screen in
-// the main palette; then a key, a click or the time runs out.
-void ShowWayScreen(const char* place) {
-  char line[120];
-  snprintf(line, sizeof line, "On to %s.", place);
+// The line saying where the hero goes (Big5 text, a character two bytes and
+// 16 pixels wide), in the middle of a cleared screen in the main palette;
+// then a key, a click or the time runs out.
+void ShowWayScreen(const char* line) {
   ClearScrPal();
   ScrOnOff(0);
   SetCol(kTextColour);

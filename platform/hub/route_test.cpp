@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/writers/big5.h"
+
 namespace {
 
 HubTable Built() {
@@ -84,6 +86,8 @@ TEST(HubTable, TheBuiltTableCarriesTheWholeRoad) {
     EXPECT_EQ(r->letter, s.letter) << s.location << "/" << s.story;
     EXPECT_EQ(r->newStory < 0 ? s.story : r->newStory, s.storyAfterHub) << s.location << "/" << s.story;
     ASSERT_NE(HubPlaceName(t, r->place), nullptr);
+    std::string line;
+    EXPECT_TRUE(Big5ToUtf8(HubPlaceName(t, r->place), &line)) << "the line is the game's text";
     // A save loaded where that program plays goes on with the same program.
     const int16_t played = s.storyAfterHub;
     const HubRoute* again = FindHubRoute(t, s.place, played);
