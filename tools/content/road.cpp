@@ -1,0 +1,408 @@
+// Content kind "road": the game's road checked as a whole against the
+// compiled data in the game folder. From the new game (template slot 5 of
+// content/state/mirel-stg.txt) the road is followed through the hub's
+// table (content/road/hub.txt) and the programs' branches
+// (content/road/branches.txt) to the finale: at every step the program
+// must have a branch for the state, the branch's sites and key lists must
+// exist and each walk, by the game's own walk code from the start the road
+// gives it, must end where the branch expects; every dialogue record,
+// battle, action record, picture and song the branch names must be in the
+// compiled files. The road must reach the finale without coming back to a
+// state, and so must the road from every hub row, every state a lost battle
+// leaves and every state a battle program's save may hold. Nothing is
+// written; a fault fails with the step, the program and what is missing.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/data/dam.h"
+#include "engine/data/keyed.h"
+#include "engine/pic/pic.h"
+#include "engine/scene/dlg.h"
+#include "engine/site/evt.h"
+#include "platform/dos.h"
+#include "platform/hub/route.h"
+#include "tools/content/contentc.h"
+#include "tools/content/walkcheck.h"
+#include "tools/writers/bytesfile.h"
+#include "tools/writers/roadsrc.h"
+#include "tools/writers/sitesrc.h"
+#include "tools/writers/stg.h"
+
+namespace {
+
+// ---- The compiled data ---------------------------------------------------------
+
+// What the game folder holds, opened through the engine's own readers.
+struct GameData {
+  int16_t songCount = -1;
+  bool open = false;
+};
+
+bool OpenGameData(const std::string& dir, GameData* g, std::string* err) {
+  std::string mus;
+  if (!ReadBytesFile(dir + "/MIREL.MUS", &mus) || mus.size() < 48 || mus.compare(0, 2, "QZ") != 0) {
+    *err = "MIREL.MUS is missing or holds no song table";
+    return false;
+  }
+  g->songCount = static_cast<int16_t>(static_cast<uint8_t>(mus[16]) | (static_cast<uint8_t>(mus[17]) << 8));
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd) || chdir(dir.c_str()) != 0) {
+    *err = "cannot enter the game folder " + dir;
+    return false;
+  }
+  bool ok = true;
+  DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DlgFile < 0) ok = false, *err = "MIREL.DLG cannot be opened";
+  if (ok && (!OpenDamFile() || !ReadDamHead(kDamBattle) || !ReadDamHead(kDamAct)))
+    ok = false, *err = "MIREL.DAM cannot be opened";
+  if (ok) {
+    PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
+    if (PicFiles.zov < 0) ok = false, *err = "ZOV.PIC cannot be opened";
+  }
+  if (chdir(cwd) != 0) ok = false, *err = "cannot go back to " + std::string(cwd);
+  g->open = ok;
+  return ok;
+}
+
+bool HasDialogue(int16_t n) {
+  DlgIndexEntry e{};
+  if (!LoadDlg(n, &e)) return false;
+  FreeDlg(&e);
+  return true;
+}
+
+bool HasDamRecord(int16_t section, int16_t n) {
+  uint32_t ofs = 0;
+  uint16_t size = 0;
+  return ReadDamEntry(section, n, &ofs, &size) && size > 0;
+}
+
+bool HasPicture(int16_t n) {
+  PicIdx idx{};
+  return n >= 0 && n < PicFiles.zovHead.Nelm && ReadPicIdx(PicFiles.zov, &PicFiles.zovHead, n, &idx) &&
+         idx.length > 0;
+}
+
+// ---- The sites -------------------------------------------------------------------
+
+struct Sites {
+  std::vector<SiteSrc> src;
+  GrdFileDesc grd;
+  std::vector<DamAniEntry> anis;
+};
+
+bool ReadSites(const std::string& dir, Sites* s, std::string* err) {
+  std::vector<std::string> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(0, 4, "site") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0)
+        files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) {
+    std::string text;
+    SiteSrc site;
+    if (!ReadBytesFile(f, &text)) return *err = "cannot read " + f, false;
+    if (!ParseSiteSource(text, f, &site, err)) return false;
+    s->src.push_back(site);
+  }
+  std::string hero;
+  std::vector<DamAniFrame> frames;
+  if (!ReadBytesFile(dir + "/hero.txt", &hero) || !ParseHeroSource(hero, &s->anis, &frames, err)) {
+    if (err->empty()) *err = "cannot read " + dir + "/hero.txt";
+    return false;
+  }
+  EgmFileDesc egm;
+  KbdFileDesc kbd;
+  return BuildSiteFiles(&s->src, &s->grd, &egm, &kbd, err);
+}
+
+const SiteSrc* FindSite(const Sites& s, int16_t site) {
+  for (const SiteSrc& x : s.src)
+    if (x.Site == site) return &x;
+  return nullptr;
+}
+
+// ---- The road ----------------------------------------------------------------------
+
+struct RoadState {
+  int16_t location = 0, story = 0, entry = 0, next = 0;
+  bool operator<(const RoadState& o) const {
+    return std::tie(location, story, entry, next) < std::tie(o.location, o.story, o.entry, o.next);
+  }
+};
+
+std::string StateText(const RoadState& s) {
+  return std::to_string(s.location) + "/" + std::to_string(s.story) + " E" + std::to_string(s.entry);
+}
+
+std::string ProgramText(char letter) {
+  return std::string(RoadProgramName(letter)) + " (VUN" + letter + ")";
+}
+
+class RoadCheck {
+ public:
+  RoadCheck(const HubTable& hub, const std::vector<RoadBranch>& branches, const Sites& sites, const GameData& data)
+      : hub_(hub), branches_(branches), sites_(sites), data_(data) {}
+
+  // The road from `start` to the finale; *err names the fault.
+  bool Follow(RoadState s, const std::string& from, std::string* err);
+  // Every state a lost battle or a battle program's save leaves on the
+  // roads followed so far, followed in turn.
+  const std::vector<std::pair<RoadState, std::string>>& SideRoads() const { return side_; }
+  // A branch's walks and records, once for each arriving entry.
+  bool CheckBranch(const RoadBranch& b, int16_t entry, std::string* what);
+
+ private:
+  bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, std::string* what);
+  bool CheckRecords(const RoadBranch& b, std::string* what);
+  void AddSide(const RoadState& s, const std::string& why) {
+    if (sideSeen_.insert(s).second) side_.push_back({s, why});
+  }
+
+  const HubTable& hub_;
+  const std::vector<RoadBranch>& branches_;
+  const Sites& sites_;
+  const GameData& data_;
+  std::set<RoadState> reaches_;  // states known to go on to the finale
+  std::set<std::pair<const RoadBranch*, int16_t>> checked_;
+  std::set<RoadState> sideSeen_;
+  std::vector<std::pair<RoadState, std::string>> side_;
+};
+
+bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
+  for (int16_t n : b.dialogue)
+    if (!HasDialogue(n)) return *what = "dialogue record " + std::to_string(n) + " is not in MIREL.DLG", false;
+  for (int16_t n : b.songs)
+    if (n >= data_.songCount)
+      return *what = "song " + std::to_string(n) + " is not in MIREL.MUS (" + std::to_string(data_.songCount) +
+                     " songs)",
+             false;
+  if (b.battle >= 0 && !HasDamRecord(kDamBattle, b.battle))
+    return *what = "battle " + std::to_string(b.battle) + " is not in MIREL.DAM", false;
+  for (int16_t n : b.actions)
+    if (!HasDamRecord(kDamAct, n)) return *what = "action record " + std::to_string(n) + " is not in MIREL.DAM", false;
+  for (int16_t n : b.pictures)
+    if (!HasPicture(n)) return *what = "picture " + std::to_string(n) + " is not in ZOV.PIC", false;
+  return true;
+}
+
+bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, std::string* what) {
+  const std::string walk = "the walk of key list " + std::to_string(w.list) + " at site " + std::to_string(w.site);
+  const SiteSrc* site = FindSite(sites_, w.site);
+  if (!site) return *what = "site " + std::to_string(w.site) + " has no source in content/sites", false;
+  const SiteSrcKeys* keys = nullptr;
+  for (const SiteSrcKeys& k : site->Keys)
+    if (k.List == w.list) keys = &k;
+  if (!keys) return *what = "key list " + std::to_string(w.list) + " is not in site " + std::to_string(w.site), false;
+  if (w.start == RoadStart::kAfter) return true;
+  WalkFrom from;
+  if (w.start == RoadStart::kCell) {
+    from.fromEntry = false;
+    from.x = w.x;
+    from.y = w.y;
+    from.facing = w.facing;
+  } else if (w.start == RoadStart::kEntry) {
+    from.entry = w.entry;
+  } else {
+    // The Site the state arrives with is its Location.
+    if (w.site != b.location)
+      return *what = walk + " starts where the state arrives, but the state's Site is " + std::to_string(b.location),
+             false;
+    from.entry = entry;
+  }
+  const auto grd = sites_.grd.Sites.find(static_cast<uint16_t>(w.site));
+  if (grd == sites_.grd.Sites.end()) return *what = "site " + std::to_string(w.site) + " has no grid", false;
+  const GrdSite& g = grd->second;
+  if (from.fromEntry && (from.entry < 0 || from.entry >= static_cast<int16_t>(g.Entries.size())))
+    return *what = walk + " starts at entry " + std::to_string(from.entry) + ", which the site lacks", false;
+  const int starts = w.story && g.StepPeriod > 0 ? g.StepPeriod : 1;
+  for (int c = 0; c < starts; ++c) {
+    const WalkEnd end = SimulateWalk(*site, g, sites_.anis, *keys, w.story, static_cast<int16_t>(c), &from);
+    bool fits = end.what == w.ends;
+    if (w.ends == "battle") {
+      fits = false;
+      if (end.evt >= 0) {
+        const EgmEvent& e = site->Events[static_cast<size_t>(end.evt)].Evt;
+        fits = (e.Type == kEvtStop || e.Type == kEvtStopOnce) && e.Battle == b.battle && e.FlagNo == b.winFlag;
+      }
+    }
+    if (!fits) {
+      const std::string start = from.fromEntry ? "entry " + std::to_string(from.entry)
+                                               : "cell " + std::to_string(from.x) + "," + std::to_string(from.y);
+      const std::string want = w.ends == "battle" ? "the event of battle " + std::to_string(b.battle) + " (flag " +
+                                                        std::to_string(b.winFlag) + ")"
+                                                  : w.ends;
+      return *what = walk + " from " + start + " (step counter from " + std::to_string(c) + ") ends at " + end.what +
+                     " at cell " + std::to_string(end.x) + "," + std::to_string(end.y) + ", not at " + want,
+             false;
+    }
+  }
+  return true;
+}
+
+bool RoadCheck::CheckBranch(const RoadBranch& b, int16_t entry, std::string* what) {
+  if (!checked_.insert({&b, entry}).second) return true;
+  if (!CheckRecords(b, what)) return false;
+  for (const RoadWalk& w : b.walks)
+    if (!CheckWalk(b, w, entry, what)) return false;
+  return true;
+}
+
+RoadState After(const RoadOut& o, const RoadState& in) {
+  RoadState s;
+  s.location = o.location;
+  s.story = RoadStoryAfter(o.story, in.story);
+  s.entry = o.keepEntry ? in.entry : o.entry;
+  s.next = o.nextProg;
+  return s;
+}
+
+bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
+  std::set<RoadState> seen;
+  std::vector<RoadState> road;
+  for (int step = 1;; ++step) {
+    const std::string at = from + ", step " + std::to_string(step) + ": ";
+    if (reaches_.count(s)) break;
+    if (!seen.insert(s).second) {
+      *err = at + "the road comes back to " + StateText(s) + " (NextProg " + std::to_string(s.next) +
+             ") and never reaches the finale";
+      return false;
+    }
+    road.push_back(s);
+    char letter;
+    RoadState in = s;
+    if (s.next == 0) {
+      const HubRoute* r = FindHubRoute(hub_, s.location, s.story);
+      if (!r) {
+        *err = at + "the hub has no row for " + std::to_string(s.location) + "/" + std::to_string(s.story);
+        return false;
+      }
+      letter = r->letter;
+      in.location = r->place;
+      if (r->newStory >= 0) in.story = r->newStory;
+      in.entry = 0;
+    } else if (s.next > 0 && s.next <= 18) {
+      letter = static_cast<char>('@' + s.next);
+    } else {
+      *err = at + "NextProg " + std::to_string(s.next) + " names no program";
+      return false;
+    }
+    const std::string prog = ProgramText(letter);
+    const RoadBranch* b = FindRoadBranch(branches_, letter, in.location, in.story, in.entry);
+    if (!b) {
+      *err = at + prog + " has no branch for " + StateText(in);
+      return false;
+    }
+    std::string what;
+    if (!CheckBranch(*b, in.entry, &what)) {
+      *err = at + prog + " at " + StateText(in) + ": " + what;
+      return false;
+    }
+    if (b->finale) break;
+    if (b->loss.given)
+      AddSide(After(b->loss, in), "the loss of " + prog + " at " + StateText(in));
+    if (b->battle >= 0) {
+      // A save made in the pause menu holds the state the branch plays; a
+      // program loading it hands it to the hub.
+      RoadState saved = in;
+      saved.next = 0;
+      AddSide(saved, "a save made in " + prog + " at " + StateText(in));
+    }
+    s = After(b->out, in);
+  }
+  for (const RoadState& r : road) reaches_.insert(r);
+  return true;
+}
+
+bool ReadTemplate(const std::string& path, RoadState* s, std::string* err) {
+  std::string text, e;
+  StgFileDesc desc;
+  if (!ReadBytesFile(path, &text)) return *err = "cannot read " + path, false;
+  if (!ParseStgSource(text, desc, e) || !desc.slots[5].valid)
+    return *err = path + ": " + (e.empty() ? "no template slot 5" : e), false;
+  const StgState& st = desc.slots[5].state;
+  s->location = st.Location;
+  s->story = st.Story;
+  s->entry = st.EntryIdx;
+  s->next = st.NextProg;
+  return true;
+}
+
+int BuildRoad(const std::string& source, const std::string& outDir) {
+  std::string text, err;
+  HubTable hub;
+  std::vector<RoadBranch> branches;
+  if (!ReadBytesFile(source + "/hub.txt", &text) || !ParseHubTable(text.c_str(), &hub, &err)) {
+    fprintf(stderr, "road: hub.txt: %s\n", err.empty() ? "cannot read" : err.c_str());
+    return 1;
+  }
+  if (!ReadBytesFile(source + "/branches.txt", &text) || !ParseRoadBranches(text, &branches, &err)) {
+    fprintf(stderr, "road: %s\n", err.empty() ? "cannot read branches.txt" : err.c_str());
+    return 1;
+  }
+  Sites sites;
+  if (!ReadSites(source + "/../sites", &sites, &err)) {
+    fprintf(stderr, "road: %s\n", err.c_str());
+    return 1;
+  }
+  RoadState start;
+  if (!ReadTemplate(source + "/../state/mirel-stg.txt", &start, &err)) {
+    fprintf(stderr, "road: %s\n", err.c_str());
+    return 1;
+  }
+  GameData data;
+  if (!OpenGameData(outDir, &data, &err)) {
+    fprintf(stderr, "road: %s\n", err.c_str());
+    return 1;
+  }
+  if (!StartWalkCheck()) {
+    fprintf(stderr, "road: cannot start the walk check's clock\n");
+    return 1;
+  }
+  RoadCheck check(hub, branches, sites, data);
+  if (!check.Follow(start, "the new game (" + StateText(start) + ")", &err)) {
+    fprintf(stderr, "road: %s\n", err.c_str());
+    return 1;
+  }
+  for (const HubRoute& r : hub.routes) {
+    const RoadState s{r.location, r.story, 0, 0};
+    const std::string from = "the hub's row " + std::to_string(r.location) + "/" + std::to_string(r.story);
+    if (!check.Follow(s, from, &err)) {
+      fprintf(stderr, "road: %s\n", err.c_str());
+      return 1;
+    }
+  }
+  for (size_t i = 0; i < check.SideRoads().size(); ++i) {
+    const auto [s, why] = check.SideRoads()[i];  // the list may grow
+    if (!check.Follow(s, why + " (" + StateText(s) + ")", &err)) {
+      fprintf(stderr, "road: %s\n", err.c_str());
+      return 1;
+    }
+  }
+  // The branches off the road: their records and walks all the same.
+  for (const RoadBranch& b : branches) {
+    const int16_t entry = b.entry == RoadBranch::Entry::kOther ? 1 : 0;
+    if (!check.CheckBranch(b, entry, &err)) {
+      fprintf(stderr, "road: branches.txt:%d: %s at %d: %s\n", b.line, ProgramText(b.letter).c_str(), b.location,
+              err.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+CONTENT_KIND("road", BuildRoad);

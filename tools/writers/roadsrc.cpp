@@ -1,0 +1,212 @@
+#include "tools/writers/roadsrc.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/writers/sitesrc.h"
+
+namespace {
+
+bool Num(const std::string& s, int16_t* v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long x = strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || x < -32768 || x > 32767) return false;
+  *v = static_cast<int16_t>(x);
+  return true;
+}
+
+// "1,3" or "7".
+bool NumList(const std::string& s, std::vector<int16_t>* out) {
+  std::istringstream in(s);
+  std::string part;
+  while (std::getline(in, part, ',')) {
+    int16_t v;
+    if (!Num(part, &v)) return false;
+    out->push_back(v);
+  }
+  return !out->empty();
+}
+
+bool ParseStory(const std::string& s, RoadStory* out) {
+  *out = RoadStory{};
+  if (s == "=") return true;
+  if (s.find('>') == std::string::npos) {
+    out->keep = false;
+    return Num(s, &out->value);
+  }
+  std::istringstream in(s);
+  std::string pair;
+  while (std::getline(in, pair, ',')) {
+    const size_t gt = pair.find('>');
+    int16_t a, b;
+    if (gt == std::string::npos || !Num(pair.substr(0, gt), &a) || !Num(pair.substr(gt + 1), &b)) return false;
+    out->map.push_back({a, b});
+  }
+  return !out->map.empty();
+}
+
+// "<Location> <Story> <EntryIdx> <NextProg>" from word 1 on.
+bool ParseOut(const std::vector<std::string>& w, RoadOut* out) {
+  if (w.size() != 5) return false;
+  *out = RoadOut{};
+  out->given = true;
+  if (!Num(w[1], &out->location) || !ParseStory(w[2], &out->story) || !Num(w[4], &out->nextProg)) return false;
+  if (w[3] != "=") {
+    out->keepEntry = false;
+    if (!Num(w[3], &out->entry)) return false;
+  }
+  return out->location >= 0 && out->location <= 124;
+}
+
+// "walk battle|story <site> <list> [entry N | cell C R CODE | after] -> <end>"
+bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
+  const size_t n = w.size();
+  if (n < 6 || w[n - 2] != "->" || (w[1] != "battle" && w[1] != "story")) return false;
+  walk->story = w[1] == "story";
+  walk->ends = w[n - 1];
+  if (!Num(w[2], &walk->site) || !Num(w[3], &walk->list)) return false;
+  const size_t extra = n - 6;
+  if (extra == 0) return true;
+  if (extra == 1 && w[4] == "after") {
+    walk->start = RoadStart::kAfter;
+    return true;
+  }
+  if (extra == 2 && w[4] == "entry") {
+    walk->start = RoadStart::kEntry;
+    return Num(w[5], &walk->entry);
+  }
+  if (extra == 4 && w[4] == "cell") {
+    walk->start = RoadStart::kCell;
+    return Num(w[5], &walk->x) && Num(w[6], &walk->y) && ParseMoveCode(w[7], &walk->facing);
+  }
+  return false;
+}
+
+bool Fail(std::string* err, int line, const std::string& what) {
+  if (err) *err = "branches.txt:" + std::to_string(line) + ": " + what;
+  return false;
+}
+
+}  // namespace
+
+bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, std::string* err) {
+  out->clear();
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  RoadBranch* cur = nullptr;
+  while (std::getline(in, line)) {
+    ++n;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream ws(line);
+    std::vector<std::string> w;
+    for (std::string s; ws >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    if (!cur) {
+      if (w[0] != "branch") return Fail(err, n, "'" + w[0] + "' outside a branch block");
+      RoadBranch b;
+      b.line = n;
+      const bool shape = w.size() == 4 || (w.size() == 6 && w[4] == "entry");
+      if (!shape || w[1].size() != 1 || w[1][0] < 'A' || w[1][0] > 'R' || !Num(w[2], &b.location))
+        return Fail(err, n, "a branch is 'branch <letter> <Location> <Story,...|*> [entry 0|other]'");
+      b.letter = w[1][0];
+      if (w[3] == "*") {
+        b.anyStory = true;
+      } else if (!NumList(w[3], &b.stories)) {
+        return Fail(err, n, "the Story values '" + w[3] + "' do not read");
+      }
+      if (w.size() == 6) {
+        if (w[5] == "0") b.entry = RoadBranch::Entry::kZero;
+        else if (w[5] == "other") b.entry = RoadBranch::Entry::kOther;
+        else return Fail(err, n, "entry is 0 or other");
+      }
+      out->push_back(b);
+      cur = &out->back();
+      continue;
+    }
+    const std::string& k = w[0];
+    if (k == "end") {
+      if (!cur->out.given && !cur->finale) return Fail(err, n, "the branch writes no out state and is no finale");
+      cur = nullptr;
+    } else if (k == "walk") {
+      RoadWalk walk;
+      walk.line = n;
+      if (!ParseWalk(w, &walk))
+        return Fail(err, n, "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] -> <end>'");
+      cur->walks.push_back(walk);
+    } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures") {
+      std::vector<int16_t>& list = k == "dialogue" ? cur->dialogue
+                                   : k == "songs"  ? cur->songs
+                                   : k == "actions" ? cur->actions
+                                                    : cur->pictures;
+      for (size_t i = 1; i < w.size(); ++i) {
+        int16_t v;
+        if (!Num(w[i], &v) || v < 0) return Fail(err, n, k + ": '" + w[i] + "' is no record number");
+        list.push_back(v);
+      }
+    } else if (k == "battle") {
+      const bool shape = (w.size() == 4 || (w.size() == 5 && w[4] == "rounds")) && w[2] == "flag";
+      if (!shape || !Num(w[1], &cur->battle) || !Num(w[3], &cur->winFlag))
+        return Fail(err, n, "a battle is 'battle <record> flag <win flag> [rounds]'");
+      cur->byRounds = w.size() == 5;
+    } else if (k == "out" || k == "loss") {
+      if (!ParseOut(w, k == "out" ? &cur->out : &cur->loss))
+        return Fail(err, n, "'" + k + "' is '" + k + " <Location> <Story> <EntryIdx> <NextProg>'");
+    } else if (k == "finale") {
+      cur->finale = true;
+    } else {
+      return Fail(err, n, "unknown line '" + k + "'");
+    }
+  }
+  if (cur) return Fail(err, n, "the branch of line " + std::to_string(cur->line) + " has no 'end'");
+  return true;
+}
+
+const RoadBranch* FindRoadBranch(const std::vector<RoadBranch>& branches, char letter, int16_t location,
+                                 int16_t story, int16_t entry) {
+  for (const RoadBranch& b : branches) {
+    if (b.letter != letter || b.location != location) continue;
+    bool storyFits = b.anyStory;
+    for (int16_t s : b.stories) storyFits = storyFits || s == story;
+    if (!storyFits) continue;
+    if (b.entry == RoadBranch::Entry::kZero && entry != 0) continue;
+    if (b.entry == RoadBranch::Entry::kOther && entry == 0) continue;
+    return &b;
+  }
+  return nullptr;
+}
+
+int16_t RoadStoryAfter(const RoadStory& s, int16_t arriving) {
+  if (!s.keep) return s.value;
+  for (const auto& [a, b] : s.map)
+    if (a == arriving) return b;
+  return arriving;
+}
+
+const char* RoadProgramName(char letter) {
+  switch (letter) {
+    case 'A': return "battle1";
+    case 'B': return "battle2";
+    case 'C': return "battle3";
+    case 'D': return "battle4";
+    case 'E': return "battle5";
+    case 'F': return "battle6";
+    case 'G': return "battle7";
+    case 'H': return "battle8";
+    case 'I': return "battle9";
+    case 'J': return "story1";
+    case 'K': return "VUNK";
+    case 'L': return "story2";
+    case 'M': return "story3";
+    case 'N': return "story4";
+    case 'O': return "VUNO";
+    case 'P': return "story5";
+    case 'Q': return "VUNQ";
+    case 'R': return "story6";
+    default: return "no program";
+  }
+}
