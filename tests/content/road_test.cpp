@@ -1,0 +1,101 @@
+// The road kind: the demo data's road, from the new game through the hub's
+// table and the programs' branches to the finale, builds; one fault put into
+// it (a hub row, a branch, a site, a missing record) stops the build with a
+// message naming the step, the program and what is wrong.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/testsupport.h"
+#include "tests/support/writers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Compile() {
+  const int st = std::system((std::string(CONTENTC) + " road src/road game 2>err.txt").c_str());
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The demo sources the road check reads and the compiled files it checks
+// against, copied into the test's folder.
+void LayDemo() {
+  fs::create_directory("src");
+  for (const char* d : {"road", "sites", "state"})
+    fs::copy(std::string(SOURCE_DIR) + "/content/" + d, std::string("src/") + d, fs::copy_options::recursive);
+  fs::create_directory("game");
+  for (const char* f : {"MIREL.DLG", "MIREL.DAM", "MIREL.MUS", "ZOV.PIC"})
+    fs::copy_file(std::string(GAME_DIR) + "/" + f, std::string("game/") + f);
+}
+
+TEST(RoadContent, TheDemoRoadReachesTheFinale) {
+  TempDir dir;
+  LayDemo();
+  EXPECT_EQ(Compile(), 0) << ReadFileBytes("err.txt");
+}
+
+TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
+  struct Case {
+    const char* what;
+    const char* file;  // under src/, "" for none
+    const char* from;  // the text replaced
+    const char* to;
+    int16_t dialogueWithout;  // a dialogue file without this record, -1 for the game's
+    std::vector<const char*> says;
+  };
+  const Case cases[] = {
+      {"a hub row sends to a program without a branch for the state", "road/hub.txt", "route 25 10   36 M",
+       "route 25 10   36 L", -1, {"the new game (14/0 E0), step 8: story2 (VUNL) has no branch for 36/10 E0"}},
+      {"a dialogue record the branch names is missing", "", "", "", 33,
+       {"step 21: story1 (VUNJ) at 65/22 E0: dialogue record 33 is not in MIREL.DLG"}},
+      {"a key list ends before its battle", "sites/site017.txt", "R R U R R R D R R -> guardians",
+       "R R U R R R D R -> guardians", -1,
+       {"battle1 (VUNA) at 17/3 E0: the walk of key list 0 at site 17 from entry 0", "ends at nothing",
+        "not at the event of battle 4 (flag 351)"}},
+      {"the walk meets another battle", "sites/site017.txt", "  battle 4\n", "  battle 5\n", -1,
+       {"battle1 (VUNA)", "ends at guardians", "not at the event of battle 4"}},
+      {"a key list that is not in its site", "road/branches.txt", "walk story 65 16 -> exit",
+       "walk story 65 15 -> exit", -1, {"story1 (VUNJ) at 65/22 E0: key list 15 is not in site 65"}},
+      {"a song that is not in the music file", "road/branches.txt", "  songs 22\n", "  songs 99\n", -1,
+       {"battle1 (VUNA) at 17/3 E0: song 99 is not in MIREL.MUS"}},
+      {"the hub sends the road back where it was", "road/hub.txt", "route 14 1     9 N",
+       "route 14 1    14 N story 0", -1, {"the road comes back to 14/1 E0"}},
+      {"a lost battle leaves a state the hub does not route", "road/hub.txt", "route 16 3    17 A\n", "", -1,
+       {"the loss of battle1 (VUNA) at 17/3 E0 (16/3 E1)", "the hub has no row for 16/3"}},
+      {"a save made in a battle has no row to go on from", "road/hub.txt", "route 17 3    17 A\n", "", -1,
+       {"a save made in battle1 (VUNA) at 17/3 E0", "the hub has no row for 17/3"}},
+      {"a hub row goes where the road stops", "road/hub.txt", "route 14 3    17 A", "route 14 3    17 B", -1,
+       {"the hub's row 14/2, step 2: battle2 (VUNB) has no branch for 17/3 E0"}},
+      {"a place without its name line", "road/hub.txt", "place 117 the palace stair\n", "", -1,
+       {"place 117 has no name line"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LayDemo();
+    if (*c.file) {
+      const std::string path = std::string("src/") + c.file;
+      std::string text = ReadFileBytes(path);
+      const size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << c.from;
+      WriteFileBytes(path, text.replace(at, std::string(c.from).size(), c.to));
+    }
+    if (c.dialogueWithout >= 0) {
+      std::map<uint16_t, DlgRawRec> recs;
+      for (uint16_t n = 0; n < 64; ++n)
+        if (n != c.dialogueWithout) ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(4, "\xA4\x40"), &recs[n]));
+      ASSERT_TRUE(WriteDlgFile("game/MIREL.DLG", recs, MakeDemoKey(4, 6)));
+    }
+    EXPECT_EQ(Compile(), 1);
+    const std::string err = ReadFileBytes("err.txt");
+    for (const char* s : c.says) EXPECT_NE(err.find(s), std::string::npos) << s << "\n" << err;
+  }
+}
+
+}  // namespace
