@@ -72,6 +72,8 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
        {"a save made in battle1 (VUNA) at 17/3 E0", "the hub has no row for 17/3"}},
       {"a hub row goes where the road stops", "road/hub.txt", "route 14 3    17 A", "route 14 3    17 B", -1,
        {"the hub's row 14/2, step 2: battle2 (VUNB) has no branch for 17/3 E0"}},
+      {"a branch row that does not read", "road/branches.txt", "  out 17 4 = 0\n", "  out 17 4 =\n", -1,
+       {"branches.txt:", "'out' is 'out <Location> <Story> <EntryIdx> <NextProg>'"}},
       {"a place without its name line", "road/hub.txt", "place 117 the palace stair\n", "", -1,
        {"place 117 has no name line"}},
   };

@@ -6,7 +6,7 @@
 // must have a branch for the state, the branch's sites and key lists must
 // exist and each walk, by the game's own walk code from the start the road
 // gives it, must end where the branch expects; every dialogue record,
-// battle, action record, picture and song the branch names must be in the
+// battle, action record, menu, picture and song the branch names must be in the
 // compiled files. The road must reach the finale without coming back to a
 // state, and so must the road from every hub row, every state a lost battle
 // leaves and every state a battle program's save may hold. Nothing is
@@ -61,7 +61,8 @@ bool OpenGameData(const std::string& dir, GameData* g, std::string* err) {
   bool ok = true;
   DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
   if (DlgFiles.DlgFile < 0) ok = false, *err = "MIREL.DLG cannot be opened";
-  if (ok && (!OpenDamFile() || !ReadDamHead(kDamBattle) || !ReadDamHead(kDamAct)))
+  if (ok && (!OpenDamFile() || !ReadDamHead(kDamBattle) || !ReadDamHead(kDamAct) ||
+             !ReadDamHead(kDamMenu)))
     ok = false, *err = "MIREL.DAM cannot be opened";
   if (ok) {
     PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
@@ -193,6 +194,8 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
     return *what = "battle " + std::to_string(b.battle) + " is not in MIREL.DAM", false;
   for (int16_t n : b.actions)
     if (!HasDamRecord(kDamAct, n)) return *what = "action record " + std::to_string(n) + " is not in MIREL.DAM", false;
+  for (int16_t n : b.menus)
+    if (!HasDamRecord(kDamMenu, n)) return *what = "menu " + std::to_string(n) + " is not in MIREL.DAM", false;
   for (int16_t n : b.pictures)
     if (!HasPicture(n)) return *what = "picture " + std::to_string(n) + " is not in ZOV.PIC", false;
   return true;

@@ -138,10 +138,11 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       if (!ParseWalk(w, &walk))
         return Fail(err, n, "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] -> <end>'");
       cur->walks.push_back(walk);
-    } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures") {
-      std::vector<int16_t>& list = k == "dialogue" ? cur->dialogue
-                                   : k == "songs"  ? cur->songs
+    } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "menus") {
+      std::vector<int16_t>& list = k == "dialogue"  ? cur->dialogue
+                                   : k == "songs"   ? cur->songs
                                    : k == "actions" ? cur->actions
+                                   : k == "menus"   ? cur->menus
                                                     : cur->pictures;
       for (size_t i = 1; i < w.size(); ++i) {
         int16_t v;
