@@ -77,9 +77,12 @@ class BranchTableTest : public ::testing::Test {
     // The dialogue file holds only the records the row names: a scene that
     // loads another ends the program with exit code 1.
     std::map<uint16_t, DlgRawRec> recs;
-    for (int16_t n : b.dialogue)
+    for (int16_t n : b.dialogue) {
       EXPECT_TRUE(MakeDlgRec(std::vector<std::string>(90, "\xA4\x40"), &recs[static_cast<uint16_t>(n)]));
-    if (recs.empty()) EXPECT_TRUE(MakeDlgRec({"\xA4\x40"}, &recs[999]));
+    }
+    if (recs.empty()) {
+      EXPECT_TRUE(MakeDlgRec({"\xA4\x40"}, &recs[999]));
+    }
     EXPECT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
     CopyProgram(RECORDER, "BASE.bin");
     for (char c = 'A'; c <= 'R'; ++c) CopyProgram(RECORDER, std::string("VUN") + c + ".bin");

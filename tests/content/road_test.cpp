@@ -90,13 +90,18 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     }
     if (c.dialogueWithout >= 0) {
       std::map<uint16_t, DlgRawRec> recs;
-      for (uint16_t n = 0; n < 64; ++n)
-        if (n != c.dialogueWithout) ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(4, "\xA4\x40"), &recs[n]));
+      for (uint16_t n = 0; n < 64; ++n) {
+        if (n != c.dialogueWithout) {
+          ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(4, "\xA4\x40"), &recs[n]));
+        }
+      }
       ASSERT_TRUE(WriteDlgFile("game/MIREL.DLG", recs, MakeDemoKey(4, 6)));
     }
     EXPECT_EQ(Compile(), 1);
     const std::string err = ReadFileBytes("err.txt");
-    for (const char* s : c.says) EXPECT_NE(err.find(s), std::string::npos) << s << "\n" << err;
+    for (const char* s : c.says) {
+      EXPECT_NE(err.find(s), std::string::npos) << s << "\n" << err;
+    }
   }
 }
 
