@@ -166,7 +166,8 @@ class RoadCheck {
   bool CheckBranch(const RoadBranch& b, int16_t entry, std::string* what);
 
  private:
-  bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, std::string* what);
+  // prev: where the walk before it ended (for a walk that goes on from it).
+  bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev, std::string* what);
   bool CheckRecords(const RoadBranch& b, std::string* what);
   void AddSide(const RoadState& s, const std::string& why) {
     if (sideSeen_.insert(s).second) side_.push_back({s, why});
@@ -201,7 +202,8 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
   return true;
 }
 
-bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, std::string* what) {
+bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev,
+                          std::string* what) {
   const std::string walk = "the walk of key list " + std::to_string(w.list) + " at site " + std::to_string(w.site);
   const SiteSrc* site = FindSite(sites_, w.site);
   if (!site) return *what = "site " + std::to_string(w.site) + " has no source in content/sites", false;
@@ -209,9 +211,17 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
   for (const SiteSrcKeys& k : site->Keys)
     if (k.List == w.list) keys = &k;
   if (!keys) return *what = "key list " + std::to_string(w.list) + " is not in site " + std::to_string(w.site), false;
-  if (w.start == RoadStart::kAfter) return true;
   WalkFrom from;
-  if (w.start == RoadStart::kCell) {
+  if (w.start == RoadStart::kAfter) {
+    if (prev->what.empty()) return *what = walk + " goes on from a walk before it, but there is none", false;
+    from.fromEntry = prev->leftFlag != 0;
+    from.entry = prev->entry;
+    from.x = prev->x;
+    from.y = prev->y;
+    from.facing = prev->lastMove;
+    from.set = w.set;
+    from.clear = w.clear;
+  } else if (w.start == RoadStart::kCell) {
     from.fromEntry = false;
     from.x = w.x;
     from.y = w.y;
@@ -233,6 +243,7 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
   const int starts = w.story && g.StepPeriod > 0 ? g.StepPeriod : 1;
   for (int c = 0; c < starts; ++c) {
     const WalkEnd end = SimulateWalk(*site, g, sites_.anis, *keys, w.story, static_cast<int16_t>(c), &from);
+    if (c == 0) *prev = end;
     bool fits = end.what == w.ends;
     if (w.ends == "battle") {
       fits = false;
@@ -258,8 +269,9 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
 bool RoadCheck::CheckBranch(const RoadBranch& b, int16_t entry, std::string* what) {
   if (!checked_.insert({&b, entry}).second) return true;
   if (!CheckRecords(b, what)) return false;
+  WalkEnd prev;
   for (const RoadWalk& w : b.walks)
-    if (!CheckWalk(b, w, entry, what)) return false;
+    if (!CheckWalk(b, w, entry, &prev, what)) return false;
   return true;
 }
 

@@ -71,6 +71,13 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
     CurStg.HeroY = from->y;
     CurStg.LastMove = static_cast<int16_t>(from->facing);
   }
+  if (from) {
+    for (int16_t v : {1, 0})
+      for (int16_t f : v ? from->set : from->clear) {
+        if (f >= 0 && f < 10) CurStg.GlobalFlags[f] = static_cast<uint8_t>(v);
+        if (f >= 10 && (f - 10) / 20 == s.Location) CurLocFlags.Flag[(f - 10) % 20] = static_cast<uint8_t>(v);
+      }
+  }
   // The site as LoadSite leaves it.
   std::vector<SiteEntry> entries;
   for (const GrdEntry& e : g.Entries) entries.push_back(SiteEntry{e.X, e.Y, e.Move, {0, 0}});
@@ -119,6 +126,9 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   }
   end.x = CurStg.HeroX;
   end.y = CurStg.HeroY;
+  end.leftFlag = CurStg.LeftFlag;
+  end.entry = CurStg.EntryIdx;
+  end.lastMove = static_cast<uint16_t>(CurStg.LastMove);
   Machine().quitRequested.store(0);
   KeyList = nullptr;
   KeyCount = KeyPos = 0;

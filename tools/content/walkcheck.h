@@ -15,17 +15,21 @@ bool StartWalkCheck();
 
 // Where a walk starts when not where its key list's source says: an entry
 // point (LeftFlag -1), or a cell with the hero's last move word.
+// Flags may be set or cleared besides those the site's source sets.
 struct WalkFrom {
   bool fromEntry = true;
   int16_t entry = 0;
   int16_t x = 0, y = 0;
   uint16_t facing = 0;
+  std::vector<int16_t> set, clear;
 };
 
 struct WalkEnd {
   std::string what;   // an event's name, "exit", or why it ended otherwise
   int evt = -1;       // the site's event (index in SiteSrc::Events), or -1
   int16_t x = 0, y = 0;
+  int16_t leftFlag = 0, entry = 0;
+  uint16_t lastMove = 0;
 };
 
 // Walks key list k through site s (g: its grid as BuildSiteFiles made it)

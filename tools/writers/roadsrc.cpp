@@ -61,7 +61,8 @@ bool ParseOut(const std::vector<std::string>& w, RoadOut* out) {
   return out->location >= 0 && out->location <= 124;
 }
 
-// "walk battle|story <site> <list> [entry N | cell C R CODE | after] -> <end>"
+// "walk battle|story <site> <list> [entry N | cell C R CODE |
+// after [set F | clear F]...] -> <end>"
 bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
   const size_t n = w.size();
   if (n < 6 || w[n - 2] != "->" || (w[1] != "battle" && w[1] != "story")) return false;
@@ -70,8 +71,13 @@ bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
   if (!Num(w[2], &walk->site) || !Num(w[3], &walk->list)) return false;
   const size_t extra = n - 6;
   if (extra == 0) return true;
-  if (extra == 1 && w[4] == "after") {
+  if (w[4] == "after" && extra % 2 == 1) {
     walk->start = RoadStart::kAfter;
+    for (size_t i = 5; i + 1 < n - 2; i += 2) {
+      int16_t f;
+      if ((w[i] != "set" && w[i] != "clear") || !Num(w[i + 1], &f)) return false;
+      (w[i] == "set" ? walk->set : walk->clear).push_back(f);
+    }
     return true;
   }
   if (extra == 2 && w[4] == "entry") {
@@ -136,7 +142,9 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       RoadWalk walk;
       walk.line = n;
       if (!ParseWalk(w, &walk))
-        return Fail(err, n, "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] -> <end>'");
+        return Fail(err, n,
+                    "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after [set F|clear F]...] "
+                    "-> <end>'");
       cur->walks.push_back(walk);
     } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "menus") {
       std::vector<int16_t>& list = k == "dialogue"  ? cur->dialogue

@@ -35,6 +35,7 @@ struct RoadWalk {
   int16_t entry = 0;         // kEntry
   int16_t x = 0, y = 0;      // kCell
   uint16_t facing = 0;       // kCell: the LastMove word
+  std::vector<int16_t> set, clear;  // kAfter: flags the script changed between
   std::string ends;          // "battle", "exit" or an event's name
   int line = 0;
 };
