@@ -48,6 +48,8 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     const char* to;
     int16_t dialogueWithout;  // a dialogue file without this record, -1 for the game's
     std::vector<const char*> says;
+    const char* from2 = "";  // a second text replaced in the same file
+    const char* to2 = "";
   };
   const Case cases[] = {
       {"a hub row sends to a program without a branch for the state", "road/hub.txt", "route 25 10   36 M",
@@ -58,6 +60,13 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
        "R R U R R R D R -> guardians", -1,
        {"battle1 (VUNA) at 17/3 E0: the walk of key list 0 at site 17 from entry 0", "ends at nothing",
         "not at the event of battle 4 (flag 351)"}},
+      // The list is walked from entry 1, which its own check accepts, but
+      // the hub brings the hero in at entry 0.
+      {"a key list that starts elsewhere than the road brings the hero", "sites/site108.txt",
+       "entry 0 4 7 R15\nentry 1 2 7 R15", "entry 0 2 7 R15\nentry 1 4 7 R15", -1,
+       {"step 28: battle7 (VUNG) at 108/31 E0: the walk of key list 25 at site 108 from entry 0",
+        "ends at nothing"},
+       "keys 25 entry 0", "keys 25 entry 1"},
       {"the walk meets another battle", "sites/site017.txt", "  battle 4\n", "  battle 5\n", -1,
        {"battle1 (VUNA)", "ends at guardians", "not at the event of battle 4"}},
       {"a key list that is not in its site", "road/branches.txt", "walk story 65 16 -> exit",
@@ -84,9 +93,13 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     if (*c.file) {
       const std::string path = std::string("src/") + c.file;
       std::string text = ReadFileBytes(path);
-      const size_t at = text.find(c.from);
-      ASSERT_NE(at, std::string::npos) << c.from;
-      WriteFileBytes(path, text.replace(at, std::string(c.from).size(), c.to));
+      for (auto [from, to] : {std::pair{c.from, c.to}, std::pair{c.from2, c.to2}}) {
+        if (!*from) continue;
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, std::string(from).size(), to);
+      }
+      WriteFileBytes(path, text);
     }
     if (c.dialogueWithout >= 0) {
       std::map<uint16_t, DlgRawRec> recs;
