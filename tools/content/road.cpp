@@ -38,6 +38,12 @@
 
 namespace {
 
+// A fault: its text in *what, false.
+bool Fault(std::string* what, const std::string& text) {
+  *what = text;
+  return false;
+}
+
 // ---- The compiled data ---------------------------------------------------------
 
 // What the game folder holds, opened through the engine's own readers.
@@ -60,15 +66,15 @@ bool OpenGameData(const std::string& dir, GameData* g, std::string* err) {
   }
   bool ok = true;
   DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFiles.DlgFile < 0) ok = false, *err = "MIREL.DLG cannot be opened";
+  if (DlgFiles.DlgFile < 0) ok = Fault(err, "MIREL.DLG cannot be opened");
   if (ok && (!OpenDamFile() || !ReadDamHead(kDamBattle) || !ReadDamHead(kDamAct) ||
              !ReadDamHead(kDamMenu)))
-    ok = false, *err = "MIREL.DAM cannot be opened";
+    ok = Fault(err, "MIREL.DAM cannot be opened");
   if (ok) {
     PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-    if (PicFiles.zov < 0) ok = false, *err = "ZOV.PIC cannot be opened";
+    if (PicFiles.zov < 0) ok = Fault(err, "ZOV.PIC cannot be opened");
   }
-  if (chdir(cwd) != 0) ok = false, *err = "cannot go back to " + std::string(cwd);
+  if (chdir(cwd) != 0) ok = Fault(err, "cannot go back to " + std::string(cwd));
   g->open = ok;
   return ok;
 }
@@ -114,7 +120,7 @@ bool ReadSites(const std::string& dir, Sites* s, std::string* err) {
   for (const std::string& f : files) {
     std::string text;
     SiteSrc site;
-    if (!ReadBytesFile(f, &text)) return *err = "cannot read " + f, false;
+    if (!ReadBytesFile(f, &text)) return Fault(err, "cannot read " + f);
     if (!ParseSiteSource(text, f, &site, err)) return false;
     s->src.push_back(site);
   }
@@ -185,20 +191,19 @@ class RoadCheck {
 
 bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
   for (int16_t n : b.dialogue)
-    if (!HasDialogue(n)) return *what = "dialogue record " + std::to_string(n) + " is not in MIREL.DLG", false;
+    if (!HasDialogue(n)) return Fault(what, "dialogue record " + std::to_string(n) + " is not in MIREL.DLG");
   for (int16_t n : b.songs)
     if (n >= data_.songCount)
-      return *what = "song " + std::to_string(n) + " is not in MIREL.MUS (" + std::to_string(data_.songCount) +
-                     " songs)",
-             false;
+      return Fault(what, "song " + std::to_string(n) + " is not in MIREL.MUS (" + std::to_string(data_.songCount) +
+                     " songs)");
   if (b.battle >= 0 && !HasDamRecord(kDamBattle, b.battle))
-    return *what = "battle " + std::to_string(b.battle) + " is not in MIREL.DAM", false;
+    return Fault(what, "battle " + std::to_string(b.battle) + " is not in MIREL.DAM");
   for (int16_t n : b.actions)
-    if (!HasDamRecord(kDamAct, n)) return *what = "action record " + std::to_string(n) + " is not in MIREL.DAM", false;
+    if (!HasDamRecord(kDamAct, n)) return Fault(what, "action record " + std::to_string(n) + " is not in MIREL.DAM");
   for (int16_t n : b.menus)
-    if (!HasDamRecord(kDamMenu, n)) return *what = "menu " + std::to_string(n) + " is not in MIREL.DAM", false;
+    if (!HasDamRecord(kDamMenu, n)) return Fault(what, "menu " + std::to_string(n) + " is not in MIREL.DAM");
   for (int16_t n : b.pictures)
-    if (!HasPicture(n)) return *what = "picture " + std::to_string(n) + " is not in ZOV.PIC", false;
+    if (!HasPicture(n)) return Fault(what, "picture " + std::to_string(n) + " is not in ZOV.PIC");
   return true;
 }
 
@@ -206,14 +211,14 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
                           std::string* what) {
   const std::string walk = "the walk of key list " + std::to_string(w.list) + " at site " + std::to_string(w.site);
   const SiteSrc* site = FindSite(sites_, w.site);
-  if (!site) return *what = "site " + std::to_string(w.site) + " has no source in content/sites", false;
+  if (!site) return Fault(what, "site " + std::to_string(w.site) + " has no source in content/sites");
   const SiteSrcKeys* keys = nullptr;
   for (const SiteSrcKeys& k : site->Keys)
     if (k.List == w.list) keys = &k;
-  if (!keys) return *what = "key list " + std::to_string(w.list) + " is not in site " + std::to_string(w.site), false;
+  if (!keys) return Fault(what, "key list " + std::to_string(w.list) + " is not in site " + std::to_string(w.site));
   WalkFrom from;
   if (w.start == RoadStart::kAfter) {
-    if (prev->what.empty()) return *what = walk + " goes on from a walk before it, but there is none", false;
+    if (prev->what.empty()) return Fault(what, walk + " goes on from a walk before it, but there is none");
     from.fromEntry = prev->leftFlag != 0;
     from.entry = prev->entry;
     from.x = prev->x;
@@ -231,15 +236,15 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
   } else {
     // The Site the state arrives with is its Location.
     if (w.site != b.location)
-      return *what = walk + " starts where the state arrives, but the state's Site is " + std::to_string(b.location),
-             false;
+      return Fault(what,
+                   walk + " starts where the state arrives, but the state's Site is " + std::to_string(b.location));
     from.entry = entry;
   }
   const auto grd = sites_.grd.Sites.find(static_cast<uint16_t>(w.site));
-  if (grd == sites_.grd.Sites.end()) return *what = "site " + std::to_string(w.site) + " has no grid", false;
+  if (grd == sites_.grd.Sites.end()) return Fault(what, "site " + std::to_string(w.site) + " has no grid");
   const GrdSite& g = grd->second;
   if (from.fromEntry && (from.entry < 0 || from.entry >= static_cast<int16_t>(g.Entries.size())))
-    return *what = walk + " starts at entry " + std::to_string(from.entry) + ", which the site lacks", false;
+    return Fault(what, walk + " starts at entry " + std::to_string(from.entry) + ", which the site lacks");
   const int starts = w.story && g.StepPeriod > 0 ? g.StepPeriod : 1;
   for (int c = 0; c < starts; ++c) {
     const WalkEnd end = SimulateWalk(*site, g, sites_.anis, *keys, w.story, static_cast<int16_t>(c), &from);
@@ -258,9 +263,9 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
       const std::string want = w.ends == "battle" ? "the event of battle " + std::to_string(b.battle) + " (flag " +
                                                         std::to_string(b.winFlag) + ")"
                                                   : w.ends;
-      return *what = walk + " from " + start + " (step counter from " + std::to_string(c) + ") ends at " + end.what +
-                     " at cell " + std::to_string(end.x) + "," + std::to_string(end.y) + ", not at " + want,
-             false;
+      return Fault(what, walk + " from " + start + " (step counter from " + std::to_string(c) + ") ends at " +
+                             end.what + " at cell " + std::to_string(end.x) + "," + std::to_string(end.y) +
+                             ", not at " + want);
     }
   }
   return true;
@@ -344,9 +349,9 @@ bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
 bool ReadTemplate(const std::string& path, RoadState* s, std::string* err) {
   std::string text, e;
   StgFileDesc desc;
-  if (!ReadBytesFile(path, &text)) return *err = "cannot read " + path, false;
+  if (!ReadBytesFile(path, &text)) return Fault(err, "cannot read " + path);
   if (!ParseStgSource(text, desc, e) || !desc.slots[5].valid)
-    return *err = path + ": " + (e.empty() ? "no template slot 5" : e), false;
+    return Fault(err, path + ": " + (e.empty() ? "no template slot 5" : e));
   const StgState& st = desc.slots[5].state;
   s->location = st.Location;
   s->story = st.Story;
