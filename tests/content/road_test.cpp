@@ -83,7 +83,7 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
        {"the hub's row 14/2, step 2: battle2 (VUNB) has no branch for 17/3 E0"}},
       {"a branch row that does not read", "road/branches.txt", "  out 17 4 = 0\n", "  out 17 4 =\n", -1,
        {"branches.txt:", "'out' is 'out <Location> <Story> <EntryIdx> <NextProg>'"}},
-      {"a place without its name line", "road/hub.txt", "place 117 the palace stair\n", "", -1,
+      {"a place without its name line", "road/hub.txt", "place 117 前往宮殿的石階。\n", "", -1,
        {"place 117 has no name line"}},
   };
   for (const Case& c : cases) {
