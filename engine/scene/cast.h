@@ -26,7 +26,7 @@ std::span<const PortraitRec> Portraits();
 const PortraitRec* FindPortrait(int16_t face);
 
 // A talk turn: the portrait of face `portrait` over background picture bg
-// (SITE.PIC) speaks lines first..last of the record. A face-only turn
+// (ZOV.PIC, as every sprite list) speaks lines first..last of the record. A face-only turn
 // (first kTalkFaceOnly) shows the portrait without its pairs or a caption.
 struct TalkTurn {
   int16_t portrait, bg, first, last;
