@@ -1,5 +1,6 @@
 // The window, the audio device and the loop that keeps them while the
 // programs of the chain replace one another.
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,60 @@ constexpr int kAudioRate = 48000, kAudioFrames = 1024;
 
 volatile sig_atomic_t g_signalQuit = 0;
 void OnQuitSignal(int) { g_signalQuit = 1; }
+
+// ---- A display that goes away -------------------------------------------------
+// When the X server goes away, Xlib calls its I/O error handler from inside
+// whatever call met the broken connection (the loop's event pump, or the
+// frame watcher's SDL_PushEvent waking the loop) and ends the process with
+// exit() when the handler returns: the chain would be left to the kernel's
+// parent-death signal, the journal to the next start. Our handler never
+// returns: it ends the chain the way a closed window does, rolls back what
+// is left of a state-file update and leaves with _exit(1), touching neither
+// the display nor SDL again.
+std::mutex g_chainLock;            // the chain's record, between the loop and the handler
+ChainRec* g_chain = nullptr;       // the running chain; null before and after it
+std::string g_chainDir;            // its game folder
+std::atomic<bool> g_displayLost{false};
+
+[[noreturn]] void EndWithoutDisplay() {
+  if (g_displayLost.exchange(true)) {
+    // Another thread is ending the process; this one waits for the end.
+    for (;;) pause();
+  }
+  fprintf(stderr, "mirel: the connection to the display was lost; ending the game\n");
+  std::lock_guard<std::mutex> hold(g_chainLock);
+  if (g_chain) {
+    MachineState& m = Machine();
+    if (!g_chain->quitting) ChainRequestQuit(g_chain, m);
+    while (!ChainPoll(g_chain)) {
+      ChainQuitStep(g_chain, m, HostNowNs());
+      struct timespec nap{0, 10000000};
+      nanosleep(&nap, nullptr);
+    }
+    m.runningPid.store(0);
+    if (!RollBackStateFile(g_chainDir))
+      fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");
+  }
+  fflush(stderr);
+  _exit(1);
+}
+
+int OnDisplayLost(void*) { EndWithoutDisplay(); }
+
+// Puts our handler in Xlib's place when SDL drives the window through X11
+// (Xlib is the one SDL loaded; the front end does not link it).
+void CatchDisplayLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) x11 = dlopen("libX11.so", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return;
+  typedef int (*IoErrorFn)(void*);
+  typedef IoErrorFn (*SetIoErrorFn)(IoErrorFn);
+  auto set = reinterpret_cast<SetIoErrorFn>(dlsym(x11, "XSetIOErrorHandler"));
+  if (set) set(OnDisplayLost);
+  dlclose(x11);  // only drops the count this look added
+}
 
 struct ScreenRec {
   SDL_Window* win = nullptr;
@@ -201,9 +257,11 @@ uint16_t ButtonBit(uint8_t sdlButton) {
 void HandleEvent(const SDL_Event& e, ScreenRec* s, ChainRec* chain, const FrontEndOptions& o) {
   MachineState& m = Machine();
   switch (e.type) {
-    case SDL_QUIT:
+    case SDL_QUIT: {
+      std::lock_guard<std::mutex> hold(g_chainLock);
       if (!chain->quitting) ChainRequestQuit(chain, m);
       break;
+    }
     case SDL_WINDOWEVENT:
       s->dirty = true;
       break;
@@ -485,6 +543,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
     return 1;
   }
+  CatchDisplayLoss();
   SDL_StopTextInput();  // keys are read by position; no input method wanted
   static ScreenRec screen;  // large: kept out of the stack
   if (!OpenScreen(&screen, o, software)) {
@@ -508,6 +567,11 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     return 1;
   }
   m.runningPid.store(static_cast<uint32_t>(chain.pid));
+  {
+    std::lock_guard<std::mutex> hold(g_chainLock);
+    g_chain = &chain;
+    g_chainDir = gameDir;
+  }
 
   FrontEndOptions opts = o;
   opts.screenshotDir = shotDir;
@@ -525,11 +589,15 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     while (SDL_PollEvent(&e))
       if (e.type != watch.eventType || !watch.eventType) HandleEvent(e, &screen, &chain, opts);
     uint64_t now = HostNowNs();
-    if (!chain.quitting && (g_signalQuit || (o.quitAfterMs > 0 &&
-                                             now - startNs >= uint64_t(o.quitAfterMs) * 1000000ull)))
-      ChainRequestQuit(&chain, m);
-    ChainQuitStep(&chain, m, now);
-    if (ChainPoll(&chain)) break;
+    {
+      // Never held across a call that may reach the display.
+      std::lock_guard<std::mutex> hold(g_chainLock);
+      if (!chain.quitting && (g_signalQuit || (o.quitAfterMs > 0 &&
+                                               now - startNs >= uint64_t(o.quitAfterMs) * 1000000ull)))
+        ChainRequestQuit(&chain, m);
+      ChainQuitStep(&chain, m, now);
+      if (ChainPoll(&chain)) break;
+    }
     if (!audio.dev) FmRingDiscard(m);
     const uint32_t serial = m.frameSerial.load();
     FramesNoticed(&watch, serial);
@@ -556,9 +624,13 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
   }
   StopFrameWatch(&watch);
-  m.runningPid.store(0);
-  if (!RollBackStateFile(gameDir))
-    fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");
+  {
+    std::lock_guard<std::mutex> hold(g_chainLock);
+    g_chain = nullptr;
+    m.runningPid.store(0);
+    if (!RollBackStateFile(gameDir))
+      fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");
+  }
 
   // The chain has ended: its last picture, then close.
   if (!o.screenshotAtExit.empty()) {
