@@ -20,10 +20,11 @@
 //                            keyboard and the mouse, a still picture
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
-//   FECHAIN.bin churn F      writes its pid to CHURN.PID, then rewrites F
-//                            over and over until killed, each time 10 x
-//                            1000 bytes of the next letter as one state
-//                            write (20 ms between the pieces)
+//   FECHAIN.bin churn F      overwrites F in place over and over until
+//                            killed, each time 10 x 1000 bytes of the next
+//                            letter as one state write (20 ms between the
+//                            pieces, 50 ms between the writes); once the
+//                            first is on disk, writes its pid to CHURN.PID
 #include <unistd.h>
 
 #include <cstdio>
@@ -154,17 +155,11 @@ int FeMain(int argc, char** argv) {
   }
   if (strcmp(stage, "churn") == 0 && argc > 2) {
     DrawPattern();
-    char line[32];
-    int n = snprintf(line, sizeof line, "%d\n", static_cast<int>(getpid()));
-    int16_t p = DosCreate("CHURN.PID");
-    if (p < 0) return 6;
-    DosWrite(p, line, static_cast<uint32_t>(n));
-    DosClose(p);
     char block[1000];
     for (int round = 0;; ++round) {
       memset(block, 'A' + round % 26, sizeof block);
       DosCriticalBegin();
-      int16_t h = DosCreate(argv[2]);
+      int16_t h = DosOpenCreate(argv[2]);
       if (h < 0) return 6;
       for (int i = 0; i < 10; ++i) {
         DosWrite(h, block, sizeof block);
@@ -172,6 +167,15 @@ int FeMain(int argc, char** argv) {
       }
       DosClose(h);
       if (DosCriticalEnd() != 0) return 6;
+      ClockDelayMs(50);  // play between the updates
+      if (round == 0) {
+        char line[32];
+        int n = snprintf(line, sizeof line, "%d\n", static_cast<int>(getpid()));
+        int16_t p = DosCreate("CHURN.PID");
+        if (p < 0) return 6;
+        DosWrite(p, line, static_cast<uint32_t>(n));
+        DosClose(p);
+      }
     }
   }
   return 2;

@@ -3,7 +3,9 @@
 // a chain of two programs that EXEC one another, scripted keys, and the
 // pictures it writes compared with the same script's headless frame.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,24 +29,38 @@ struct RunResult {
   int64_t ms = 0;
 };
 
+// How a run goes beyond its words and environment.
+struct RunHow {
+  // Once this file exists, signal is sent to signalPid (0: the program run).
+  std::string signalWhen;
+  int signal = SIGINT;
+  pid_t signalPid = 0;
+  std::string stderrTo;  // the program's stderr into this file
+  int timeoutMs = 60000;
+  // The program starts with SIGCHLD ignored, as some launchers leave it.
+  bool sigchldIgnored = false;
+};
+
 // Runs argv[0] (a path) in cwd with env added to ours, the front end's and
-// the programs' own variables cleared first. With sigintWhen set, SIGINT is
-// sent once that file exists. With sigchldIgnored the program starts with
-// SIGCHLD ignored, as some launchers leave it.
+// the programs' own variables cleared first.
 RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const std::string& cwd,
-                   const std::string& sigintWhen = "", int timeoutMs = 60000,
-                   bool sigchldIgnored = false) {
+                   const RunHow& how = {}) {
   RunResult r;
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    if (sigchldIgnored) signal(SIGCHLD, SIG_IGN);
+    if (how.sigchldIgnored) signal(SIGCHLD, SIG_IGN);
     for (const char* v : {"MIREL_MACHINE_FD", "MIREL_INPUT_SCRIPT", "MIREL_INPUT_SCRIPT_POS",
                           "MIREL_CAPTURE", "MIREL_VIRTUAL_CLOCK", "SDL_VIDEODRIVER",
                           "SDL_AUDIODRIVER"})
       unsetenv(v);
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (!how.stderrTo.empty()) {
+      int fd = open(how.stderrTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+      close(fd);
+    }
     std::vector<const char*> a;
     for (auto& s : argv) a.push_back(s.c_str());
     a.push_back(nullptr);
@@ -64,11 +80,11 @@ RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const s
       return r;
     }
     struct stat st;
-    if (!sigintWhen.empty() && !sent && stat(sigintWhen.c_str(), &st) == 0) {
-      kill(pid, SIGINT);
+    if (!how.signalWhen.empty() && !sent && stat(how.signalWhen.c_str(), &st) == 0) {
+      kill(how.signalPid ? how.signalPid : pid, how.signal);
       sent = true;
     }
-    if (ms > timeoutMs) {
+    if (ms > how.timeoutMs) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       r.timedOut = true;
@@ -238,8 +254,10 @@ TEST(FrontEndRun, ExitCodeOfTheChainAndStartFailures) {
     SCOPED_TRACE(testing::Message() << c.start << (c.sigchldIgnored ? ", SIGCHLD ignored" : ""));
     TempDir dir;
     LinkChain(dir);
+    RunHow how;
+    how.sigchldIgnored = c.sigchldIgnored;
     RunResult r = RunChild(FrontEnd(dir, {"--start", c.start, "--nosound"}),
-                      {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(), "", 60000, c.sigchldIgnored);
+                           {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(), how);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, c.code);
   }
@@ -248,23 +266,113 @@ TEST(FrontEndRun, ExitCodeOfTheChainAndStartFailures) {
 TEST(FrontEndRun, ClosingDuringAStateWriteLetsItFinish) {
   struct Case {
     const char* how;
-    bool sigint;
+    int signal;  // sent to the front end; 0: the window is closed
   };
-  const Case cases[] = {{"window closed", false}, {"Ctrl+C", true}};
+  const Case cases[] = {
+      {"window closed", 0}, {"Ctrl+C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     TempDir dir;
     LinkChain(dir);
     std::vector<std::string> extra = {"--start", "FECHAIN.bin slowwrite SLOT.DAT", "--nosound"};
-    if (!c.sigint) extra.insert(extra.end(), {"--quit-after", "400"});
-    // Ctrl+C comes as soon as the write has begun.
-    RunResult r = RunChild(FrontEnd(dir, extra), {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(),
-                           c.sigint ? dir.File("SLOT.DAT") : std::string());
+    if (!c.signal) extra.insert(extra.end(), {"--quit-after", "400"});
+    // The signal comes as soon as the write has begun.
+    RunHow how;
+    if (c.signal) {
+      how.signalWhen = dir.File("SLOT.DAT");
+      how.signal = c.signal;
+    }
+    RunResult r = RunChild(FrontEnd(dir, extra), {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(), how);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, 0);
     // The write takes 1.5 seconds; the chain was asked to end long before.
     EXPECT_GE(r.ms, 1400);
     EXPECT_EQ(ReadFileBytes(dir.File("SLOT.DAT")), std::string(10000, 'S'));
+  }
+}
+
+// Starts Xvfb on a display no one uses; its process, or -1 when it does not
+// come up. *display is the display's number.
+pid_t StartXvfb(int* display) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 2);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+           "640x480x24", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  // The server writes its number once it takes connections.
+  std::string got;
+  for (;;) {
+    struct pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) break;
+    char ch;
+    if (read(fds[0], &ch, 1) != 1 || ch == '\n') break;
+    got += ch;
+  }
+  close(fds[0]);
+  if (got.empty() || pid < 0) {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    return -1;
+  }
+  *display = atoi(got.c_str());
+  return pid;
+}
+
+// The X server stopped under the window while a program of the chain keeps
+// rewriting the state file: the front end ends the chain as a closed window
+// does and says why, with exit code 1, instead of leaving by Xlib's exit()
+// (which aborted in the exit-time destructors, the chain left to the kernel).
+TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
+  if (!HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb: the X server cannot be stopped under the window";
+  TempDir dir;
+  LinkChain(dir);
+  int display = -1;
+  pid_t xvfb = StartXvfb(&display);
+  ASSERT_GT(xvfb, 0) << "Xvfb did not start";
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                            "detect_leaks=0";
+  // Once the first update is on disk the server is stopped, most likely
+  // while the next one is being written.
+  RunHow how;
+  how.signalWhen = dir.File("CHURN.PID");
+  how.signal = SIGTERM;
+  how.signalPid = xvfb;
+  how.stderrTo = dir.File("stderr.txt");
+  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin churn MIREL.STG", "--nosound"}),
+                         {{"DISPLAY", ":" + std::to_string(display)},
+                          {"SDL_VIDEODRIVER", "x11"},
+                          {"ASAN_OPTIONS", asanOptions}},
+                         dir.path(), how);
+  kill(xvfb, SIGKILL);  // when the front end never got as far
+  waitpid(xvfb, nullptr, 0);
+  ASSERT_FALSE(r.timedOut);
+  const std::string err = ReadFileBytes(dir.File("stderr.txt"));
+  EXPECT_EQ(r.code, 1) << err;
+  EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
+  EXPECT_NE(err.find("mirel: the connection to the display was lost"), std::string::npos) << err;
+  // The chain's program has ended and the front end waited for it.
+  const int pid = atoi(ReadFileBytes(dir.File("CHURN.PID")).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(access(("/proc/" + std::to_string(pid)).c_str(), F_OK), 0)
+      << "the chain's program is still there";
+  // The state file holds one whole update, and no journal waits.
+  const std::string stg = ReadFileBytes(dir.File("MIREL.STG"));
+  ASSERT_EQ(stg.size(), 10000u);
+  EXPECT_EQ(stg, std::string(10000, stg[0]));
+  struct stat st;
+  if (stat(dir.File("MIREL.STG-journal").c_str(), &st) == 0) {
+    EXPECT_EQ(st.st_size, 0);
   }
 }
 
