@@ -424,14 +424,20 @@ void SetExecHook(ExecHook hook) { g_execHook = hook; }
 namespace {
 // MIREL_CHAIN_LOG=DIR: every hand-over appends a line to DIR/chain.log, the
 // program started and its words, then, after tabs, the handing program's
-// clock in milliseconds, the host's monotonic clock in nanoseconds and the
-// handing program's peak resident memory in KiB; and keeps a copy of the
+// clock in milliseconds, the host's monotonic clock in nanoseconds, the
+// handing program's peak resident memory in KiB and the host time of its
+// last change of the display; and keeps a copy of the
 // state file as it is at that moment, DIR/<n>.STG for the n-th line (from
 // 1). Each program's first change of the display appends "<n> <host ns>"
 // to DIR/frames.log, n being the line of its own start (0 for the first
 // program). A program that ends without handing over appends "<n> <exit
 // code>" and the same three figures to DIR/end.log. A whole run of the
 // chain can so be followed step by step.
+struct ChainLogRec {
+  uint64_t lastFrameNs = 0;  // host time of this program's last display change
+};
+ChainLogRec ChainLog;
+
 const char* ChainLogDir() {
   const char* dir = getenv("MIREL_CHAIN_LOG");
   return dir && *dir ? dir : nullptr;
@@ -464,8 +470,9 @@ void LogHandOver(const std::vector<std::string>& words) {
   const int lines = ChainLogLines(dir);
   if (FILE* f = fopen((std::string(dir) + "/chain.log").c_str(), "a")) {
     for (size_t i = 0; i < words.size(); ++i) fprintf(f, i ? " %s" : "%s", words[i].c_str());
-    fprintf(f, "\t%llu\t%llu\t%ld\n", static_cast<unsigned long long>(ClockNowUs() / 1000),
-            static_cast<unsigned long long>(HostNowNs()), PeakRssKiB());
+    fprintf(f, "\t%llu\t%llu\t%ld\t%llu\n", static_cast<unsigned long long>(ClockNowUs() / 1000),
+            static_cast<unsigned long long>(HostNowNs()), PeakRssKiB(),
+            static_cast<unsigned long long>(ChainLog.lastFrameNs));
     fclose(f);
   }
   char real[256];
@@ -493,17 +500,19 @@ void ChainLogEnd(int code) {
   }
 }
 
-void ChainLogFirstFrame() {
-  static bool logged = false;
-  if (logged) return;
-  logged = true;
-  const char* dir = ChainLogDir();
-  if (!dir) return;
-  const int lines = ChainLogLines(dir);
-  if (FILE* f = fopen((std::string(dir) + "/frames.log").c_str(), "a")) {
-    fprintf(f, "%d %llu\n", lines, static_cast<unsigned long long>(HostNowNs()));
-    fclose(f);
+void ChainLogFrame() {
+  static int state = 0;  // 0: not looked yet, 1: logging, 2: no log asked for
+  if (state == 2) return;
+  if (state == 0) {
+    const char* dir = ChainLogDir();
+    state = dir ? 1 : 2;
+    if (!dir) return;
+    if (FILE* f = fopen((std::string(dir) + "/frames.log").c_str(), "a")) {
+      fprintf(f, "%d %llu\n", ChainLogLines(dir), static_cast<unsigned long long>(HostNowNs()));
+      fclose(f);
+    }
   }
+  ChainLog.lastFrameNs = HostNowNs();
 }
 
 int DosExec(const char* name, const char* argText) {

@@ -74,9 +74,9 @@ int16_t DosCriticalEnd();
 int DosExec(const char* name, const char* argText);
 typedef int (*ExecHook)(const char* name, int argc, const char* const* argv);
 void SetExecHook(ExecHook hook);
-// The display's first change in this program, for the hand-over log that
-// MIREL_CHAIN_LOG asks for (the display calls it; nothing else needs to).
-void ChainLogFirstFrame();
+// A change of the display, for the hand-over log that MIREL_CHAIN_LOG asks
+// for (the display calls it at every change; nothing else needs to).
+void ChainLogFrame();
 // The end of a program that started none, for the same log (RunProgram).
 void ChainLogEnd(int code);
 

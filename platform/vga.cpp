@@ -110,7 +110,7 @@ void VgaBiosSetMode(uint8_t mode) {
 uint8_t VgaBiosMode() { return Machine().mode; }
 uint8_t* VgaMem() { return Machine().vram; }
 void VgaChanged() {
-  ChainLogFirstFrame();
+  ChainLogFrame();
   MachineState& m = Machine();
   m.frameSerial.fetch_add(1);
   // The window asleep until the picture changes is woken (one look at a

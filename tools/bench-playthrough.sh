@@ -4,9 +4,11 @@
 # times in a scratch copy of the game folder. Reports the wall time of the
 # whole run, the game time it stands for (every program's clock added up:
 # what a player at the keyboard would sit through), how many times faster
-# than that it runs, the time of each hand-over from one program's exec to
-# the next program's first change of the display, and each program's peak
-# resident memory. Figures from the MIREL_CHAIN_LOG records.
+# than that it runs, the time of each hand-over (from one program's exec to
+# the next program's first change of the display, and from its last change
+# of the display, which takes in the state written before the exec), and
+# each program's peak resident memory. Figures from the MIREL_CHAIN_LOG
+# records.
 #
 #   tools/bench-playthrough.sh [build folder] [runs]
 set -euo pipefail
@@ -28,7 +30,7 @@ done
 python3 - "$work" "$runs" <<'PY'
 import sys, statistics
 work, runs = sys.argv[1], int(sys.argv[2])
-walls, games, hand, rss = [], [], [], {}
+walls, games, hand, seen, rss = [], [], [], [], {}
 for r in range(1, runs + 1):
     d = f"{work}/run{r}"
     walls.append(int(open(f"{d}/wall_us").read()) / 1e6)
@@ -41,6 +43,8 @@ for r in range(1, runs + 1):
     for i, s in enumerate(starts, 1):
         if i in frames:
             hand.append((frames[i] - int(s[2])) / 1e6)
+            if int(s[4]):
+                seen.append((frames[i] - int(s[4])) / 1e6)
         rss[names[i - 1]] = max(rss.get(names[i - 1], 0), int(s[3]))
     rss[names[-1]] = max(rss.get(names[-1], 0), int(end[3]))
     programs = len(starts) + 1
@@ -50,6 +54,9 @@ print(f"wall time of the whole run: median {w:.3f} s, best {min(walls):.3f} s")
 print(f"game time it stands for: {g:.0f} s ({g / 60:.1f} min); {g / w:.0f}x real time")
 print(f"hand-over, exec to the next program's first display change: median {statistics.median(hand):.2f} ms, "
       f"90th {sorted(hand)[int(len(hand) * 0.9)]:.2f} ms, max {max(hand):.2f} ms")
+print(f"hand-over as the player sees it, one program's last display change to the next's first (the state "
+      f"written, the exec, the start-up): median {statistics.median(seen):.2f} ms, "
+      f"90th {sorted(seen)[int(len(seen) * 0.9)]:.2f} ms, max {max(seen):.2f} ms")
 print("peak resident memory per program (KiB):")
 for n in sorted(rss):
     print(f"  {n:10} {rss[n]}")
