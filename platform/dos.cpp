@@ -431,8 +431,9 @@ namespace {
 // 1). Each program's first change of the display appends "<n> <host ns>"
 // to DIR/frames.log, n being the line of its own start (0 for the first
 // program). A program that ends without handing over appends "<n> <exit
-// code>" and the same three figures to DIR/end.log. A whole run of the
-// chain can so be followed step by step.
+// code>" and the same three figures to DIR/end.log. Every ZOV.PIC picture
+// a chapter's scene asks for appends "<n> <picture>" to DIR/pictures.log. A
+// whole run of the chain can so be followed step by step.
 struct ChainLogRec {
   uint64_t lastFrameNs = 0;  // host time of this program's last display change
 };
@@ -496,6 +497,16 @@ void ChainLogEnd(int code) {
     fprintf(f, "%d %d\t%llu\t%llu\t%ld\n", ChainLogLines(dir), code,
             static_cast<unsigned long long>(ClockNowUs() / 1000), static_cast<unsigned long long>(HostNowNs()),
             PeakRssKiB());
+    fclose(f);
+  }
+}
+
+void ChainLogScenePicture(int16_t picture) {
+  const char* dir = ChainLogDir();
+  if (!dir) return;
+  static const int lines = ChainLogLines(dir);  // no hand-over comes before a scene's end
+  if (FILE* f = fopen((std::string(dir) + "/pictures.log").c_str(), "a")) {
+    fprintf(f, "%d %d\n", lines, picture);
     fclose(f);
   }
 }

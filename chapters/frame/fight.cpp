@@ -43,7 +43,7 @@ void BranchSong(int16_t s) {
 }
 
 void SceneOrFail(int16_t (*scene)(), const char* name) {
-  if (scene() != 0) return;
+  if (PlayScene(scene) != 0) return;
   char what[80];
   snprintf(what, sizeof what, "scene %s did not load", name);
   FightFailed(what);

@@ -4,6 +4,7 @@
 
 #include "chapters/frame/chain.h"
 #include "engine/data/stg.h"
+#include "engine/pic/pic.h"
 #include "platform/dos.h"
 
 namespace {
@@ -33,12 +34,22 @@ int RunMain(int argc, char** argv, ChapKind kind) {
   ChapFrame = ChapFrameRec{};
   int rc = StartUp(argc, argv, kind);
   if (rc != 0) return rc;
-  if (g_script) g_script();  // its result is not looked at
+  // Its result is not looked at; an ending program's script is all scenes.
+  if (g_script && kind == ChapKind::kEnding) PlayScene(g_script);
+  else if (g_script) g_script();
   FrameCloseAll(kind);
   return 0;
 }
 
 }  // namespace
+
+int16_t PlayScene(int16_t (*scene)()) {
+  void (*const was)(int16_t) = ZovPicHook;
+  ZovPicHook = ChainLogScenePicture;
+  const int16_t r = scene();
+  ZovPicHook = was;
+  return r;
+}
 
 void SetChapter(ChapterScript script, int16_t locCount) {
   g_script = script;

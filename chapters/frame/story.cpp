@@ -25,7 +25,7 @@ void StorySong(int16_t n) {
 }
 
 void StoryScene(int16_t (*scene)(), const char* name) {
-  if (!scene()) FrameSceneFailed(name);
+  if (!PlayScene(scene)) FrameSceneFailed(name);
 }
 
 int16_t SlideOutFace(int16_t p, int16_t w0) {

@@ -3,11 +3,15 @@
 // row plays, headless on the virtual clock, with a dialogue file of only
 // the records the row names, and must write what the row says and start
 // the program its NextProg names; a battle row is played once to a win and
-// once to a loss.
+// once to a loss. The ZOV.PIC pictures its scenes ask for in these runs
+// (the hand-over log's pictures.log) must be the row's pictures, no more
+// and no fewer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,8 @@ class BranchTableTest : public ::testing::Test {
   // its exit code.
   int Run(const RoadBranch& b, int16_t story, int16_t entry, Play play) {
     fs::remove("record.txt");
+    fs::remove_all("log");
+    fs::create_directory("log");
     std::string err;
     EXPECT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", b.location, story, entry, &desc, &err)) << err;
     StgState& st = desc.slots[6].state;
@@ -89,8 +95,14 @@ class BranchTableTest : public ::testing::Test {
     const std::string file = std::string("VUN") + b.letter + ".bin";
     CopyProgram(std::string(GAME_DIR) + "/" + file, file);
     WriteFileBytes("keys.txt", Keys(play));
-    return Spawn("./" + file, {"-K", "MIREL", "DEMO"}, nullptr,
-                 {"MIREL_VIRTUAL_CLOCK=1", "MIREL_INPUT_SCRIPT=keys.txt", "MIREL_INPUT_IDLE_LIMIT_S=120"});
+    const int rc = Spawn("./" + file, {"-K", "MIREL", "DEMO"}, nullptr,
+                         {"MIREL_VIRTUAL_CLOCK=1", "MIREL_INPUT_SCRIPT=keys.txt", "MIREL_INPUT_IDLE_LIMIT_S=120",
+                          "MIREL_CHAIN_LOG=log"});
+    if (fs::exists("log/pictures.log")) {
+      std::istringstream in(ReadFileBytes("log/pictures.log"));
+      for (int line, pic; in >> line >> pic;) shown.insert(static_cast<int16_t>(pic));
+    }
+    return rc;
   }
   void Expect(const RoadOut& o, int16_t story, int16_t entry) {
     const StgState s = SlotAfterRun(desc, "MIREL.STG", 6);
@@ -101,8 +113,15 @@ class BranchTableTest : public ::testing::Test {
     EXPECT_EQ(s.NextProg, o.nextProg);
   }
   StgFileDesc desc;
+  std::set<int16_t> shown;  // the pictures the scenes of the runs so far asked for
   TempDir dir;
 };
+
+std::string PictureText(const std::set<int16_t>& pics) {
+  std::string s;
+  for (int16_t p : pics) s += " " + std::to_string(p);
+  return s.empty() ? " none" : s;
+}
 
 TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
   const std::vector<RoadBranch> branches = Branches();
@@ -117,11 +136,16 @@ TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
       stories.push_back(s);
     }
     const int16_t entry = b.entry == RoadBranch::Entry::kOther ? 1 : 0;
+    const std::string row = std::string("branches.txt:") + std::to_string(b.line) + " " + b.letter;
+    shown.clear();
     for (int16_t story : stories) {
-      const std::string what = std::string("branches.txt:") + std::to_string(b.line) + " " + b.letter + " at " +
-                               std::to_string(b.location) + "/" + std::to_string(story);
+      const std::string what = row + " at " + std::to_string(b.location) + "/" + std::to_string(story);
       SCOPED_TRACE(what);
-      if (b.finale) continue;  // the ending's own test plays it
+      if (b.finale) {
+        // The ending's own test plays it to its end; here only its pictures.
+        Run(b, story, entry, Play::kStory);
+        continue;
+      }
       const Play won = b.battle < 0 ? Play::kStory : b.byRounds ? Play::kHold : Play::kWin;
       ASSERT_EQ(Run(b, story, entry, won), 0);
       Expect(b.out, story, entry);
@@ -131,6 +155,8 @@ TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
         Expect(b.loss, story, entry);
       }
     }
+    const std::set<int16_t> listed(b.pictures.begin(), b.pictures.end());
+    EXPECT_EQ(PictureText(listed), PictureText(shown)) << row << ": the pictures listed, then those its scenes show";
   }
 }
 

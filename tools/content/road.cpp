@@ -7,7 +7,12 @@
 // exist and each walk, by the game's own walk code from the start the road
 // gives it, must end where the branch expects; every dialogue record,
 // battle, action record, menu, picture and song the branch names must be in the
-// compiled files. The road must reach the finale without coming back to a
+// compiled files. The pictures are those its scenes show (the table's
+// `pictures`, which tests/chain compares with what the programs load) and
+// those of the shared cast's talk scenes of its dialogue records; each must
+// be in ZOV.PIC and fit the 320x200 screen where the shared tables place it
+// (a portrait's face and its eye and mouth frames, the frames of the shared
+// sequences, the name banners' resting places). The road must reach the finale without coming back to a
 // state, and so must the road from every hub row, every state a lost battle
 // leaves and every state a battle program's save may hold. Nothing is
 // written; a fault fails with the step, the program and what is missing.
@@ -22,9 +27,12 @@
 #include <tuple>
 #include <vector>
 
+#include "chapters/frame/banners.h"
+#include "chapters/frame/seqlists.h"
 #include "engine/data/dam.h"
 #include "engine/data/keyed.h"
 #include "engine/pic/pic.h"
+#include "engine/scene/cast.h"
 #include "engine/scene/dlg.h"
 #include "engine/site/evt.h"
 #include "platform/dos.h"
@@ -96,6 +104,93 @@ bool HasPicture(int16_t n) {
   PicIdx idx{};
   return n >= 0 && n < PicFiles.zovHead.Nelm && ReadPicIdx(PicFiles.zov, &PicFiles.zovHead, n, &idx) &&
          idx.length > 0;
+}
+
+// ---- Where the shared tables show pictures -------------------------------------
+
+// A rectangle of the screen a picture is drawn in, its top-left corner the
+// picture's: the picture must fit inside it.
+struct PicPlace {
+  int16_t x, y, w, h;
+  std::string what;
+};
+
+void AddPlace(std::map<int16_t, std::vector<PicPlace>>* places, int16_t pic, int16_t x, int16_t y, int16_t w,
+              int16_t h, const std::string& what) {
+  if (pic >= 0) (*places)[pic].push_back({x, y, w, h, what});
+}
+
+// On the whole screen from x, y.
+void AddScreenPlace(std::map<int16_t, std::vector<PicPlace>>* places, int16_t pic, int16_t x, int16_t y,
+                    const std::string& what) {
+  AddPlace(places, pic, x, y, static_cast<int16_t>(320 - x), static_cast<int16_t>(200 - y), what);
+}
+
+// Every place the cast, the shared sequences and the banners give a
+// picture, by picture.
+std::map<int16_t, std::vector<PicPlace>> SharedPlaces() {
+  std::map<int16_t, std::vector<PicPlace>> places;
+  for (const PortraitRec& p : Portraits()) {
+    const std::string face = "portrait " + std::to_string(p.face);
+    AddScreenPlace(&places, p.face, p.x, p.y, face + "'s face at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    for (const auto& [pair, name] : {std::pair{&p.eyes, "eye"}, std::pair{&p.mouth, "mouth"}}) {
+      if (pair->f0 < 0) continue;
+      const std::string what = face + "'s " + name + " frame, in " + std::to_string(pair->w) + "x" +
+                               std::to_string(pair->h) + " at " + std::to_string(pair->x) + "," +
+                               std::to_string(pair->y);
+      AddPlace(&places, pair->f0, pair->x, pair->y, pair->w, pair->h, what);
+      AddPlace(&places, pair->f1, pair->x, pair->y, pair->w, pair->h, what);
+    }
+  }
+  const std::pair<const char*, std::vector<SeqFrame>> seqs[] = {
+      {"the shadow over the field", SeqShadowField()}, {"the shadow's strike", SeqShadowStrike()},
+      {"the dragon on the road", SeqDragonRoad()},     {"the sword in the stone", SeqSwordStone()},
+      {"the army's march", SeqArmyMarch()},            {"the storm", SeqStormBreaks()},
+      {"the tower's fall 1", SeqTowerFalls(1)},        {"the tower's fall 2", SeqTowerFalls(2)},
+      {"the tower's fall 3", SeqTowerFalls(3)},        {"the tower's fall 4", SeqTowerFalls(4)},
+      {"the tower's fall 5", SeqTowerFalls(5)},        {"the tower's fall 6", SeqTowerFalls(6)},
+      {"the tower's fall 7", SeqTowerFalls(7)},
+  };
+  for (const auto& [name, frames] : seqs)
+    for (size_t k = 0; k < frames.size(); ++k) {
+      const SeqFrame& f = frames[k];
+      AddScreenPlace(&places, f.Ref.id, f.x, f.y,
+                     std::string("frame ") + std::to_string(k) + " of the sequence of " + name + " at " +
+                         std::to_string(f.x) + "," + std::to_string(f.y));
+    }
+  for (int k = 1; k <= kBannerPairs; ++k) {
+    const BannerPairRec b = BannerPair(k);
+    const std::string pair = "banner pair " + std::to_string(k);
+    if (!b.pathA.empty()) {
+      const PathStep& a = b.pathA.back();
+      AddPlace(&places, b.pics[0].id, static_cast<int16_t>(a.x + a.dx), static_cast<int16_t>(a.y + a.dy), kBannerW1,
+               kBannerH, pair + "'s first banner, " + std::to_string(kBannerW1) + "x" + std::to_string(kBannerH));
+    }
+    if (!b.pathB.empty()) {
+      const PathStep& a = b.pathB.back();
+      AddPlace(&places, b.pics[1].id, static_cast<int16_t>(a.x + a.dx), static_cast<int16_t>(a.y + a.dy), kBannerW2,
+               kBannerH, pair + "'s second banner, " + std::to_string(kBannerW2) + "x" + std::to_string(kBannerH));
+    }
+  }
+  return places;
+}
+
+// Picture n's size; false when it does not load.
+bool PictureSize(int16_t n, uint16_t* w, uint16_t* h) {
+  static std::map<int16_t, std::pair<uint16_t, uint16_t>> sizes;
+  const auto known = sizes.find(n);
+  if (known != sizes.end()) {
+    *w = known->second.first;
+    *h = known->second.second;
+    return true;
+  }
+  Img* img = LoadPicImg(PicFiles.zov, &PicFiles.zovHead, n);
+  if (!img) return false;
+  *w = ImgW(img);
+  *h = ImgH(img);
+  FarFree(img);
+  sizes[n] = {*w, *h};
+  return true;
 }
 
 // ---- The sites -------------------------------------------------------------------
@@ -175,6 +270,9 @@ class RoadCheck {
   // prev: where the walk before it ended (for a walk that goes on from it).
   bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev, std::string* what);
   bool CheckRecords(const RoadBranch& b, std::string* what);
+  // Picture n in ZOV.PIC and fitting every place the shared tables give it;
+  // `of` tells where it is shown, for the message.
+  bool CheckPicture(int16_t n, const std::string& of, std::string* what);
   void AddSide(const RoadState& s, const std::string& why) {
     if (sideSeen_.insert(s).second) side_.push_back({s, why});
   }
@@ -183,6 +281,7 @@ class RoadCheck {
   const std::vector<RoadBranch>& branches_;
   const Sites& sites_;
   const GameData& data_;
+  const std::map<int16_t, std::vector<PicPlace>> places_ = SharedPlaces();
   std::set<RoadState> reaches_;  // states known to go on to the finale
   std::set<std::pair<const RoadBranch*, int16_t>> checked_;
   std::set<RoadState> sideSeen_;
@@ -203,7 +302,35 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
   for (int16_t n : b.menus)
     if (!HasDamRecord(kDamMenu, n)) return Fault(what, "menu " + std::to_string(n) + " is not in MIREL.DAM");
   for (int16_t n : b.pictures)
-    if (!HasPicture(n)) return Fault(what, "picture " + std::to_string(n) + " is not in ZOV.PIC");
+    if (!CheckPicture(n, "", what)) return false;
+  // The talk scenes the shared cast plays for its dialogue records.
+  for (int16_t n : b.dialogue) {
+    const TalkSceneRec* scene = FindTalkScene(n);
+    if (!scene) continue;
+    for (size_t t = 0; t < scene->turns.size(); ++t) {
+      const TalkTurn& turn = scene->turns[t];
+      const std::string of = " (talk scene " + std::to_string(n) + ", turn " + std::to_string(t) + ")";
+      const PortraitRec* p = FindPortrait(turn.portrait);
+      if (!p) return Fault(what, "portrait " + std::to_string(turn.portrait) + of + " is not in the cast");
+      for (int16_t pic : {turn.bg, p->face, p->eyes.f0, p->eyes.f1, p->mouth.f0, p->mouth.f1})
+        if (pic >= 0 && !CheckPicture(pic, of, what)) return false;
+    }
+  }
+  return true;
+}
+
+bool RoadCheck::CheckPicture(int16_t n, const std::string& of, std::string* what) {
+  const std::string pic = "picture " + std::to_string(n) + of;
+  uint16_t w = 0, h = 0;
+  if (!HasPicture(n)) return Fault(what, pic + " is not in ZOV.PIC");
+  if (!PictureSize(n, &w, &h)) return Fault(what, pic + " does not load from ZOV.PIC");
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  if (w > 320 || h > 200) return Fault(what, pic + " is " + size + ", larger than the 320x200 screen");
+  const auto at = places_.find(n);
+  if (at == places_.end()) return true;
+  for (const PicPlace& p : at->second)
+    if (p.x < 0 || p.y < 0 || p.x + p.w > 320 || p.y + p.h > 200 || w > p.w || h > p.h)
+      return Fault(what, pic + " is " + size + " and does not fit its place as " + p.what);
   return true;
 }
 
