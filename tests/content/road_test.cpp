@@ -1,7 +1,8 @@
 // The road kind: the demo data's road, from the new game through the hub's
 // table and the programs' branches to the finale, builds; one fault put into
-// it (a hub row, a branch, a site, a missing record) stops the build with a
-// message naming the step, the program and what is wrong.
+// it (a hub row, a branch, a site, a missing record or picture, a picture
+// too large for its place) stops the build with a message naming the step,
+// the program and what is wrong.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -40,6 +41,30 @@ TEST(RoadContent, TheDemoRoadReachesTheFinale) {
   EXPECT_EQ(Compile(), 0) << ReadFileBytes("err.txt");
 }
 
+// A picture of the fixture's ZOV.PIC: w x h, or lacking (its entry empty)
+// when w is 0.
+struct PicSize {
+  int16_t pic;
+  uint16_t w, h;
+};
+
+// A ZOV.PIC of 1000 pictures of 1 x 1, those of `sizes` as they say.
+bool WriteZov(const std::vector<PicSize>& sizes) {
+  PicFileDesc desc;
+  desc.key = {0x5A, 0x4F, 0x56};
+  desc.images.resize(1000);
+  for (PicEntry& e : desc.images) e.img = RleImage{1, 1, {15}};
+  for (const PicSize& s : sizes) {
+    PicEntry& e = desc.images[static_cast<size_t>(s.pic)];
+    e.img = RleImage{s.w, s.h, std::vector<uint8_t>(size_t{s.w} * s.h, 15)};
+    if (s.w == 0) {
+      e.img = RleImage{1, 1, {15}};
+      e.lenOverride = 0;
+    }
+  }
+  return WritePicFile("game/ZOV.PIC", desc);
+}
+
 TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
   struct Case {
     const char* what;
@@ -50,6 +75,7 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     std::vector<const char*> says;
     const char* from2 = "";  // a second text replaced in the same file
     const char* to2 = "";
+    std::vector<PicSize> pictures = {};  // when given, ZOV.PIC is the fixture's (WriteZov)
   };
   const Case cases[] = {
       {"a hub row sends to a program without a branch for the state", "road/hub.txt", "route 25 10   36 M",
@@ -85,6 +111,30 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
        {"branches.txt:", "'out' is 'out <Location> <Story> <EntryIdx> <NextProg>'"}},
       {"a place without its name line", "road/hub.txt", "place 117 前往宮殿的石階。\n", "", -1,
        {"place 117 has no name line"}},
+      // story1's inset of the shrine, shown by none of the branches before.
+      {"a picture a branch's scene shows is not in the picture file", "", "", "", -1,
+       {"step 23: story1 (VUNJ) at 65/24 E0: picture 941 is not in ZOV.PIC"}, "", "", {{941, 0, 0}}},
+      // The shared cast's talk scene of the branch's dialogue record is read
+      // even where the branch's own list leaves its pictures out.
+      {"a talk scene's eye frame is not in the picture file", "road/branches.txt",
+       "  pictures 25 444 446 449 451 587 588 589 590 591 592 593 781 782\n", "", -1,
+       {"battle1 (VUNA) at 17/3 E0: picture 590 (talk scene 10, turn 0) is not in ZOV.PIC"}, "", "",
+       {{590, 0, 0}}},
+      {"a portrait's face too large for where it stands", "", "", "", -1,
+       {"battle1 (VUNA) at 17/3 E0: picture 587 is 240x170 and does not fit its place as portrait 587's face at "
+        "111,38"},
+       "", "", {{587, 240, 170}}},
+      {"an eye frame larger than the rectangle it redraws", "", "", "", -1,
+       {"battle1 (VUNA) at 17/3 E0: picture 589 is 30x6 and does not fit its place as portrait 587's eye frame, "
+        "in 21x6 at 143,67"},
+       "", "", {{589, 30, 6}}},
+      {"a banner wider than its pair's banners", "", "", "", -1,
+       {"VUNQ (VUNQ) at 110/36 E0: picture 944 is 170x16 and does not fit its place as banner pair 1's first "
+        "banner, 160x16"},
+       "", "", {{944, 170, 16}}},
+      {"a background larger than the screen", "", "", "", -1,
+       {"battle1 (VUNA) at 17/3 E0: picture 781 is 321x200, larger than the 320x200 screen"}, "", "",
+       {{781, 321, 200}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,6 +159,9 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
         }
       }
       ASSERT_TRUE(WriteDlgFile("game/MIREL.DLG", recs, MakeDemoKey(4, 6)));
+    }
+    if (!c.pictures.empty()) {
+      ASSERT_TRUE(WriteZov(c.pictures));
     }
     EXPECT_EQ(Compile(), 1);
     const std::string err = ReadFileBytes("err.txt");
