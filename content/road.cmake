@@ -9,7 +9,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${MIREL_ROAD_STAMP}
   DEPENDS contentc ${CMAKE_CURRENT_SOURCE_DIR}/road/hub.txt ${CMAKE_CURRENT_SOURCE_DIR}/road/branches.txt
           ${CMAKE_CURRENT_SOURCE_DIR}/state/mirel-stg.txt ${MIREL_ROAD_SITE_SOURCES}
-          ${GAME_DIR}/MIREL.DLG ${GAME_DIR}/MIREL.DAM ${GAME_DIR}/MIREL.MUS ${GAME_DIR}/ZOV.PIC
+          ${GAME_DIR}/MIREL.DLG ${GAME_DIR}/MIREL.DAM ${GAME_DIR}/MIREL.MUS ${GAME_DIR}/ZOV.PIC ${GAME_DIR}/SITE.PIC
           ${GAME_DIR}/MIREL.KBD
   COMMENT "The road from the new game to the finale"
   VERBATIM)

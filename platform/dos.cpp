@@ -431,9 +431,10 @@ namespace {
 // 1). Each program's first change of the display appends "<n> <host ns>"
 // to DIR/frames.log, n being the line of its own start (0 for the first
 // program). A program that ends without handing over appends "<n> <exit
-// code>" and the same three figures to DIR/end.log. Every ZOV.PIC picture
-// a chapter's scene asks for appends "<n> <picture>" to DIR/pictures.log. A
-// whole run of the chain can so be followed step by step.
+// code>" and the same three figures to DIR/end.log. Every picture a
+// chapter's scene asks for appends "<n> <file> <picture>" to
+// DIR/pictures.log. A whole run of the chain can so be followed step by
+// step.
 struct ChainLogRec {
   uint64_t lastFrameNs = 0;  // host time of this program's last display change
 };
@@ -501,12 +502,12 @@ void ChainLogEnd(int code) {
   }
 }
 
-void ChainLogScenePicture(int16_t picture) {
+void ChainLogScenePicture(const char* file, int16_t picture) {
   const char* dir = ChainLogDir();
   if (!dir) return;
   static const int lines = ChainLogLines(dir);  // no hand-over comes before a scene's end
   if (FILE* f = fopen((std::string(dir) + "/pictures.log").c_str(), "a")) {
-    fprintf(f, "%d %d\n", lines, picture);
+    fprintf(f, "%d %s %d\n", lines, file, picture);
     fclose(f);
   }
 }

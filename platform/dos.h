@@ -79,9 +79,9 @@ void SetExecHook(ExecHook hook);
 void ChainLogFrame();
 // The end of a program that started none, for the same log (RunProgram).
 void ChainLogEnd(int code);
-// A ZOV.PIC picture a scene of this program loads, for the same log: "<n>
+// A picture a scene of this program loads, for the same log: "<n> <file>
 // <picture>" appended to DIR/pictures.log, n as in frames.log.
-void ChainLogScenePicture(int16_t picture);
+void ChainLogScenePicture(const char* file, int16_t picture);
 
 // ---- Time, random numbers, console -----------------------------------------
 struct DosTime { uint8_t hour, minute, second, hundredths; };

@@ -43,11 +43,18 @@ int RunMain(int argc, char** argv, ChapKind kind) {
 
 }  // namespace
 
+namespace {
+void LogScenePicture(int16_t handle, int16_t n) {
+  if (handle >= 0 && handle == PicFiles.zov) ChainLogScenePicture("ZOV.PIC", n);
+  else if (handle >= 0 && handle == PicFiles.site) ChainLogScenePicture("SITE.PIC", n);
+}
+}  // namespace
+
 int16_t PlayScene(int16_t (*scene)()) {
-  void (*const was)(int16_t) = ZovPicHook;
-  ZovPicHook = ChainLogScenePicture;
+  void (*const was)(int16_t, int16_t) = PicAskHook;
+  PicAskHook = LogScenePicture;
   const int16_t r = scene();
-  ZovPicHook = was;
+  PicAskHook = was;
   return r;
 }
 

@@ -34,8 +34,9 @@ int16_t HandOver(int16_t next, bool putLocFlags);
 // code 1, handing nothing over, as a failed site set-up does.
 [[noreturn]] void FrameSceneFailed(const char* scene);
 
-// A scene played: every ZOV.PIC picture it asks for is passed to the
-// hand-over log (ChainLogScenePicture) meanwhile. The scene's result.
+// A scene played: every picture of ZOV.PIC and SITE.PIC it asks for is
+// passed to the hand-over log (ChainLogScenePicture) meanwhile. The
+// scene's result.
 int16_t PlayScene(int16_t (*scene)());
 
 // ---- Set-up and closing steps of the mains (frame/startup.cpp) ---------------

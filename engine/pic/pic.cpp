@@ -7,7 +7,7 @@
 #include "platform/le.h"
 
 PicFilesRec PicFiles;
-void (*ZovPicHook)(int16_t n) = nullptr;
+void (*PicAskHook)(int16_t handle, int16_t n) = nullptr;
 uint8_t MainPal[kPicPalBytes];
 
 int16_t OpenPic(const char* name, FileHeadPic* head) {
@@ -85,14 +85,14 @@ bool ReadPicIdx(int16_t handle, const FileHeadPic* head, int16_t n, PicIdx* idx)
 }
 
 Img* LoadPicImg(int16_t handle, const FileHeadPic* head, int16_t n) {
-  if (ZovPicHook && handle == PicFiles.zov) ZovPicHook(n);
+  if (PicAskHook) PicAskHook(handle, n);
   PicIdx idx;
   if (!ReadPicIdx(handle, head, n, &idx)) return nullptr;
   return LoadRleImg(handle, idx.offset, idx.length);
 }
 
 Img* ReadPicImg(int16_t handle, const FileHeadPic* head, int16_t n, Img* destination, uint32_t destSize) {
-  if (ZovPicHook && handle == PicFiles.zov) ZovPicHook(n);
+  if (PicAskHook) PicAskHook(handle, n);
   PicIdx idx;
   if (!destination || !ReadPicIdx(handle, head, n, &idx)) return nullptr;
   return UnRleImg(handle, idx.offset, idx.length, destination, destSize);

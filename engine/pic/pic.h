@@ -78,9 +78,9 @@ Img* LoadRleImg(int16_t handle, uint32_t offset, uint16_t length);
 Img* UnRleImg(int16_t handle, uint32_t offset, uint16_t length, Img* destination,
               uint32_t destSize = kImgBufBytes);
 
-// While set, called with every picture number asked of ZOV.PIC (by
-// LoadPicImg and ReadPicImg on PicFiles.zov, whether or not it loads).
-extern void (*ZovPicHook)(int16_t n);
+// While set, called with the file handle and number of every picture asked
+// for by LoadPicImg and ReadPicImg, whether or not it loads.
+extern void (*PicAskHook)(int16_t handle, int16_t n);
 
 // Index entry n; false when n is not below Nelm or the entry cannot be read.
 bool ReadPicIdx(int16_t handle, const FileHeadPic* head, int16_t n, PicIdx* idx);

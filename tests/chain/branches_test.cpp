@@ -3,9 +3,9 @@
 // row plays, headless on the virtual clock, with a dialogue file of only
 // the records the row names, and must write what the row says and start
 // the program its NextProg names; a battle row is played once to a win and
-// once to a loss. The ZOV.PIC pictures its scenes ask for in these runs
-// (the hand-over log's pictures.log) must be the row's pictures, no more
-// and no fewer.
+// once to a loss. The pictures its scenes ask for in these runs (the
+// hand-over log's pictures.log) must be the row's pictures and site
+// pictures, no more and no fewer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,7 +100,11 @@ class BranchTableTest : public ::testing::Test {
                           "MIREL_CHAIN_LOG=log"});
     if (fs::exists("log/pictures.log")) {
       std::istringstream in(ReadFileBytes("log/pictures.log"));
-      for (int line, pic; in >> line >> pic;) shown.insert(static_cast<int16_t>(pic));
+      int line, pic;
+      for (std::string file; in >> line >> file >> pic;) {
+        EXPECT_TRUE(file == "ZOV.PIC" || file == "SITE.PIC") << file;
+        (file == "SITE.PIC" ? shownSite : shown).insert(static_cast<int16_t>(pic));
+      }
     }
     return rc;
   }
@@ -113,14 +117,24 @@ class BranchTableTest : public ::testing::Test {
     EXPECT_EQ(s.NextProg, o.nextProg);
   }
   StgFileDesc desc;
-  std::set<int16_t> shown;  // the pictures the scenes of the runs so far asked for
+  // The pictures of ZOV.PIC and SITE.PIC the scenes of the runs so far
+  // asked for.
+  std::set<int16_t> shown, shownSite;
   TempDir dir;
 };
 
-std::string PictureText(const std::set<int16_t>& pics) {
+// The pictures of `a` that `b` lacks.
+std::string Lacking(const std::set<int16_t>& a, const std::set<int16_t>& b) {
   std::string s;
-  for (int16_t p : pics) s += " " + std::to_string(p);
-  return s.empty() ? " none" : s;
+  for (int16_t p : a)
+    if (!b.count(p)) s += " " + std::to_string(p);
+  return s;
+}
+
+void ExpectPictures(const std::vector<int16_t>& row, const std::set<int16_t>& shown, const std::string& what) {
+  const std::set<int16_t> listed(row.begin(), row.end());
+  EXPECT_EQ(Lacking(shown, listed), "") << what << ": shown by its scenes but not listed";
+  EXPECT_EQ(Lacking(listed, shown), "") << what << ": listed but not shown by its scenes";
 }
 
 TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
@@ -138,6 +152,7 @@ TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
     const int16_t entry = b.entry == RoadBranch::Entry::kOther ? 1 : 0;
     const std::string row = std::string("branches.txt:") + std::to_string(b.line) + " " + b.letter;
     shown.clear();
+    shownSite.clear();
     for (int16_t story : stories) {
       const std::string what = row + " at " + std::to_string(b.location) + "/" + std::to_string(story);
       SCOPED_TRACE(what);
@@ -155,8 +170,8 @@ TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
         Expect(b.loss, story, entry);
       }
     }
-    const std::set<int16_t> listed(b.pictures.begin(), b.pictures.end());
-    EXPECT_EQ(PictureText(listed), PictureText(shown)) << row << ": the pictures listed, then those its scenes show";
+    ExpectPictures(b.pictures, shown, row + " pictures");
+    ExpectPictures(b.sitePictures, shownSite, row + " sitepictures");
   }
 }
 

@@ -31,7 +31,7 @@ void LayDemo() {
   for (const char* d : {"road", "sites", "state"})
     fs::copy(std::string(SOURCE_DIR) + "/content/" + d, std::string("src/") + d, fs::copy_options::recursive);
   fs::create_directory("game");
-  for (const char* f : {"MIREL.DLG", "MIREL.DAM", "MIREL.MUS", "ZOV.PIC"})
+  for (const char* f : {"MIREL.DLG", "MIREL.DAM", "MIREL.MUS", "ZOV.PIC", "SITE.PIC"})
     fs::copy_file(std::string(GAME_DIR) + "/" + f, std::string("game/") + f);
 }
 
@@ -48,11 +48,12 @@ struct PicSize {
   uint16_t w, h;
 };
 
-// A ZOV.PIC of 1000 pictures of 1 x 1, those of `sizes` as they say.
-bool WriteZov(const std::vector<PicSize>& sizes) {
+// A picture file of `count` pictures of 1 x 1, those of `sizes` as they
+// say.
+bool WritePictures(const std::string& path, size_t count, const std::vector<PicSize>& sizes) {
   PicFileDesc desc;
   desc.key = {0x5A, 0x4F, 0x56};
-  desc.images.resize(1000);
+  desc.images.resize(count);
   for (PicEntry& e : desc.images) e.img = RleImage{1, 1, {15}};
   for (const PicSize& s : sizes) {
     PicEntry& e = desc.images[static_cast<size_t>(s.pic)];
@@ -62,7 +63,7 @@ bool WriteZov(const std::vector<PicSize>& sizes) {
       e.lenOverride = 0;
     }
   }
-  return WritePicFile("game/ZOV.PIC", desc);
+  return WritePicFile(path, desc);
 }
 
 TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
@@ -75,7 +76,8 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     std::vector<const char*> says;
     const char* from2 = "";  // a second text replaced in the same file
     const char* to2 = "";
-    std::vector<PicSize> pictures = {};  // when given, ZOV.PIC is the fixture's (WriteZov)
+    std::vector<PicSize> pictures = {};  // when given, ZOV.PIC is the fixture's (WritePictures)
+    std::vector<PicSize> sitePictures = {};  // when given, SITE.PIC is
   };
   const Case cases[] = {
       {"a hub row sends to a program without a branch for the state", "road/hub.txt", "route 25 10   36 M",
@@ -117,7 +119,7 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
       // The shared cast's talk scene of the branch's dialogue record is read
       // even where the branch's own list leaves its pictures out.
       {"a talk scene's eye frame is not in the picture file", "road/branches.txt",
-       "  pictures 25 444 446 449 451 587 588 589 590 591 592 593 781 782\n", "", -1,
+       "  pictures 25 444 446 449 451 587-593 781 782\n", "", -1,
        {"battle1 (VUNA) at 17/3 E0: picture 590 (talk scene 10, turn 0) is not in ZOV.PIC"}, "", "",
        {{590, 0, 0}}},
       {"a portrait's face too large for where it stands", "", "", "", -1,
@@ -133,8 +135,11 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
         "banner, 160x16"},
        "", "", {{944, 170, 16}}},
       {"a background larger than the screen", "", "", "", -1,
-       {"battle1 (VUNA) at 17/3 E0: picture 781 is 321x200, larger than the 320x200 screen"}, "", "",
+       {"battle1 (VUNA) at 17/3 E0: picture 781 of ZOV.PIC is 321x200, larger than the 320x200 screen"}, "", "",
        {{781, 321, 200}}},
+      // story1's night scene shows a picture of the site file.
+      {"a site picture a branch's scene shows is not in its file", "", "", "", -1,
+       {"step 23: story1 (VUNJ) at 65/24 E0: picture 134 is not in SITE.PIC"}, "", "", {}, {{134, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +166,10 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
       ASSERT_TRUE(WriteDlgFile("game/MIREL.DLG", recs, MakeDemoKey(4, 6)));
     }
     if (!c.pictures.empty()) {
-      ASSERT_TRUE(WriteZov(c.pictures));
+      ASSERT_TRUE(WritePictures("game/ZOV.PIC", 1000, c.pictures));
+    }
+    if (!c.sitePictures.empty()) {
+      ASSERT_TRUE(WritePictures("game/SITE.PIC", 200, c.sitePictures));
     }
     EXPECT_EQ(Compile(), 1);
     const std::string err = ReadFileBytes("err.txt");

@@ -10,7 +10,7 @@
 // compiled files. The pictures are those its scenes show (the table's
 // `pictures`, which tests/chain compares with what the programs load) and
 // those of the shared cast's talk scenes of its dialogue records; each must
-// be in ZOV.PIC and fit the 320x200 screen where the shared tables place it
+// be in ZOV.PIC (or SITE.PIC, the table's `sitepictures`) and fit the 320x200 screen where the shared tables place it
 // (a portrait's face and its eye and mouth frames, the frames of the shared
 // sequences, the name banners' resting places). The road must reach the finale without coming back to a
 // state, and so must the road from every hub row, every state a lost battle
@@ -82,6 +82,10 @@ bool OpenGameData(const std::string& dir, GameData* g, std::string* err) {
     PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
     if (PicFiles.zov < 0) ok = Fault(err, "ZOV.PIC cannot be opened");
   }
+  if (ok) {
+    PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
+    if (PicFiles.site < 0) ok = Fault(err, "SITE.PIC cannot be opened");
+  }
   if (chdir(cwd) != 0) ok = Fault(err, "cannot go back to " + std::string(cwd));
   g->open = ok;
   return ok;
@@ -100,10 +104,18 @@ bool HasDamRecord(int16_t section, int16_t n) {
   return ReadDamEntry(section, n, &ofs, &size) && size > 0;
 }
 
-bool HasPicture(int16_t n) {
+// A picture file of the game folder, as the programs keep it open.
+struct PicFileRef {
+  const char* name;
+  int16_t handle;
+  const FileHeadPic* head;
+};
+PicFileRef Zov() { return {"ZOV.PIC", PicFiles.zov, &PicFiles.zovHead}; }
+PicFileRef SitePic() { return {"SITE.PIC", PicFiles.site, &PicFiles.siteHead}; }
+
+bool HasPicture(const PicFileRef& f, int16_t n) {
   PicIdx idx{};
-  return n >= 0 && n < PicFiles.zovHead.Nelm && ReadPicIdx(PicFiles.zov, &PicFiles.zovHead, n, &idx) &&
-         idx.length > 0;
+  return n >= 0 && n < f.head->Nelm && ReadPicIdx(f.handle, f.head, n, &idx) && idx.length > 0;
 }
 
 // ---- Where the shared tables show pictures -------------------------------------
@@ -176,20 +188,20 @@ std::map<int16_t, std::vector<PicPlace>> SharedPlaces() {
 }
 
 // Picture n's size; false when it does not load.
-bool PictureSize(int16_t n, uint16_t* w, uint16_t* h) {
-  static std::map<int16_t, std::pair<uint16_t, uint16_t>> sizes;
-  const auto known = sizes.find(n);
+bool PictureSize(const PicFileRef& f, int16_t n, uint16_t* w, uint16_t* h) {
+  static std::map<std::pair<int16_t, int16_t>, std::pair<uint16_t, uint16_t>> sizes;
+  const auto known = sizes.find({f.handle, n});
   if (known != sizes.end()) {
     *w = known->second.first;
     *h = known->second.second;
     return true;
   }
-  Img* img = LoadPicImg(PicFiles.zov, &PicFiles.zovHead, n);
+  Img* img = LoadPicImg(f.handle, f.head, n);
   if (!img) return false;
   *w = ImgW(img);
   *h = ImgH(img);
   FarFree(img);
-  sizes[n] = {*w, *h};
+  sizes[{f.handle, n}] = {*w, *h};
   return true;
 }
 
@@ -270,9 +282,9 @@ class RoadCheck {
   // prev: where the walk before it ended (for a walk that goes on from it).
   bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev, std::string* what);
   bool CheckRecords(const RoadBranch& b, std::string* what);
-  // Picture n in ZOV.PIC and fitting every place the shared tables give it;
-  // `of` tells where it is shown, for the message.
-  bool CheckPicture(int16_t n, const std::string& of, std::string* what);
+  // Picture n in the file and fitting the screen and every place the shared
+  // tables give it; `of` tells where it is shown, for the message.
+  bool CheckPicture(const PicFileRef& f, int16_t n, const std::string& of, std::string* what);
   void AddSide(const RoadState& s, const std::string& why) {
     if (sideSeen_.insert(s).second) side_.push_back({s, why});
   }
@@ -302,7 +314,9 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
   for (int16_t n : b.menus)
     if (!HasDamRecord(kDamMenu, n)) return Fault(what, "menu " + std::to_string(n) + " is not in MIREL.DAM");
   for (int16_t n : b.pictures)
-    if (!CheckPicture(n, "", what)) return false;
+    if (!CheckPicture(Zov(), n, "", what)) return false;
+  for (int16_t n : b.sitePictures)
+    if (!CheckPicture(SitePic(), n, "", what)) return false;
   // The talk scenes the shared cast plays for its dialogue records.
   for (int16_t n : b.dialogue) {
     const TalkSceneRec* scene = FindTalkScene(n);
@@ -313,19 +327,20 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
       const PortraitRec* p = FindPortrait(turn.portrait);
       if (!p) return Fault(what, "portrait " + std::to_string(turn.portrait) + of + " is not in the cast");
       for (int16_t pic : {turn.bg, p->face, p->eyes.f0, p->eyes.f1, p->mouth.f0, p->mouth.f1})
-        if (pic >= 0 && !CheckPicture(pic, of, what)) return false;
+        if (pic >= 0 && !CheckPicture(Zov(), pic, of, what)) return false;
     }
   }
   return true;
 }
 
-bool RoadCheck::CheckPicture(int16_t n, const std::string& of, std::string* what) {
+bool RoadCheck::CheckPicture(const PicFileRef& f, int16_t n, const std::string& of, std::string* what) {
   const std::string pic = "picture " + std::to_string(n) + of;
   uint16_t w = 0, h = 0;
-  if (!HasPicture(n)) return Fault(what, pic + " is not in ZOV.PIC");
-  if (!PictureSize(n, &w, &h)) return Fault(what, pic + " does not load from ZOV.PIC");
+  if (!HasPicture(f, n)) return Fault(what, pic + " is not in " + f.name);
+  if (!PictureSize(f, n, &w, &h)) return Fault(what, pic + " does not load from " + f.name);
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
-  if (w > 320 || h > 200) return Fault(what, pic + " is " + size + ", larger than the 320x200 screen");
+  if (w > 320 || h > 200) return Fault(what, pic + " of " + f.name + " is " + size + ", larger than the 320x200 screen");
+  if (f.handle != PicFiles.zov) return true;  // the shared tables place ZOV.PIC pictures only
   const auto at = places_.find(n);
   if (at == places_.end()) return true;
   for (const PicPlace& p : at->second)

@@ -146,16 +146,23 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
                     "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after [set F|clear F]...] "
                     "-> <end>'");
       cur->walks.push_back(walk);
-    } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "menus") {
-      std::vector<int16_t>& list = k == "dialogue"  ? cur->dialogue
-                                   : k == "songs"   ? cur->songs
-                                   : k == "actions" ? cur->actions
-                                   : k == "menus"   ? cur->menus
-                                                    : cur->pictures;
+    } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "sitepictures" ||
+               k == "menus") {
+      std::vector<int16_t>& list = k == "dialogue"       ? cur->dialogue
+                                   : k == "songs"        ? cur->songs
+                                   : k == "actions"      ? cur->actions
+                                   : k == "menus"        ? cur->menus
+                                   : k == "sitepictures" ? cur->sitePictures
+                                                         : cur->pictures;
+      // A number, or a run a-b of them (a <= b).
       for (size_t i = 1; i < w.size(); ++i) {
-        int16_t v;
-        if (!Num(w[i], &v) || v < 0) return Fail(err, n, k + ": '" + w[i] + "' is no record number");
-        list.push_back(v);
+        const size_t dash = w[i].find('-', 1);
+        int16_t a, b;
+        const bool fits = dash == std::string::npos
+                              ? Num(w[i], &a) && (b = a, true)
+                              : Num(w[i].substr(0, dash), &a) && Num(w[i].substr(dash + 1), &b);
+        if (!fits || a < 0 || b < a) return Fail(err, n, k + ": '" + w[i] + "' is no record number or run a-b");
+        for (int v = a; v <= b; ++v) list.push_back(static_cast<int16_t>(v));
       }
     } else if (k == "battle") {
       const bool shape = (w.size() == 4 || (w.size() == 5 && w[4] == "rounds")) && w[2] == "flag";

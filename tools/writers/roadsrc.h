@@ -47,7 +47,7 @@ struct RoadBranch {
   std::vector<int16_t> stories;
   enum class Entry { kAny, kZero, kOther } entry = Entry::kAny;
   std::vector<RoadWalk> walks;
-  std::vector<int16_t> dialogue, songs, actions, pictures, menus;
+  std::vector<int16_t> dialogue, songs, actions, pictures, sitePictures, menus;
   int16_t battle = -1, winFlag = -1;
   bool byRounds = false;
   RoadOut out, loss;
