@@ -6,16 +6,18 @@
 // must have a branch for the state, the branch's sites and key lists must
 // exist and each walk, by the game's own walk code from the start the road
 // gives it, must end where the branch expects; every dialogue record,
-// battle, action record, menu, picture and song the branch names must be in the
-// compiled files. The pictures are those its scenes show (the table's
-// `pictures`, which tests/chain compares with what the programs load) and
-// those of the shared cast's talk scenes of its dialogue records; each must
-// be in ZOV.PIC (or SITE.PIC, the table's `sitepictures`) and fit the 320x200 screen where the shared tables place it
-// (a portrait's face and its eye and mouth frames, the frames of the shared
-// sequences, the name banners' resting places). The road must reach the finale without coming back to a
-// state, and so must the road from every hub row, every state a lost battle
-// leaves and every state a battle program's save may hold. Nothing is
-// written; a fault fails with the step, the program and what is missing.
+// battle, action record, menu, picture and song the branch names must be in
+// the compiled files. The pictures are those its scenes show (the table's
+// `pictures` and `sitepictures`, which tests/chain compares with what the
+// programs load) and those of the shared cast's talk scenes of its dialogue
+// records; each must be in ZOV.PIC (or SITE.PIC) and fit the 320x200
+// screen, and where the shared tables place it (a portrait's face and its
+// eye and mouth frames, the frames of the shared sequences, the name
+// banners' resting places), its place. The road must reach the finale
+// without coming back to a state, and so must the road from every hub row,
+// every state a lost battle leaves and every state a battle program's save
+// may hold. Nothing is written; a fault fails with the step, the program
+// and what is missing.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -339,7 +341,8 @@ bool RoadCheck::CheckPicture(const PicFileRef& f, int16_t n, const std::string& 
   if (!HasPicture(f, n)) return Fault(what, pic + " is not in " + f.name);
   if (!PictureSize(f, n, &w, &h)) return Fault(what, pic + " does not load from " + f.name);
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
-  if (w > 320 || h > 200) return Fault(what, pic + " of " + f.name + " is " + size + ", larger than the 320x200 screen");
+  if (w > 320 || h > 200)
+    return Fault(what, pic + " of " + f.name + " is " + size + ", larger than the 320x200 screen");
   if (f.handle != PicFiles.zov) return true;  // the shared tables place ZOV.PIC pictures only
   const auto at = places_.find(n);
   if (at == places_.end()) return true;
