@@ -214,8 +214,14 @@ int16_t DosOpen(const char* name, int16_t mode) {
 
 int16_t DosCreate(const char* name) {
   std::string used;
-  int fd = OpenByName(name, O_RDWR | O_CREAT | O_TRUNC, &used);
-  return fd < 0 ? -1 : NewHandle(fd, used);
+  // Inside an update the cut is one of its writes: the file keeps its old
+  // bytes on disk, and the journal their length, until the update's end.
+  const bool held = g_critical > 0;
+  int fd = OpenByName(name, O_RDWR | O_CREAT | (held ? 0 : O_TRUNC), &used);
+  if (fd < 0) return -1;
+  int16_t h = NewHandle(fd, used);
+  if (h >= 0 && held) PendCut(g_pend[h], fd, 0);
+  return h;
 }
 
 int16_t DosOpenCreate(const char* name) {

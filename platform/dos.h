@@ -60,6 +60,8 @@ int DosLateExitCode();
 // update. Writes inside it are held back too and go to disk at its end, all
 // or nothing even when the program is killed or the power fails (see
 // platform/journal.h): reads, seeks and sizes inside it see them already.
+// A DosCreate inside it is such a write too: the file is cut to 0 with the
+// rest of the update (a missing file is made at once, empty).
 // DosCriticalEnd gives 0, or -1 when the update (of the outermost pair) could
 // not be written, and the files hold their old bytes.
 void DosCriticalBegin();

@@ -39,6 +39,18 @@ void MakeUpdate() {
   DosClose(h);
 }
 
+// The create-and-write update: the file made anew, shorter than it was.
+const std::string kCreated = "created!";
+
+void MakeCreate() {
+  DosCriticalBegin();
+  int16_t h = DosCreate(kName);
+  ASSERT_GE(h, 0);
+  DosWrite(h, kCreated.data(), static_cast<uint32_t>(kCreated.size()));
+  EXPECT_EQ(DosCriticalEnd(), 0);
+  DosClose(h);
+}
+
 std::string FileNow() { return ReadFileBytes(kName); }
 
 // A journal with an update in it (between updates it is empty).
@@ -94,6 +106,13 @@ TEST(Journal, WritesInsideAnUpdateAreSeenAtOnceAndReachTheDiskAtItsEnd) {
 // cut stops it) leaves the old file or the new one to the next program that
 // opens it, never a mix.
 TEST(Journal, AStopAfterEachStepLeavesTheOldOrTheNewFile) {
+  struct Update {
+    const char* what;
+    void (*make)();
+    const std::string& after;
+  };
+  const Update updates[] = {{"writes in place and past the end", MakeUpdate, kNew},
+                            {"a create of the file, then a shorter write", MakeCreate, kCreated}};
   struct Case {
     int step;
     bool journalLeft;
@@ -106,32 +125,80 @@ TEST(Journal, AStopAfterEachStepLeavesTheOldOrTheNewFile) {
       {kJournalFileWritten, true, "new", false},     {kJournalFileFlushed, true, "new", false},
       {kJournalEmptied, false, "new", true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
-    ResetMachineForTest();
-    TempDir dir;
-    WriteFileBytes(kName, kOld);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      g_killAt = c.step;
-      SetJournalStepHook(KillAt);
-      MakeUpdate();
-      _exit(0);
+  for (const Update& u : updates) {
+    SCOPED_TRACE(u.what);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.step);
+      ResetMachineForTest();
+      TempDir dir;
+      WriteFileBytes(kName, kOld);
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        g_killAt = c.step;
+        SetJournalStepHook(KillAt);
+        u.make();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      EXPECT_EQ(JournalHolds(), c.journalLeft);
+      if (c.journalLeft) {
+        // The journal knows the old length, whatever the update cut or added.
+        const std::string jb = ReadFileBytes(kJournal);
+        JournalImage j;
+        ASSERT_TRUE(JournalParse(reinterpret_cast<const uint8_t*>(jb.data()), jb.size(), &j));
+        EXPECT_EQ(j.fileLen, kOld.size());
+      }
+      std::string disk = FileNow();
+      std::string seen = disk == kOld ? "old" : disk == u.after ? "new" : "mixed";
+      EXPECT_EQ(seen, c.onDisk);
+      int16_t h = DosOpen(kName, kOpenRead);
+      ASSERT_GE(h, 0);
+      DosClose(h);
+      EXPECT_EQ(FileNow(), c.newAfterOpen ? u.after : kOld);
+      EXPECT_FALSE(JournalHolds());
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(JournalHolds(), c.journalLeft);
-    std::string disk = FileNow();
-    std::string seen = disk == kOld ? "old" : disk == kNew ? "new" : "mixed";
-    EXPECT_EQ(seen, c.onDisk);
-    int16_t h = DosOpen(kName, kOpenRead);
-    ASSERT_GE(h, 0);
-    DosClose(h);
-    EXPECT_EQ(FileNow(), c.newAfterOpen ? kNew : kOld);
-    EXPECT_FALSE(JournalHolds());
   }
+}
+
+// A create inside an update cuts the file with the rest of the update, not
+// at once: reads, seeks and sizes see the new file from the create on, the
+// disk sees the old one until the outermost end.
+TEST(Journal, ACreateInsideAnUpdateCutsTheFileAtItsEnd) {
+  ResetMachineForTest();
+  TempDir dir;
+  WriteFileBytes(kName, kOld);
+  DosCriticalBegin();
+  DosCriticalBegin();
+  int16_t h = DosCreate("data.bin");  // the name as the folder has it is the one journalled
+  ASSERT_GE(h, 0);
+  char buf[30] = {};
+  EXPECT_EQ(DosSize(h), 0);
+  EXPECT_EQ(DosRead(h, buf, sizeof buf), 0);
+  EXPECT_EQ(DosSeek(h, 0, kSeekEnd), 0);
+  EXPECT_EQ(FileNow(), kOld) << "not cut at the create";
+  EXPECT_EQ(DosWrite(h, kCreated.data(), static_cast<uint32_t>(kCreated.size())), 8);
+  EXPECT_EQ(DosSize(h), 8);
+  DosSeek(h, 0, kSeekSet);
+  EXPECT_EQ(DosRead(h, buf, sizeof buf), 8);
+  EXPECT_EQ(std::string(buf, 8), kCreated);
+  EXPECT_EQ(DosCriticalEnd(), 0);
+  EXPECT_EQ(FileNow(), kOld) << "nothing on disk before the outermost end";
+  EXPECT_EQ(DosCriticalEnd(), 0);
+  EXPECT_EQ(FileNow(), kCreated);
+  EXPECT_TRUE(fs::exists(kJournal) && !JournalHolds());
+  EXPECT_EQ(DosClose(h), 0);
+  // A missing file is made at once, empty, and gets its bytes at the end.
+  DosCriticalBegin();
+  h = DosCreate("NEW.BIN");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(DosWrite(h, "abc", 3), 3);
+  EXPECT_EQ(ReadFileBytes("NEW.BIN"), "");
+  EXPECT_EQ(DosCriticalEnd(), 0);
+  EXPECT_EQ(ReadFileBytes("NEW.BIN"), "abc");
+  EXPECT_EQ(DosClose(h), 0);
 }
 
 TEST(Journal, ADamagedJournalIsRemovedWithoutTouchingTheFile) {
