@@ -1,8 +1,9 @@
 // The road kind: the demo data's road, from the new game through the hub's
 // table and the programs' branches to the finale, builds; one fault put into
 // it (a hub row, a branch, a site, a missing record or picture, a picture
-// too large for its place) stops the build with a message naming the step,
-// the program and what is wrong.
+// too large for its place, a flag the road's state lacks where a walk
+// needs it) stops the build with a message naming the step, the program
+// and what is wrong.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -140,6 +141,23 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
       // story1's night scene shows a picture of the site file.
       {"a site picture a branch's scene shows is not in its file", "", "", "", -1,
        {"step 23: story1 (VUNJ) at 65/24 E0: picture 134 is not in SITE.PIC"}, "", "", {}, {{134, 0, 0}}},
+      // The walks run with the flags the road holds, not those of the
+      // sites' own checks.
+      {"the new game lacks the flag of a battle's event", "state/mirel-stg.txt", "Flag 351 1\n", "", -1,
+       {"the new game (14/0 E0), step 3: battle1 (VUNA) at 17/3 E0: the walk of key list 0 at site 17",
+        "with the road's flags (flag 351 clear where the site's check sets it)",
+        "not at the event of battle 4 (flag 351)"}},
+      {"a story branch clears the flag of a battle later on the road", "road/branches.txt",
+       "flags clear 2210 set 2211 clear 2190", "flags clear 2210 clear 2211 clear 2190", -1,
+       {"step 30: battle5 (VUNE) at 110/34 E0: the walk of key list 27 at site 110",
+        "(flag 2211 clear where the site's check sets it) ends at exit"}},
+      // The scene clears the battle's own flag: a loss keeps that, and the
+      // road back to the battle no longer meets it.
+      {"a battle's talk scene clears its win flag", "road/branches.txt", "  sceneflag 350\n", "  sceneflag 351\n",
+       -1,
+       {"the loss of battle1 (VUNA) at 17/3 E0 (16/3 E1), step 1: battle1 (VUNA) at 17/3 E0: the walk of key list "
+        "0 at site 17",
+        "(flag 351 clear where the site's check sets it)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

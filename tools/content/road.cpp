@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -252,12 +253,52 @@ const SiteSrc* FindSite(const Sites& s, int16_t site) {
 
 // ---- The road ----------------------------------------------------------------------
 
+// Every flag by its number: 0..9 GlobalFlags, then the location records.
+using RoadFlags = std::array<uint8_t, kFlagCount>;
+
 struct RoadState {
   int16_t location = 0, story = 0, entry = 0, next = 0;
+  RoadFlags flags{};  // the flags the road holds here
+  auto Place() const { return std::tie(location, story, entry, next); }
   bool operator<(const RoadState& o) const {
-    return std::tie(location, story, entry, next) < std::tie(o.location, o.story, o.entry, o.next);
+    return std::tie(location, story, entry, next, flags) < std::tie(o.location, o.story, o.entry, o.next, o.flags);
   }
 };
+
+void ChangeFlags(RoadFlags* f, const std::vector<int16_t>& set, const std::vector<int16_t>& clear) {
+  for (int16_t n : set)
+    if (n >= 0 && n < kFlagCount) (*f)[static_cast<size_t>(n)] = 1;
+  for (int16_t n : clear)
+    if (n >= 0 && n < kFlagCount) (*f)[static_cast<size_t>(n)] = 0;
+}
+
+// Where the road's flags at a walk's start differ from those the site's
+// own check walks the list with (its `set` line and the list's), for the
+// message: the flags the site's events carry first, all others if none.
+std::string FlagDifference(const SiteSrc& site, const SiteSrcKeys& keys, const RoadFlags& road, int16_t record) {
+  StgState st{};
+  LocFlags own{};
+  KeysStartState(site, keys, &st, &own);
+  std::vector<std::pair<int16_t, bool>> events, others;  // flag, set on the road
+  auto add = [&](int16_t f, uint8_t ownV, uint8_t roadV) {
+    if ((ownV != 0) == (roadV != 0)) return;
+    bool carried = false;
+    for (const SiteSrcEvent& e : site.Events) carried = carried || e.Evt.FlagNo == f;
+    (carried ? events : others).push_back({f, roadV != 0});
+  };
+  for (int16_t f = 0; f < 10; ++f) add(f, st.GlobalFlags[f], road[static_cast<size_t>(f)]);
+  for (int16_t k = 0; k < 20; ++k)
+    add(static_cast<int16_t>(10 + 20 * site.Location + k), own.Flag[k],
+        road[static_cast<size_t>(10 + 20 * record + k)]);
+  const auto& list = events.empty() ? others : events;
+  if (list.empty()) return "";
+  std::string t = " with the road's flags (";
+  if (record != site.Location) t += "record " + std::to_string(record) + " in memory; ";
+  for (size_t i = 0; i < list.size(); ++i)
+    t += (i ? ", flag " : "flag ") + std::to_string(list[i].first) +
+         (list[i].second ? " set where the site's check leaves it clear" : " clear where the site's check sets it");
+  return t + ")";
+}
 
 std::string StateText(const RoadState& s) {
   return std::to_string(s.location) + "/" + std::to_string(s.story) + " E" + std::to_string(s.entry);
@@ -277,12 +318,19 @@ class RoadCheck {
   // Every state a lost battle or a battle program's save leaves on the
   // roads followed so far, followed in turn.
   const std::vector<std::pair<RoadState, std::string>>& SideRoads() const { return side_; }
-  // A branch's walks and records, once for each arriving entry.
-  bool CheckBranch(const RoadBranch& b, int16_t entry, std::string* what);
+  // A branch's walks and records, once for each arriving entry. With
+  // flags (the road's on arriving) the walks run with them, and *flags
+  // becomes what the branch leaves, *side what a loss or a save made in
+  // its battle holds; without, each walk runs with its site's own flags.
+  bool CheckBranch(const RoadBranch& b, int16_t entry, RoadFlags* flags, RoadFlags* side, std::string* what);
+  // Whether a hub row's state (next 0) was on a road followed.
+  bool Visited(int16_t location, int16_t story) const { return rows_.count({location, story}) != 0; }
+  bool OnRoad(const RoadBranch* b) const { return onRoad_.count(b) != 0; }
 
  private:
   // prev: where the walk before it ended (for a walk that goes on from it).
-  bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev, std::string* what);
+  bool CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev, RoadFlags* flags,
+                 std::string* what);
   bool CheckRecords(const RoadBranch& b, std::string* what);
   // Picture n in the file and fitting the screen and every place the shared
   // tables give it; `of` tells where it is shown, for the message.
@@ -297,7 +345,11 @@ class RoadCheck {
   const GameData& data_;
   const std::map<int16_t, std::vector<PicPlace>> places_ = SharedPlaces();
   std::set<RoadState> reaches_;  // states known to go on to the finale
-  std::set<std::pair<const RoadBranch*, int16_t>> checked_;
+  std::set<std::pair<const RoadBranch*, int16_t>> checked_;  // off the road
+  // On the road: what the branch left for its arriving entry and flags.
+  std::map<std::tuple<const RoadBranch*, int16_t, RoadFlags>, std::pair<RoadFlags, RoadFlags>> walked_;
+  std::set<const RoadBranch*> onRoad_;
+  std::set<std::pair<int16_t, int16_t>> rows_;
   std::set<RoadState> sideSeen_;
   std::vector<std::pair<RoadState, std::string>> side_;
 };
@@ -352,7 +404,7 @@ bool RoadCheck::CheckPicture(const PicFileRef& f, int16_t n, const std::string& 
   return true;
 }
 
-bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev,
+bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry, WalkEnd* prev, RoadFlags* flags,
                           std::string* what) {
   const std::string walk = "the walk of key list " + std::to_string(w.list) + " at site " + std::to_string(w.site);
   const SiteSrc* site = FindSite(sites_, w.site);
@@ -369,8 +421,6 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
     from.x = prev->x;
     from.y = prev->y;
     from.facing = prev->lastMove;
-    from.set = w.set;
-    from.clear = w.clear;
   } else if (w.start == RoadStart::kCell) {
     from.fromEntry = false;
     from.x = w.x;
@@ -384,6 +434,15 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
       return Fault(what,
                    walk + " starts where the state arrives, but the state's Site is " + std::to_string(b.location));
     from.entry = entry;
+  }
+  const int16_t record = w.record >= 0 ? w.record : site->Location;
+  if (flags) {
+    ChangeFlags(flags, w.set, w.clear);
+    from.flags = flags->data();
+    from.record = record;
+  } else {
+    from.set = w.set;
+    from.clear = w.clear;
   }
   const auto grd = sites_.grd.Sites.find(static_cast<uint16_t>(w.site));
   if (grd == sites_.grd.Sites.end()) return Fault(what, "site " + std::to_string(w.site) + " has no grid");
@@ -408,25 +467,63 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
       const std::string want = w.ends == "battle" ? "the event of battle " + std::to_string(b.battle) + " (flag " +
                                                         std::to_string(b.winFlag) + ")"
                                                   : w.ends;
-      return Fault(what, walk + " from " + start + " (step counter from " + std::to_string(c) + ") ends at " +
-                             end.what + " at cell " + std::to_string(end.x) + "," + std::to_string(end.y) +
-                             ", not at " + want);
+      return Fault(what, walk + " from " + start + " (step counter from " + std::to_string(c) + ")" +
+                             (flags ? FlagDifference(*site, *keys, *flags, record) : "") + " ends at " + end.what +
+                             " at cell " + std::to_string(end.x) + "," + std::to_string(end.y) + ", not at " + want);
     }
+  }
+  if (flags) {
+    // What the walk changed (an item taken, an event dropped) is written
+    // back as the record in memory.
+    std::copy(prev->global, prev->global + 10, flags->begin());
+    std::copy(prev->loc, prev->loc + 20, flags->begin() + 10 + 20 * record);
   }
   return true;
 }
 
-bool RoadCheck::CheckBranch(const RoadBranch& b, int16_t entry, std::string* what) {
-  if (!checked_.insert({&b, entry}).second) return true;
-  if (!CheckRecords(b, what)) return false;
+bool RoadCheck::CheckBranch(const RoadBranch& b, int16_t entry, RoadFlags* flags, RoadFlags* side,
+                            std::string* what) {
+  if (!flags) {
+    if (!checked_.insert({&b, entry}).second) return true;
+    if (!CheckRecords(b, what)) return false;
+    WalkEnd prev;
+    for (const RoadWalk& w : b.walks)
+      if (!CheckWalk(b, w, entry, &prev, nullptr, what)) return false;
+    return true;
+  }
+  const auto key = std::make_tuple(&b, entry, *flags);
+  const auto known = walked_.find(key);
+  if (known != walked_.end()) {
+    *flags = known->second.first;
+    *side = known->second.second;
+    return true;
+  }
+  if (onRoad_.insert(&b).second && !CheckRecords(b, what)) return false;
+  *side = *flags;
+  // A battle: its walk, the flagged talk scene (clearing its flag), the
+  // fight (a loss or a save holds the flags so far), the win clearing the
+  // win flag, then any walk on from the battle's place.
+  bool fought = b.battle < 0;
+  auto fight = [&]() {
+    if (b.sceneFlag >= 0) (*flags)[static_cast<size_t>(b.sceneFlag)] = 0;
+    *side = *flags;
+    if (b.winFlag >= 0) (*flags)[static_cast<size_t>(b.winFlag)] = 0;
+    fought = true;
+  };
   WalkEnd prev;
-  for (const RoadWalk& w : b.walks)
-    if (!CheckWalk(b, w, entry, &prev, what)) return false;
+  for (const RoadWalk& w : b.walks) {
+    if (!CheckWalk(b, w, entry, &prev, flags, what)) return false;
+    if (!fought && w.ends == "battle") fight();
+  }
+  if (!fought) fight();
+  ChangeFlags(flags, b.setAfter, b.clearAfter);
+  walked_[key] = {*flags, *side};
   return true;
 }
 
-RoadState After(const RoadOut& o, const RoadState& in) {
+RoadState After(const RoadOut& o, const RoadState& in, const RoadFlags& flags) {
   RoadState s;
+  s.flags = flags;
   s.location = o.location;
   s.story = RoadStoryAfter(o.story, in.story);
   s.entry = o.keepEntry ? in.entry : o.entry;
@@ -435,12 +532,12 @@ RoadState After(const RoadOut& o, const RoadState& in) {
 }
 
 bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
-  std::set<RoadState> seen;
+  std::set<std::tuple<int16_t, int16_t, int16_t, int16_t>> seen;
   std::vector<RoadState> road;
   for (int step = 1;; ++step) {
     const std::string at = from + ", step " + std::to_string(step) + ": ";
     if (reaches_.count(s)) break;
-    if (!seen.insert(s).second) {
+    if (!seen.insert(s.Place()).second) {
       *err = at + "the road comes back to " + StateText(s) + " (NextProg " + std::to_string(s.next) +
              ") and never reaches the finale";
       return false;
@@ -449,6 +546,7 @@ bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
     char letter;
     RoadState in = s;
     if (s.next == 0) {
+      rows_.insert({s.location, s.story});
       const HubRoute* r = FindHubRoute(hub_, s.location, s.story);
       if (!r) {
         *err = at + "the hub has no row for " + std::to_string(s.location) + "/" + std::to_string(s.story);
@@ -471,21 +569,23 @@ bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
       return false;
     }
     std::string what;
-    if (!CheckBranch(*b, in.entry, &what)) {
+    RoadFlags flags = in.flags, side{};
+    if (!CheckBranch(*b, in.entry, &flags, &side, &what)) {
       *err = at + prog + " at " + StateText(in) + ": " + what;
       return false;
     }
     if (b->finale) break;
     if (b->loss.given)
-      AddSide(After(b->loss, in), "the loss of " + prog + " at " + StateText(in));
+      AddSide(After(b->loss, in, side), "the loss of " + prog + " at " + StateText(in));
     if (b->battle >= 0) {
       // A save made in the pause menu holds the state the branch plays; a
       // program loading it hands it to the hub.
       RoadState saved = in;
       saved.next = 0;
+      saved.flags = side;
       AddSide(saved, "a save made in " + prog + " at " + StateText(in));
     }
-    s = After(b->out, in);
+    s = After(b->out, in, flags);
   }
   for (const RoadState& r : road) reaches_.insert(r);
   return true;
@@ -502,6 +602,9 @@ bool ReadTemplate(const std::string& path, RoadState* s, std::string* err) {
   s->story = st.Story;
   s->entry = st.EntryIdx;
   s->next = st.NextProg;
+  std::copy(st.GlobalFlags, st.GlobalFlags + 10, s->flags.begin());
+  for (int loc = 0; loc < kMaxLocRecs; ++loc)
+    std::copy(desc.slots[5].locs[loc].Flag, desc.slots[5].locs[loc].Flag + 20, s->flags.begin() + 10 + 20 * loc);
   return true;
 }
 
@@ -541,25 +644,37 @@ int BuildRoad(const std::string& source, const std::string& outDir) {
     fprintf(stderr, "road: %s\n", err.c_str());
     return 1;
   }
-  for (const HubRoute& r : hub.routes) {
-    const RoadState s{r.location, r.story, 0, 0};
-    const std::string from = "the hub's row " + std::to_string(r.location) + "/" + std::to_string(r.story);
-    if (!check.Follow(s, from, &err)) {
-      fprintf(stderr, "road: %s\n", err.c_str());
-      return 1;
+  // The roads a lost battle or a save leaves, each with the flags the road
+  // held where it left; then the hub's rows no road came to, with the new
+  // game's flags, and the side roads those leave.
+  size_t sides = 0;
+  auto followSides = [&]() {
+    for (; sides < check.SideRoads().size(); ++sides) {
+      const auto [s, why] = check.SideRoads()[sides];  // the list may grow
+      if (!check.Follow(s, why + " (" + StateText(s) + ")", &err)) return false;
     }
+    return true;
+  };
+  bool ok = followSides();
+  for (size_t i = 0; ok && i < hub.routes.size(); ++i) {
+    const HubRoute& r = hub.routes[i];
+    if (check.Visited(r.location, r.story)) continue;
+    RoadState s = start;
+    s.location = r.location;
+    s.story = r.story;
+    s.entry = s.next = 0;
+    ok = check.Follow(s, "the hub's row " + std::to_string(r.location) + "/" + std::to_string(r.story), &err);
   }
-  for (size_t i = 0; i < check.SideRoads().size(); ++i) {
-    const auto [s, why] = check.SideRoads()[i];  // the list may grow
-    if (!check.Follow(s, why + " (" + StateText(s) + ")", &err)) {
-      fprintf(stderr, "road: %s\n", err.c_str());
-      return 1;
-    }
+  if (!ok || !followSides()) {
+    fprintf(stderr, "road: %s\n", err.c_str());
+    return 1;
   }
-  // The branches off the road: their records and walks all the same.
+  // The branches off the road: their records, and their walks with their
+  // sites' own flags.
   for (const RoadBranch& b : branches) {
     const int16_t entry = b.entry == RoadBranch::Entry::kOther ? 1 : 0;
-    if (!check.CheckBranch(b, entry, &err)) {
+    if (check.OnRoad(&b)) continue;
+    if (!check.CheckBranch(b, entry, nullptr, nullptr, &err)) {
       fprintf(stderr, "road: branches.txt:%d: %s at %d: %s\n", b.line, ProgramText(b.letter).c_str(), b.location,
               err.c_str());
       return 1;

@@ -71,7 +71,11 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
     CurStg.HeroY = from->y;
     CurStg.LastMove = static_cast<int16_t>(from->facing);
   }
-  if (from) {
+  if (from && from->flags) {
+    const int16_t rec = from->record >= 0 ? from->record : s.Location;
+    std::copy(from->flags, from->flags + 10, CurStg.GlobalFlags);
+    if (rec >= 0 && rec < 125) std::copy(from->flags + 10 + 20 * rec, from->flags + 30 + 20 * rec, CurLocFlags.Flag);
+  } else if (from) {
     for (int16_t v : {1, 0})
       for (int16_t f : v ? from->set : from->clear) {
         if (f >= 0 && f < 10) CurStg.GlobalFlags[f] = static_cast<uint8_t>(v);
@@ -129,6 +133,8 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   end.leftFlag = CurStg.LeftFlag;
   end.entry = CurStg.EntryIdx;
   end.lastMove = static_cast<uint16_t>(CurStg.LastMove);
+  std::copy(CurStg.GlobalFlags, CurStg.GlobalFlags + 10, end.global);
+  std::copy(CurLocFlags.Flag, CurLocFlags.Flag + 20, end.loc);
   Machine().quitRequested.store(0);
   KeyList = nullptr;
   KeyCount = KeyPos = 0;

@@ -15,13 +15,19 @@ bool StartWalkCheck();
 
 // Where a walk starts when not where its key list's source says: an entry
 // point (LeftFlag -1), or a cell with the hero's last move word.
-// Flags may be set or cleared besides those the site's source sets.
+// Flags may be set or cleared besides those the site's source sets; or
+// the walk may run with flags given whole (every flag by its number, as
+// the road holds them), the site's own and the list's left out, with the
+// location record `record` in memory (-1: the site's Location's).
+constexpr int kFlagCount = 10 + 20 * 125;
 struct WalkFrom {
   bool fromEntry = true;
   int16_t entry = 0;
   int16_t x = 0, y = 0;
   uint16_t facing = 0;
   std::vector<int16_t> set, clear;
+  const uint8_t* flags = nullptr;  // kFlagCount bytes; set and clear then unused
+  int16_t record = -1;
 };
 
 struct WalkEnd {
@@ -30,6 +36,8 @@ struct WalkEnd {
   int16_t x = 0, y = 0;
   int16_t leftFlag = 0, entry = 0;
   uint16_t lastMove = 0;
+  uint8_t global[10]{};     // the flags as the walk left them: GlobalFlags
+  uint8_t loc[20]{};        // and the record in memory
 };
 
 // Walks key list k through site s (g: its grid as BuildSiteFiles made it)

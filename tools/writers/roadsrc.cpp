@@ -61,34 +61,46 @@ bool ParseOut(const std::vector<std::string>& w, RoadOut* out) {
   return out->location >= 0 && out->location <= 124;
 }
 
-// "walk battle|story <site> <list> [entry N | cell C R CODE |
-// after [set F | clear F]...] -> <end>"
+// "[set F | clear F | record L]..." from word i up to word end.
+bool ParseFlagWords(const std::vector<std::string>& w, size_t i, size_t end, std::vector<int16_t>* set,
+                    std::vector<int16_t>* clear, int16_t* record) {
+  for (; i < end; i += 2) {
+    int16_t f;
+    if (i + 1 >= end || !Num(w[i + 1], &f)) return false;
+    if (w[i] == "record" && record) {
+      if (f < 0 || f > 124) return false;
+      *record = f;
+      continue;
+    }
+    if ((w[i] != "set" && w[i] != "clear") || f < 0 || f >= 10 + 20 * 125) return false;
+    (w[i] == "set" ? set : clear)->push_back(f);
+  }
+  return true;
+}
+
+// "walk battle|story <site> <list> [entry N | cell C R CODE | after]
+// [set F | clear F | record L]... -> <end>"
 bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
   const size_t n = w.size();
   if (n < 6 || w[n - 2] != "->" || (w[1] != "battle" && w[1] != "story")) return false;
   walk->story = w[1] == "story";
   walk->ends = w[n - 1];
   if (!Num(w[2], &walk->site) || !Num(w[3], &walk->list)) return false;
-  const size_t extra = n - 6;
-  if (extra == 0) return true;
-  if (w[4] == "after" && extra % 2 == 1) {
+  size_t i = 4;
+  if (i < n - 2 && w[i] == "after") {
     walk->start = RoadStart::kAfter;
-    for (size_t i = 5; i + 1 < n - 2; i += 2) {
-      int16_t f;
-      if ((w[i] != "set" && w[i] != "clear") || !Num(w[i + 1], &f)) return false;
-      (w[i] == "set" ? walk->set : walk->clear).push_back(f);
-    }
-    return true;
-  }
-  if (extra == 2 && w[4] == "entry") {
+    i += 1;
+  } else if (i + 1 < n - 2 && w[i] == "entry") {
     walk->start = RoadStart::kEntry;
-    return Num(w[5], &walk->entry);
-  }
-  if (extra == 4 && w[4] == "cell") {
+    if (!Num(w[i + 1], &walk->entry)) return false;
+    i += 2;
+  } else if (i + 3 < n - 2 && w[i] == "cell") {
     walk->start = RoadStart::kCell;
-    return Num(w[5], &walk->x) && Num(w[6], &walk->y) && ParseMoveCode(w[7], &walk->facing);
+    if (!Num(w[i + 1], &walk->x) || !Num(w[i + 2], &walk->y) || !ParseMoveCode(w[i + 3], &walk->facing))
+      return false;
+    i += 4;
   }
-  return false;
+  return ParseFlagWords(w, i, n - 2, &walk->set, &walk->clear, &walk->record);
 }
 
 bool Fail(std::string* err, int line, const std::string& what) {
@@ -143,8 +155,8 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       walk.line = n;
       if (!ParseWalk(w, &walk))
         return Fail(err, n,
-                    "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after [set F|clear F]...] "
-                    "-> <end>'");
+                    "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] "
+                    "[set F|clear F|record L]... -> <end>'");
       cur->walks.push_back(walk);
     } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "sitepictures" ||
                k == "menus") {
@@ -169,6 +181,12 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       if (!shape || !Num(w[1], &cur->battle) || !Num(w[3], &cur->winFlag))
         return Fail(err, n, "a battle is 'battle <record> flag <win flag> [rounds]'");
       cur->byRounds = w.size() == 5;
+    } else if (k == "sceneflag") {
+      if (w.size() != 2 || !Num(w[1], &cur->sceneFlag) || cur->sceneFlag < 10)
+        return Fail(err, n, "a scene flag is 'sceneflag <flag>'");
+    } else if (k == "flags") {
+      if (w.size() < 3 || !ParseFlagWords(w, 1, w.size(), &cur->setAfter, &cur->clearAfter, nullptr))
+        return Fail(err, n, "a flags line is 'flags [set F|clear F]...'");
     } else if (k == "out" || k == "loss") {
       if (!ParseOut(w, k == "out" ? &cur->out : &cur->loss))
         return Fail(err, n, "'" + k + "' is '" + k + " <Location> <Story> <EntryIdx> <NextProg>'");

@@ -35,7 +35,8 @@ struct RoadWalk {
   int16_t entry = 0;         // kEntry
   int16_t x = 0, y = 0;      // kCell
   uint16_t facing = 0;       // kCell: the LastMove word
-  std::vector<int16_t> set, clear;  // kAfter: flags the script changed between
+  std::vector<int16_t> set, clear;  // flags the script changes before it (kAfter: between)
+  int16_t record = -1;       // the location record in memory, -1: the site's Location's
   std::string ends;          // "battle", "exit" or an event's name
   int line = 0;
 };
@@ -49,6 +50,8 @@ struct RoadBranch {
   std::vector<RoadWalk> walks;
   std::vector<int16_t> dialogue, songs, actions, pictures, sitePictures, menus;
   int16_t battle = -1, winFlag = -1;
+  int16_t sceneFlag = -1;    // the flagged talk scene after the battle walk clears it
+  std::vector<int16_t> setAfter, clearAfter;  // what the script changes after its walks
   bool byRounds = false;
   RoadOut out, loss;
   bool finale = false;
