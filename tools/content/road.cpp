@@ -325,6 +325,12 @@ class RoadCheck {
   bool CheckBranch(const RoadBranch& b, int16_t entry, RoadFlags* flags, RoadFlags* side, std::string* what);
   // Whether a hub row's state (next 0) was on a road followed.
   bool Visited(int16_t location, int16_t story) const { return rows_.count({location, story}) != 0; }
+  // The flags a road followed first held at a Location and Story (before
+  // or after the hub routed it), or nullptr.
+  const RoadFlags* FlagsAt(int16_t location, int16_t story) const {
+    const auto at = held_.find({location, story});
+    return at == held_.end() ? nullptr : &at->second;
+  }
   bool OnRoad(const RoadBranch* b) const { return onRoad_.count(b) != 0; }
 
  private:
@@ -350,6 +356,7 @@ class RoadCheck {
   std::map<std::tuple<const RoadBranch*, int16_t, RoadFlags>, std::pair<RoadFlags, RoadFlags>> walked_;
   std::set<const RoadBranch*> onRoad_;
   std::set<std::pair<int16_t, int16_t>> rows_;
+  std::map<std::pair<int16_t, int16_t>, RoadFlags> held_;
   std::set<RoadState> sideSeen_;
   std::vector<std::pair<RoadState, std::string>> side_;
 };
@@ -568,6 +575,8 @@ bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
       *err = at + prog + " has no branch for " + StateText(in);
       return false;
     }
+    held_.insert({{s.location, s.story}, s.flags});
+    held_.insert({{in.location, in.story}, in.flags});
     std::string what;
     RoadFlags flags = in.flags, side{};
     if (!CheckBranch(*b, in.entry, &flags, &side, &what)) {
@@ -645,8 +654,9 @@ int BuildRoad(const std::string& source, const std::string& outDir) {
     return 1;
   }
   // The roads a lost battle or a save leaves, each with the flags the road
-  // held where it left; then the hub's rows no road came to, with the new
-  // game's flags, and the side roads those leave.
+  // held where it left; then the hub's rows no road came to (the states a
+  // save made elsewhere holds), with the flags a road held at their
+  // Location and Story, else the new game's, and the side roads those leave.
   size_t sides = 0;
   auto followSides = [&]() {
     for (; sides < check.SideRoads().size(); ++sides) {
@@ -660,6 +670,7 @@ int BuildRoad(const std::string& source, const std::string& outDir) {
     const HubRoute& r = hub.routes[i];
     if (check.Visited(r.location, r.story)) continue;
     RoadState s = start;
+    if (const RoadFlags* f = check.FlagsAt(r.location, r.story)) s.flags = *f;
     s.location = r.location;
     s.story = r.story;
     s.entry = s.next = 0;
