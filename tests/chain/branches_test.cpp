@@ -3,7 +3,8 @@
 // row plays, headless on the virtual clock, with a dialogue file of only
 // the records the row names, and must write what the row says and start
 // the program its NextProg names; a battle row is played once to a win and
-// once to a loss. The pictures its scenes ask for in these runs (the
+// once to a loss, and the flags the row says it changes must be so in the
+// records written. The pictures its scenes ask for in these runs (the
 // hand-over log's pictures.log) must be the row's pictures and site
 // pictures, no more and no fewer.
 #include <gtest/gtest.h>
@@ -116,6 +117,30 @@ class BranchTableTest : public ::testing::Test {
     EXPECT_EQ(s.EntryIdx, o.keepEntry ? entry : o.entry);
     EXPECT_EQ(s.NextProg, o.nextProg);
   }
+  // The flags the road check takes the row to change, in their records as
+  // the run wrote them: after the normal way or a win, those of its `flags`
+  // line, its talk scene's flag cleared and a won battle's win flag; after
+  // a loss the scene's flag cleared and the win flag as it came.
+  void ExpectFlags(const RoadBranch& b, bool lost) {
+    const auto written = [&](int16_t f) {
+      return static_cast<int>(LocAfterRun(desc, "MIREL.STG", 6, (f - 10) / 20).Flag[(f - 10) % 20]);
+    };
+    const auto arrived = [&](int16_t f) {
+      return static_cast<int>(desc.slots[6].locs[(f - 10) / 20].Flag[(f - 10) % 20]);
+    };
+    if (b.sceneFlag >= 0) {
+      // The new game sets it, so the scene plays and clears it.
+      EXPECT_EQ(arrived(b.sceneFlag), 1) << "scene flag " << b.sceneFlag;
+      EXPECT_EQ(written(b.sceneFlag), 0) << "scene flag " << b.sceneFlag;
+    }
+    if (lost) {
+      if (b.winFlag >= 0) EXPECT_EQ(written(b.winFlag), arrived(b.winFlag)) << "win flag " << b.winFlag;
+      return;
+    }
+    if (b.battle >= 0 && b.winFlag >= 0) EXPECT_EQ(written(b.winFlag), 0) << "win flag " << b.winFlag;
+    for (int16_t f : b.setAfter) EXPECT_EQ(written(f), 1) << "flag " << f;
+    for (int16_t f : b.clearAfter) EXPECT_EQ(written(f), 0) << "flag " << f;
+  }
   StgFileDesc desc;
   // The pictures of ZOV.PIC and SITE.PIC the scenes of the runs so far
   // asked for.
@@ -164,10 +189,12 @@ TEST_F(BranchTableTest, EveryRowWritesWhatItsProgramWrites) {
       const Play won = b.battle < 0 ? Play::kStory : b.byRounds ? Play::kHold : Play::kWin;
       ASSERT_EQ(Run(b, story, entry, won), 0);
       Expect(b.out, story, entry);
+      ExpectFlags(b, false);
       if (b.loss.given) {
         SCOPED_TRACE("lost");
         ASSERT_EQ(Run(b, story, entry, Play::kLose), 0);
         Expect(b.loss, story, entry);
+        ExpectFlags(b, true);
       }
     }
     ExpectPictures(b.pictures, shown, row + " pictures");
