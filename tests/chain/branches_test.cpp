@@ -134,10 +134,14 @@ class BranchTableTest : public ::testing::Test {
       EXPECT_EQ(written(b.sceneFlag), 0) << "scene flag " << b.sceneFlag;
     }
     if (lost) {
-      if (b.winFlag >= 0) EXPECT_EQ(written(b.winFlag), arrived(b.winFlag)) << "win flag " << b.winFlag;
+      if (b.winFlag >= 0) {
+        EXPECT_EQ(written(b.winFlag), arrived(b.winFlag)) << "win flag " << b.winFlag;
+      }
       return;
     }
-    if (b.battle >= 0 && b.winFlag >= 0) EXPECT_EQ(written(b.winFlag), 0) << "win flag " << b.winFlag;
+    if (b.battle >= 0 && b.winFlag >= 0) {
+      EXPECT_EQ(written(b.winFlag), 0) << "win flag " << b.winFlag;
+    }
     for (int16_t f : b.setAfter) EXPECT_EQ(written(f), 1) << "flag " << f;
     for (int16_t f : b.clearAfter) EXPECT_EQ(written(f), 0) << "flag " << f;
   }
