@@ -5,19 +5,22 @@
 // (content/road/branches.txt) to the finale: at every step the program
 // must have a branch for the state, the branch's sites and key lists must
 // exist and each walk, by the game's own walk code from the start the road
-// gives it, must end where the branch expects; every dialogue record,
-// battle, action record, menu, picture and song the branch names must be in
-// the compiled files. The pictures are those its scenes show (the table's
-// `pictures` and `sitepictures`, which tests/chain compares with what the
-// programs load) and those of the shared cast's talk scenes of its dialogue
-// records; each must be in ZOV.PIC (or SITE.PIC) and fit the 320x200
-// screen, and where the shared tables place it (a portrait's face and its
-// eye and mouth frames, the frames of the shared sequences, the name
-// banners' resting places), its place. The road must reach the finale
-// without coming back to a state, and so must the road from every hub row,
-// every state a lost battle leaves and every state a battle program's save
-// may hold. Nothing is written; a fault fails with the step, the program
-// and what is missing.
+// gives it and with the flags the road holds there (the template's, then
+// what each walk, talk scene, win and script on the road changed, as the
+// branch table tells), must end where the branch expects; every dialogue
+// record, battle, action record, menu, picture and song the branch names
+// must be in the compiled files. The pictures are those its scenes show
+// (the table's `pictures` and `sitepictures`, which tests/chain compares
+// with what the programs load) and those of the shared cast's talk scenes
+// of its dialogue records; each must be in ZOV.PIC (or SITE.PIC) and fit
+// the 320x200 screen, and where the shared tables place it (a portrait's
+// face and its eye and mouth frames, the frames of the shared sequences,
+// the name banners' resting places), its place. The road must reach the
+// finale without coming back to a state, and so must the road from every
+// hub row, every state a lost battle leaves and every state a battle
+// program's save may hold, each with the flags the road held where it
+// left. Nothing is written; a fault fails with the step, the program and
+// what is missing.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -443,6 +446,9 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
     from.entry = entry;
   }
   const int16_t record = w.record >= 0 ? w.record : site->Location;
+  if (flags && (record < 0 || record >= kMaxLocRecs))
+    return Fault(what, walk + " runs with the record of location " + std::to_string(record) +
+                           ", which the state file lacks");
   if (flags) {
     ChangeFlags(flags, w.set, w.clear);
     from.flags = flags->data();
