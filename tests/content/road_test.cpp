@@ -112,6 +112,10 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
        {"the hub's row 14/2, step 2: battle2 (VUNB) has no branch for 17/3 E0"}},
       {"a branch row that does not read", "road/branches.txt", "  out 17 4 = 0\n", "  out 17 4 =\n", -1,
        {"branches.txt:", "'out' is 'out <Location> <Story> <EntryIdx> <NextProg>'"}},
+      {"a walk in the record of a location the state file lacks", "road/branches.txt", "entry 0 record 65 -> exit",
+       "entry 0 record 125 -> exit", -1, {"branches.txt:", "a walk is 'walk battle|story"}},
+      {"a script's flag past the last location's record", "road/branches.txt", "  flags set 531\n",
+       "  flags set 2510\n", -1, {"branches.txt:", "a flags line is 'flags [set F|clear F]...'"}},
       {"a place without its name line", "road/hub.txt", "place 117 前往宮殿的石階。\n", "", -1,
        {"place 117 has no name line"}},
       // story1's inset of the shrine, shown by none of the branches before.
