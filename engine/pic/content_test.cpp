@@ -119,22 +119,6 @@ TEST_F(ContentTest, ScreenFramesAndBanks) {
 }
 
 // The kind the picture list gives each number of ZOV.PIC (later lines win).
-std::map<int, std::string> ZovKinds() {
-  std::ifstream in(std::string(SOURCE_DIR) + "/content/pictures/zov.txt");
-  std::map<int, std::string> kinds;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.find('#') != std::string::npos) line.resize(line.find('#'));
-    std::istringstream ls(line);
-    std::string first, kind;
-    if (!(ls >> first >> kind) || first.find_first_not_of("0123456789-") != std::string::npos) continue;
-    const int a = atoi(first.c_str());
-    const size_t dash = first.find('-');
-    const int b = dash == std::string::npos ? a : atoi(first.c_str() + dash + 1);
-    for (int n = a; n <= b; ++n) kinds[n] = kind;
-  }
-  return kinds;
-}
 
 // What each picture the scenes name must be: its size exactly, or at most
 // a size, or fitting the screen from its place.
@@ -228,7 +212,7 @@ const std::vector<SeqCase>& SeqCases() {
 TEST_F(ContentTest, ScenePicturesAreDrawnAtTheirSizes) {
   GamePic zov(game + "/ZOV.PIC", "ZOV.PIC");
   ASSERT_GE(zov.h, 0);
-  const std::map<int, std::string> kinds = ZovKinds();
+  const std::map<int, std::string> kinds = PictureListKinds(std::string(SOURCE_DIR) + "/content/pictures/zov.txt");
   // Kinds that show the picture's number instead of what it is.
   const std::set<std::string> placeholders = {"label", "full", "inset", "background", "banner", "item", "window"};
   auto drawn = [&](int n) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "tests/support/testsupport.h"
@@ -39,6 +41,36 @@ TEST(NewGameContent, TheTemplateSetsTheFlagOfEveryEventTheWalksNeed) {
     for (int16_t f : s.Flags) EXPECT_TRUE(FlagSet(newGame, f)) << name << ": flag " << f << " clear in a new game";
   }
   EXPECT_GT(sites, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// What the road shows of SITE.PIC is drawn art: every site picture a site
+// source names, every battle view its battle events name, and the night
+// over the lake story1 shows; never one of the numbered kinds.
+TEST(NewGameContent, TheSitePicturesTheRoadShowsAreDrawn) {
+  const std::map<int, std::string> kinds =
+      PictureListKinds(std::string(SOURCE_DIR) + "/content/pictures/site.txt");
+  const std::set<std::string> numbered = {"site", "view", "inset", "full", "label", "background", "window"};
+  auto drawn = [&](int n, const std::string& what) {
+    auto it = kinds.find(n);
+    EXPECT_TRUE(it != kinds.end() && !numbered.count(it->second))
+        << what << ": SITE.PIC " << n << " is " << (it == kinds.end() ? "the default" : it->second)
+        << ", a numbered placeholder";
+  };
+  std::string err;
+  for (auto& e : fs::directory_iterator(std::string(SOURCE_DIR) + "/content/sites")) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("site", 0) != 0) continue;
+    SiteSrc s;
+    ASSERT_TRUE(ParseSiteSource(ReadFileBytes(e.path().string()), name, &s, &err)) << err;
+    drawn(s.Picture, name);
+    for (const SiteSrcEvent& ev : s.Events)
+      if (ev.Evt.View > 1) drawn(ev.Evt.View, name + " event " + ev.Name);  // 0 and 1 are the screen frames
+  }
+  drawn(134, "story1's night");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/clock.h"
@@ -74,4 +76,21 @@ uint64_t ScreenHash() {
            static_cast<unsigned long long>(expected));
   return ::testing::AssertionFailure() << "golden frame " << name << ": hash " << hashes << "; the frame "
                                        << (written ? "is in " + png : "could not be written to " + png);
+}
+
+std::map<int, std::string> PictureListKinds(const std::string& path) {
+  std::ifstream in(path);
+  std::map<int, std::string> kinds;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find('#') != std::string::npos) line.resize(line.find('#'));
+    std::istringstream ls(line);
+    std::string first, kind;
+    if (!(ls >> first >> kind) || first.find_first_not_of("0123456789-") != std::string::npos) continue;
+    const int a = atoi(first.c_str());
+    const size_t dash = first.find('-');
+    const int b = dash == std::string::npos ? a : atoi(first.c_str() + dash + 1);
+    for (int n = a; n <= b; ++n) kinds[n] = kind;
+  }
+  return kinds;
 }

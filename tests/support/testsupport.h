@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 // A fresh temporary folder that becomes the current folder for the life of
@@ -28,6 +29,10 @@ void ResetMachineForTest();
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The kind each picture number of a picture list (content/pictures/*.txt)
+// is drawn by, a later line winning over an earlier one, as the content
+// compiler reads the list.
+std::map<int, std::string> PictureListKinds(const std::string& path);
 
 // The one hash of frames and other byte runs: FNV-1a, 64 bits.
 uint64_t FrameHash(const uint8_t* bytes, size_t n);

@@ -97,6 +97,14 @@ Canvas Window(int n) {
   return c;
 }
 
+// A night over the water with the moon (kind "night"): the first night
+// landscape from the picture's number on.
+Canvas Night(int n, int w, int h) {
+  uint32_t seed = static_cast<uint32_t>(n);
+  while (ArtHash(seed, 1) % 4 != 0) ++seed;
+  return Landscape(SizeOr(w, 320), SizeOr(h, 200), seed, true);
+}
+
 Canvas Full(int n, int w, int h) { return FullScene(n, SizeOr(w, 320), SizeOr(h, 200)); }
 // The same for a picture drawn at 8,8.
 Canvas Inset(int n, int w, int h) { return FullScene(n, SizeOr(w, 304), SizeOr(h, 184)); }
@@ -121,6 +129,7 @@ Canvas View(int n, int w, int h) {
 
 PICTURE_KIND("full", Full);
 PICTURE_KIND("inset", Inset);
+PICTURE_KIND("night", Night);
 PICTURE_KIND("background", BackgroundKind);
 PICTURE_KIND("window", WindowKind);
 PICTURE_KIND("site", Site);

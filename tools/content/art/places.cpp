@@ -1,4 +1,5 @@
-// Site pictures drawn from the site sources (picture kind "place"): the
+// Site pictures drawn from the site sources (picture kind "place"; the
+// battle views of their battle events, kind "placeview", below): the
 // picture of SITE.PIC number n is that of the site in content/sites/ whose
 // `picture` line names n. The cells the hero walks are drawn as a path, its
 // theme gives the ground, the scenery beside the path and the water (in the
@@ -11,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "engine/site/evt.h"
+#include "tools/content/art/landscape.h"
 #include "tools/content/canvas.h"
 #include "tools/writers/bytesfile.h"
 #include "tools/writers/sitesrc.h"
@@ -163,6 +166,68 @@ Canvas Place(int n, int w, int h) {
   return c;
 }
 
+// The site whose battle event names view n, or null.
+const SiteSrc* SiteOfView(int n) {
+  for (const auto& [pic, s] : SitesByPicture())
+    for (const SiteSrcEvent& e : s.Events)
+      if (e.Evt.View == n && (e.Evt.Type == kEvtStop || e.Evt.Type == kEvtStopOnce)) return &s;
+  return nullptr;
+}
+
+// The first seed from `from` on whose landscape is a night scene or not.
+uint32_t SeedOf(bool night, uint32_t from) {
+  while ((ArtHash(from, 1) % 4 == 0) != night) ++from;
+  return from;
+}
+
+// A battle view drawn for the site whose battle event names it (kind
+// "placeview"): the place in its theme seen from the side, a strip of its
+// ground across the lower part where the fighters stand, its scenery at
+// both ends. Caves are rock walls with crystals, the dream a night sky.
+Canvas PlaceView(int n, int w, int h) {
+  w = SizeOr(w, 208);
+  h = SizeOr(h, 120);
+  const SiteSrc* s = SiteOfView(n);
+  if (!s) {
+    Canvas c(w, h, kClear);
+    c.VRamp(0, 0, w, h, kStone + 2, 8);
+    DrawNumberCentred(c, n, w / 2, h / 2, w / 3, h / 3, kWhite, kBlack);
+    return c;
+  }
+  const Theme th = ThemeOf(s->Theme);
+  const uint32_t seed = static_cast<uint32_t>(n) * 31 + 7;
+  const int ground = h * 68 / 100;
+  Canvas c(w, h, kClear);
+  if (th.kind == 4) {
+    // A cave: rock walls, darker towards the roof, with veins.
+    c.VRamp(0, 0, w, ground, kStone, 8, false);
+    for (int k = 0; k < w * ground / 25; ++k)
+      c.Set(static_cast<int>(ArtHash(seed, 5, k) % w), static_cast<int>(ArtHash(seed, 6, k) % ground),
+            static_cast<uint8_t>(kStone + ArtHash(seed, 7, k) % 5));
+    for (int k = 0; k < 6; ++k) {
+      const int x = static_cast<int>(ArtHash(seed, 8, k) % w);
+      c.Ellipse(x, 0, 6 + ArtHash(seed, 9, k) % 8, 10 + ArtHash(seed, 10, k) % 14, kStone + 1);  // stalactites
+    }
+  } else {
+    c = Landscape(w, h, SeedOf(th.kind == 5, seed), th.river);
+  }
+  // The ground the fighters stand on, lighter towards the front.
+  c.VRamp(0, ground, w, h - ground, th.ground, 8);
+  for (int k = 0; k < w * (h - ground) / 20; ++k)
+    c.Set(static_cast<int>(ArtHash(seed, 1, k) % w), ground + static_cast<int>(ArtHash(seed, 2, k) % (h - ground)),
+          static_cast<uint8_t>(th.ground + ArtHash(seed, 3, k) % 8));
+  const int pathY = ground + (h - ground) / 3;
+  c.Fill(0, pathY, w, (h - ground) / 3, static_cast<uint8_t>(th.path + 3));
+  for (int x = 0; x < w; x += 7) c.Set(x + static_cast<int>(ArtHash(seed, 4, x) % 5), pathY + 2, th.path);
+  // Scenery at both ends, clear of the middle where the fight is.
+  for (int k = 0; k < 3; ++k) {
+    Scenery(c, th, 2 + 18 * k, ground - 15 + (k % 2) * 4, ArtHash(seed, 20, k));
+    Scenery(c, th, w - 20 - 18 * k, ground - 15 + ((k + 1) % 2) * 4, ArtHash(seed, 21, k));
+  }
+  return c;
+}
+
 }  // namespace
 
 PICTURE_KIND("place", Place);
+PICTURE_KIND("placeview", PlaceView);
