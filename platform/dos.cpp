@@ -432,33 +432,46 @@ namespace {
 // program started and its words, then, after tabs, the handing program's
 // clock in milliseconds, the host's monotonic clock in nanoseconds, the
 // handing program's peak resident memory in KiB and the host time of its
-// last change of the display; and keeps a copy of the
-// state file as it is at that moment, DIR/<n>.STG for the n-th line (from
-// 1). Each program's first change of the display appends "<n> <host ns>"
-// to DIR/frames.log, n being the line of its own start (0 for the first
-// program). A program that ends without handing over appends "<n> <exit
-// code>" and the same three figures to DIR/end.log. Every picture a
-// chapter's scene asks for appends "<n> <file> <picture>" to
-// DIR/pictures.log. A whole run of the chain can so be followed step by
-// step.
+// last change of the display; and keeps a copy of the state file as it is
+// at that moment, DIR/<n>.STG for the n-th line (from 1). Each program's
+// first change of the display appends "<n> <host ns>" to DIR/frames.log, n
+// being the line of its own start (0 for the first program). A program
+// that ends without handing over appends "<n> <exit code>" and the same
+// three figures to DIR/end.log. Every picture a chapter's scene asks for
+// appends "<n> <file> <picture>" to DIR/pictures.log. A whole run of the
+// chain can so be followed step by step.
 struct ChainLogRec {
+  bool looked = false;
+  std::string dir;           // empty: no log asked for
+  int startLine = 0;         // the chain.log line that started this program
+  bool frameSeen = false;
   uint64_t lastFrameNs = 0;  // host time of this program's last display change
 };
 ChainLogRec ChainLog;
 
-const char* ChainLogDir() {
-  const char* dir = getenv("MIREL_CHAIN_LOG");
-  return dir && *dir ? dir : nullptr;
+// The log, looked for once: null when none is asked for. No hand-over comes
+// before this program's end, so the line of its start stays what it was.
+ChainLogRec* OpenChainLog() {
+  if (!ChainLog.looked) {
+    ChainLog.looked = true;
+    const char* dir = getenv("MIREL_CHAIN_LOG");
+    if (dir && *dir) {
+      ChainLog.dir = dir;
+      if (FILE* f = fopen((ChainLog.dir + "/chain.log").c_str(), "r")) {
+        for (int c; (c = fgetc(f)) != EOF;)
+          if (c == '\n') ++ChainLog.startLine;
+        fclose(f);
+      }
+    }
+  }
+  return ChainLog.dir.empty() ? nullptr : &ChainLog;
 }
 
-int ChainLogLines(const char* dir) {
-  int lines = 0;
-  if (FILE* f = fopen((std::string(dir) + "/chain.log").c_str(), "r")) {
-    for (int c; (c = fgetc(f)) != EOF;)
-      if (c == '\n') ++lines;
+void AppendToLog(const ChainLogRec& log, const char* file, const std::string& line) {
+  if (FILE* f = fopen((log.dir + "/" + file).c_str(), "a")) {
+    fputs(line.c_str(), f);
     fclose(f);
   }
-  return lines;
 }
 
 long PeakRssKiB() {
@@ -472,22 +485,26 @@ long PeakRssKiB() {
   return kib;
 }
 
+// The handing program's clock, host time and peak memory, tab-separated.
+std::string Figures() {
+  char buf[80];
+  snprintf(buf, sizeof buf, "\t%llu\t%llu\t%ld", static_cast<unsigned long long>(ClockNowUs() / 1000),
+           static_cast<unsigned long long>(HostNowNs()), PeakRssKiB());
+  return buf;
+}
+
 void LogHandOver(const std::vector<std::string>& words) {
-  const char* dir = ChainLogDir();
-  if (!dir) return;
-  const int lines = ChainLogLines(dir);
-  if (FILE* f = fopen((std::string(dir) + "/chain.log").c_str(), "a")) {
-    for (size_t i = 0; i < words.size(); ++i) fprintf(f, i ? " %s" : "%s", words[i].c_str());
-    fprintf(f, "\t%llu\t%llu\t%ld\t%llu\n", static_cast<unsigned long long>(ClockNowUs() / 1000),
-            static_cast<unsigned long long>(HostNowNs()), PeakRssKiB(),
-            static_cast<unsigned long long>(ChainLog.lastFrameNs));
-    fclose(f);
-  }
+  ChainLogRec* log = OpenChainLog();
+  if (!log) return;
+  std::string line;
+  for (size_t i = 0; i < words.size(); ++i) line += (i ? " " : "") + words[i];
+  line += Figures() + "\t" + std::to_string(log->lastFrameNs) + "\n";
+  AppendToLog(*log, "chain.log", line);
   char real[256];
   if (!DosFindName("MIREL.STG", real, sizeof real)) return;
   FILE* in = fopen(real, "rb");
   if (!in) return;
-  const std::string copyPath = std::string(dir) + "/" + std::to_string(lines + 1) + ".STG";
+  const std::string copyPath = log->dir + "/" + std::to_string(log->startLine + 1) + ".STG";
   if (FILE* out = fopen(copyPath.c_str(), "wb")) {
     char buf[4096];
     for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) fwrite(buf, 1, n, out);
@@ -498,39 +515,24 @@ void LogHandOver(const std::vector<std::string>& words) {
 }  // namespace
 
 void ChainLogEnd(int code) {
-  const char* dir = ChainLogDir();
-  if (!dir) return;
-  if (FILE* f = fopen((std::string(dir) + "/end.log").c_str(), "a")) {
-    fprintf(f, "%d %d\t%llu\t%llu\t%ld\n", ChainLogLines(dir), code,
-            static_cast<unsigned long long>(ClockNowUs() / 1000), static_cast<unsigned long long>(HostNowNs()),
-            PeakRssKiB());
-    fclose(f);
-  }
+  if (ChainLogRec* log = OpenChainLog())
+    AppendToLog(*log, "end.log", std::to_string(log->startLine) + " " + std::to_string(code) + Figures() + "\n");
 }
 
 void ChainLogScenePicture(const char* file, int16_t picture) {
-  const char* dir = ChainLogDir();
-  if (!dir) return;
-  static const int lines = ChainLogLines(dir);  // no hand-over comes before a scene's end
-  if (FILE* f = fopen((std::string(dir) + "/pictures.log").c_str(), "a")) {
-    fprintf(f, "%d %s %d\n", lines, file, picture);
-    fclose(f);
-  }
+  if (ChainLogRec* log = OpenChainLog())
+    AppendToLog(*log, "pictures.log",
+                std::to_string(log->startLine) + " " + file + " " + std::to_string(picture) + "\n");
 }
 
 void ChainLogFrame() {
-  static int state = 0;  // 0: not looked yet, 1: logging, 2: no log asked for
-  if (state == 2) return;
-  if (state == 0) {
-    const char* dir = ChainLogDir();
-    state = dir ? 1 : 2;
-    if (!dir) return;
-    if (FILE* f = fopen((std::string(dir) + "/frames.log").c_str(), "a")) {
-      fprintf(f, "%d %llu\n", ChainLogLines(dir), static_cast<unsigned long long>(HostNowNs()));
-      fclose(f);
-    }
-  }
-  ChainLog.lastFrameNs = HostNowNs();
+  if (ChainLog.looked && ChainLog.dir.empty()) return;  // the display's hot path: one look
+  ChainLogRec* log = OpenChainLog();
+  if (!log) return;
+  log->lastFrameNs = HostNowNs();
+  if (log->frameSeen) return;
+  log->frameSeen = true;
+  AppendToLog(*log, "frames.log", std::to_string(log->startLine) + " " + std::to_string(log->lastFrameNs) + "\n");
 }
 
 int DosExec(const char* name, const char* argText) {

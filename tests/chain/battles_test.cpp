@@ -114,11 +114,7 @@ bool HoldsItem(const StgState& s, int16_t pic) {
 class BattleChapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto& e : fs::directory_iterator(GAME_DIR)) {
-      const std::string name = e.path().filename().string();
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".bin") continue;
-      fs::copy_file(e.path(), name, fs::copy_options::overwrite_existing);
-    }
+    CopyGameData();
     CopyProgram(RECORDER, "BASE.bin");
     for (char c = 'J'; c <= 'R'; ++c) CopyProgram(RECORDER, std::string("VUN") + c + ".bin");
   }

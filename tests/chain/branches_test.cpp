@@ -56,11 +56,7 @@ std::string Keys(Play p) {
 class BranchTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto& e : fs::directory_iterator(GAME_DIR)) {
-      const std::string name = e.path().filename().string();
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".bin") continue;
-      fs::copy_file(e.path(), name, fs::copy_options::overwrite_existing);
-    }
+    CopyGameData();
   }
   // Runs the row's program from (loc, story, entry) as the hub leaves it;
   // its exit code.

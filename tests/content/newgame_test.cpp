@@ -5,18 +5,16 @@
 // hero stands at the end of the list for good.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/testsupport.h"
 #include "tools/writers/sitesrc.h"
 #include "tools/writers/stg.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool FlagSet(const StgSlotDesc& slot, int f) {
   if (f < 10) return slot.state.GlobalFlags[f] != 0;
@@ -31,16 +29,11 @@ TEST(NewGameContent, TheTemplateSetsTheFlagOfEveryEventTheWalksNeed) {
       << err;
   const StgSlotDesc& newGame = desc.slots[5];
   ASSERT_TRUE(newGame.valid);
-  int sites = 0;
-  for (auto& e : fs::directory_iterator(std::string(SOURCE_DIR) + "/content/sites")) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("site", 0) != 0) continue;
-    SiteSrc s;
-    ASSERT_TRUE(ParseSiteSource(ReadFileBytes(e.path().string()), name, &s, &err)) << err;
-    ++sites;
-    for (int16_t f : s.Flags) EXPECT_TRUE(FlagSet(newGame, f)) << name << ": flag " << f << " clear in a new game";
-  }
-  EXPECT_GT(sites, 20);
+  std::vector<SiteSrc> sites;
+  ASSERT_TRUE(ReadSiteSources(std::string(SOURCE_DIR) + "/content/sites", &sites, &err)) << err;
+  for (const SiteSrc& s : sites)
+    for (int16_t f : s.Flags) EXPECT_TRUE(FlagSet(newGame, f)) << s.File << ": flag " << f << " clear in a new game";
+  EXPECT_GT(sites.size(), 20u);
 }
 
 }  // namespace
@@ -61,14 +54,12 @@ TEST(NewGameContent, TheSitePicturesTheRoadShowsAreDrawn) {
         << ", a numbered placeholder";
   };
   std::string err;
-  for (auto& e : fs::directory_iterator(std::string(SOURCE_DIR) + "/content/sites")) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("site", 0) != 0) continue;
-    SiteSrc s;
-    ASSERT_TRUE(ParseSiteSource(ReadFileBytes(e.path().string()), name, &s, &err)) << err;
-    drawn(s.Picture, name);
+  std::vector<SiteSrc> sites;
+  ASSERT_TRUE(ReadSiteSources(std::string(SOURCE_DIR) + "/content/sites", &sites, &err)) << err;
+  for (const SiteSrc& s : sites) {
+    drawn(s.Picture, s.File);
     for (const SiteSrcEvent& ev : s.Events)
-      if (ev.Evt.View > 1) drawn(ev.Evt.View, name + " event " + ev.Name);  // 0 and 1 are the screen frames
+      if (ev.Evt.View > 1) drawn(ev.Evt.View, s.File + " event " + ev.Name);  // 0 and 1 are the screen frames
   }
   drawn(134, "story1's night");
 }

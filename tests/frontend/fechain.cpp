@@ -57,6 +57,27 @@ void DrawPattern() {
   VgaChanged();
 }
 
+// One update of the file at `path`: ten blocks of `fill` written inside a
+// held-back-signals section, `delayMs` apart, the file made anew (create)
+// or written over. 1 when it landed, 0 when the update failed, -1 when the
+// file could not be opened.
+int WriteTenBlocks(const char* path, char fill, uint32_t delayMs, bool create) {
+  char block[1000];
+  memset(block, fill, sizeof block);
+  DosCriticalBegin();
+  const int16_t h = create ? DosCreate(path) : DosOpenCreate(path);
+  if (h < 0) {
+    DosCriticalEnd();
+    return -1;
+  }
+  for (int i = 0; i < 10; ++i) {
+    DosWrite(h, block, sizeof block);
+    ClockDelayMs(delayMs);
+  }
+  DosClose(h);
+  return DosCriticalEnd() == 0 ? 1 : 0;
+}
+
 void Bar(int y0, uint8_t colour) {
   memset(VgaMem() + y0 * 320, colour, 320 * 16);
   VgaChanged();
@@ -140,33 +161,13 @@ int FeMain(int argc, char** argv) {
   }
   if (strcmp(stage, "slowwrite") == 0 && argc > 2) {
     DrawPattern();
-    char block[1000];
-    memset(block, 'S', sizeof block);
-    DosCriticalBegin();
-    int16_t h = DosCreate(argv[2]);
-    if (h < 0) return 6;
-    for (int i = 0; i < 10; ++i) {
-      DosWrite(h, block, sizeof block);
-      ClockDelayMs(150);
-    }
-    DosClose(h);
-    DosCriticalEnd();
+    if (WriteTenBlocks(argv[2], 'S', 150, true) < 0) return 6;
     for (;;) BiosReadKey();
   }
   if (strcmp(stage, "churn") == 0 && argc > 2) {
     DrawPattern();
-    char block[1000];
     for (int round = 0;; ++round) {
-      memset(block, 'A' + round % 26, sizeof block);
-      DosCriticalBegin();
-      int16_t h = DosOpenCreate(argv[2]);
-      if (h < 0) return 6;
-      for (int i = 0; i < 10; ++i) {
-        DosWrite(h, block, sizeof block);
-        ClockDelayMs(20);
-      }
-      DosClose(h);
-      if (DosCriticalEnd() != 0) return 6;
+      if (WriteTenBlocks(argv[2], static_cast<char>('A' + round % 26), 20, false) != 1) return 6;
       ClockDelayMs(50);  // play between the updates
       if (round == 0) {
         char line[32];

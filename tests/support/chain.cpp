@@ -102,3 +102,12 @@ SharedMachine::~SharedMachine() {
 }
 
 std::string SharedMachine::Env() const { return "MIREL_MACHINE_FD=" + std::to_string(fd); }
+
+void CopyGameData() {
+  namespace fs = std::filesystem;
+  for (auto& e : fs::directory_iterator(GAME_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".bin") continue;
+    fs::copy_file(e.path(), name, fs::copy_options::overwrite_existing);
+  }
+}

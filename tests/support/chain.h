@@ -32,6 +32,10 @@ LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, in
 int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr,
           std::vector<std::string> env = {});
 
+// Copies every data file of the built game folder (all but its programs)
+// into the current folder, over any there.
+void CopyGameData();
+
 // Copies a program file to `as`, runnable.
 void CopyProgram(const std::string& from, const std::string& as);
 

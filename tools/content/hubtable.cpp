@@ -4,8 +4,6 @@
 // lines with the game's Chinese font. The bytes go in as escapes: the
 // source file stays plain ASCII whatever the text holds.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/content/contentc.h"
@@ -15,16 +13,14 @@
 namespace {
 
 int BuildHubTable(const std::string& source, const std::string& outDir) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadBytesFile(source, &text)) {
     fprintf(stderr, "hubtable: cannot read %s\n", source.c_str());
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string bytes;
   char32_t bad = 0;
-  if (!Utf8ToBig5(text.str(), &bytes, &bad)) {
+  if (!Utf8ToBig5(text, &bytes, &bad)) {
     fprintf(stderr, "hubtable: %s: U+%04X has no Big5 code the game's font can draw\n", source.c_str(),
             static_cast<unsigned>(bad));
     return 1;

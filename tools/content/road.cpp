@@ -21,10 +21,8 @@
 // program's save may hold, each with the flags the road held where it
 // left. Nothing is written; a fault fails with the step, the program and
 // what is missing.
-#include <dirent.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -220,23 +218,7 @@ struct Sites {
 };
 
 bool ReadSites(const std::string& dir, Sites* s, std::string* err) {
-  std::vector<std::string> files;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n.size() > 4 && n.compare(0, 4, "site") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0)
-        files.push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  for (const std::string& f : files) {
-    std::string text;
-    SiteSrc site;
-    if (!ReadBytesFile(f, &text)) return Fault(err, "cannot read " + f);
-    if (!ParseSiteSource(text, f, &site, err)) return false;
-    s->src.push_back(site);
-  }
+  if (!ReadSiteSources(dir, &s->src, err)) return false;
   std::string hero;
   std::vector<DamAniFrame> frames;
   if (!ReadBytesFile(dir + "/hero.txt", &hero) || !ParseHeroSource(hero, &s->anis, &frames, err)) {

@@ -4,7 +4,6 @@
 // and with every start value of the step counter, and must end where its
 // source says; flags, pictures, tiles and sprites must exist; no event may
 // sit where an exit's step would meet it first.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,20 +70,6 @@ Banks ReadBanks(const std::string& pictures) {
     }
   }
   return b;
-}
-
-std::vector<std::string> SiteFiles(const std::string& dir) {
-  std::vector<std::string> files;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n.size() > 4 && n.compare(0, 4, "site") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0)
-        files.push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis, const Banks& banks,
@@ -173,20 +158,12 @@ bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry
 
 int BuildSites(const std::string& source, const std::string& outDir) {
   std::vector<SiteSrc> sites;
-  for (const std::string& f : SiteFiles(source)) {
-    std::string text, err;
-    if (!ReadText(f, &text)) {
-      fprintf(stderr, "sites: cannot read %s\n", f.c_str());
-      return 1;
-    }
-    SiteSrc s;
-    if (!ParseSiteSource(text, f, &s, &err)) {
-      fprintf(stderr, "sites: %s\n", err.c_str());
-      return 1;
-    }
-    sites.push_back(s);
+  std::string err;
+  if (!ReadSiteSources(source, &sites, &err)) {
+    fprintf(stderr, "sites: %s\n", err.c_str());
+    return 1;
   }
-  std::string heroText, err;
+  std::string heroText;
   std::vector<DamAniEntry> anis;
   std::vector<DamAniFrame> frames;
   if (!ReadText(source + "/hero.txt", &heroText) || !ParseHeroSource(heroText, &anis, &frames, &err)) {

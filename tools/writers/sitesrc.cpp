@@ -1,10 +1,14 @@
 #include "tools/writers/sitesrc.h"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "tools/writers/big5.h"
+#include "tools/writers/bytesfile.h"
 
 namespace {
 
@@ -423,4 +427,28 @@ void KeysStartState(const SiteSrc& site, const SiteSrcKeys& keys, StgState* stat
     state->HeroY = keys.Y;
     state->LastMove = static_cast<int16_t>(keys.Facing);
   }
+}
+
+bool ReadSiteSources(const std::string& dir, std::vector<SiteSrc>* sites, std::string* err) {
+  std::vector<std::string> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(0, 4, "site") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0)
+        files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) {
+    std::string text;
+    SiteSrc site;
+    if (!ReadBytesFile(f, &text)) {
+      *err = "cannot read " + f;
+      return false;
+    }
+    if (!ParseSiteSource(text, f, &site, err)) return false;
+    sites->push_back(std::move(site));
+  }
+  return true;
 }

@@ -93,6 +93,11 @@ bool ParseMoveCode(const std::string& word, uint16_t* code);
 
 bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* site, std::string* err);
 
+// Every site source of a folder (the files site*.txt), read and parsed in
+// the order of their names. False, with the file and what is wrong in
+// *err, for a file that cannot be read or does not parse.
+bool ReadSiteSources(const std::string& dir, std::vector<SiteSrc>* sites, std::string* err);
+
 // The hero table: "ani N SPRITE[:DX,DY] ..." lines, animation N's frames in
 // order (animations 0 to 26, every one with at least one frame).
 bool ParseHeroSource(const std::string& text, std::vector<DamAniEntry>* anis, std::vector<DamAniFrame>* frames,

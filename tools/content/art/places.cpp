@@ -6,16 +6,13 @@
 // cycling colours 136 to 143), so the picture shows the way the walk takes.
 // The picture covers the grid's cells 1..19 x 1..10: cell (c, r) is the
 // 16 x 16 square at (16 c - 16, 16 r - 16).
-#include <dirent.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 
 #include "engine/site/evt.h"
 #include "tools/content/art/landscape.h"
 #include "tools/content/canvas.h"
-#include "tools/writers/bytesfile.h"
 #include "tools/writers/sitesrc.h"
 
 namespace {
@@ -25,17 +22,10 @@ const std::map<int, SiteSrc>& SitesByPicture() {
   static bool read = false;
   if (read) return sites;
   read = true;
-  const std::string dir = std::string(MIREL_CONTENT_DIR) + "/sites";
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n.size() < 8 || n.compare(0, 4, "site") != 0 || n.compare(n.size() - 4, 4, ".txt") != 0) continue;
-      std::string text, err;
-      SiteSrc s;
-      if (ReadBytesFile(dir + "/" + n, &text) && ParseSiteSource(text, n, &s, &err)) sites[s.Picture] = s;
-    }
-    closedir(d);
-  }
+  std::vector<SiteSrc> all;
+  std::string err;
+  ReadSiteSources(std::string(MIREL_CONTENT_DIR) + "/sites", &all, &err);  // the sites kind reports a bad one
+  for (SiteSrc& s : all) sites[s.Picture] = std::move(s);
   return sites;
 }
 
