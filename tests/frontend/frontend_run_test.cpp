@@ -376,4 +376,44 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   }
 }
 
+// Real pointer events of 5 ms under Xvfb, far shorter than the 100 ms
+// between the program's looks at the mouse: every click is seen.
+TEST(FrontEndRun, UnderXvfbClicksOfFiveMillisecondsAreSeen) {
+  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  TempDir dir;
+  LinkChain(dir);
+  int display = -1;
+  pid_t xvfb = StartXvfb(&display);
+  ASSERT_GT(xvfb, 0) << "Xvfb did not start";
+  const std::string disp = ":" + std::to_string(display);
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                            "detect_leaks=0";
+  RunResult r;
+  std::thread frontEnd([&] {
+    RunHow how;
+    how.timeoutMs = 40000;
+    r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin clicks 6", "--nosound", "--scale", "1"}),
+                 {{"DISPLAY", disp}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}},
+                 dir.path(), how);
+  });
+  struct stat st;
+  for (int k = 0; k < 2000 && stat(dir.File("READY").c_str(), &st) != 0; ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window mapped
+  // The window (320 x 240) sits at the middle of the 640 x 480 screen.
+  std::string cmd = "DISPLAY=" + disp + " xdotool mousemove 320 240 sleep 0.2";
+  for (int k = 0; k < 6; ++k)
+    cmd += std::string(" mousedown ") + (k % 2 ? "3" : "1") + " sleep 0.005 mouseup " + (k % 2 ? "3" : "1") +
+           " sleep 0.35";
+  const int xdo = system(cmd.c_str());
+  frontEnd.join();
+  kill(xvfb, SIGKILL);
+  waitpid(xvfb, nullptr, 0);
+  EXPECT_EQ(xdo, 0);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("CLICKS.TXT")), "3 3\n") << "left and right clicks seen";
+}
+
 }  // namespace
