@@ -22,6 +22,9 @@
 //                            of the mouse 100 ms apart see, until N or
 //                            20 s have passed; writes READY once it polls
 //                            and "<left> <right>" to CLICKS.TXT at the end
+//   FECHAIN.bin tone MS [W...] plays a tone on the FM card for MS ms (exit 7
+//                            without a card), then EXECs FECHAIN.bin W...
+//                            when words follow
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
 //   FECHAIN.bin churn F      overwrites F in place over and over until
@@ -34,11 +37,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/scene/pace.h"
 #include "gfxlib/music.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/fm.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
@@ -187,6 +192,24 @@ int FeMain(int argc, char** argv) {
     if (out < 0) return 6;
     DosWrite(out, line, static_cast<uint32_t>(n));
     DosClose(out);
+    return 0;
+  }
+  if (strcmp(stage, "tone") == 0 && argc > 2) {
+    if (!FmPresent()) return 7;
+    const uint8_t regs[][2] = {{0x20, 0x01}, {0x23, 0x01}, {0x43, 0x00}, {0x63, 0xF0}, {0xA0, 0x98}, {0xB0, 0x31}};
+    for (const auto& r : regs) {
+      FmPortOut(kFmIndexPort, r[0]);
+      FmPortOut(kFmDataPort, r[1]);
+    }
+    ClockDelayMs(static_cast<uint32_t>(atoi(argv[2])));
+    FmPortOut(kFmIndexPort, 0xB0);
+    FmPortOut(kFmDataPort, 0x11);
+    if (argc > 3) {
+      std::string words;
+      for (int k = 3; k < argc; ++k) words += std::string(k > 3 ? " " : "") + argv[k];
+      DosExec("FECHAIN.bin", words.c_str());
+      return 5;
+    }
     return 0;
   }
   if (strcmp(stage, "slowwrite") == 0 && argc > 2) {
