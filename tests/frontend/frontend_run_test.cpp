@@ -467,9 +467,11 @@ TEST(FrontEndRun, UnderXvfbClicksOfFiveMillisecondsAreSeen) {
   struct stat st;
   for (int k = 0; k < 2000 && stat(dir.File("READY").c_str(), &st) != 0; ++k)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window mapped
-  // The window (320 x 240) sits at the middle of the 640 x 480 screen.
-  std::string cmd = "DISPLAY=" + disp + " xdotool mousemove 320 240 sleep 0.2";
+  // The pointer into the middle of the window once it shows, then the
+  // clicks; xdotool is given at most 30 s.
+  std::string cmd = "DISPLAY=" + disp +
+                    " timeout 30 xdotool search --sync --onlyvisible --name '^Mirel$' mousemove --window %1 160 120"
+                    " sleep 0.3";
   for (int k = 0; k < 6; ++k)
     cmd += std::string(" mousedown ") + (k % 2 ? "3" : "1") + " sleep 0.005 mouseup " + (k % 2 ? "3" : "1") +
            " sleep 0.35";
