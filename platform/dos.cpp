@@ -423,9 +423,22 @@ int16_t DosCriticalEnd() {
 // ---- Program execution -----------------------------------------------------
 namespace {
 ExecHook g_execHook = nullptr;
+BeforeExecFn g_beforeExec[4] = {};
 }
 
 void SetExecHook(ExecHook hook) { g_execHook = hook; }
+
+bool DosAddBeforeExec(BeforeExecFn fn) {
+  if (!fn) return false;
+  for (BeforeExecFn& slot : g_beforeExec) {
+    if (slot == fn) return true;
+    if (!slot) {
+      slot = fn;
+      return true;
+    }
+  }
+  return false;
+}
 
 namespace {
 // MIREL_CHAIN_LOG=DIR: every hand-over appends a line to DIR/chain.log, the
@@ -561,6 +574,8 @@ int DosExec(const char* name, const char* argText) {
   if (access(path.c_str(), X_OK) != 0) return -1;
   DosCloseAll();
   LogHandOver(words);
+  for (BeforeExecFn fn : g_beforeExec)
+    if (fn) fn();
   fflush(stdout);
   argv.push_back(nullptr);
   execv(path.c_str(), const_cast<char* const*>(argv.data()));

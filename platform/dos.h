@@ -76,6 +76,11 @@ int16_t DosCriticalEnd();
 int DosExec(const char* name, const char* argText);
 typedef int (*ExecHook)(const char* name, int argc, const char* const* argv);
 void SetExecHook(ExecHook hook);
+// Work to finish before the host's exec replaces the program (what exit
+// handlers would do, since exec runs none): called in the order added, once
+// each, right before the exec. Adding one twice changes nothing; at most 4.
+typedef void (*BeforeExecFn)();
+bool DosAddBeforeExec(BeforeExecFn fn);
 // A change of the display, for the hand-over log that MIREL_CHAIN_LOG asks
 // for (the display calls it at every change; nothing else needs to).
 void ChainLogFrame();

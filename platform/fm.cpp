@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/wav.h"
 
@@ -161,9 +163,24 @@ void FmRenderTo(uint64_t us) {
   }
 }
 
+// The frames the program before this one left in the file, when it handed
+// the file over.
+bool HandedOverFrames(uint32_t* frames) {
+  const char* e = getenv("MIREL_WAV_FRAMES");
+  if (!e || !*e) return false;
+  char* end = nullptr;
+  const unsigned long long v = strtoull(e, &end, 10);
+  if (*end || v > 0xFFFFFFFFull) return false;
+  *frames = static_cast<uint32_t>(v);
+  return true;
+}
+
 bool FmOpenWav(const char* path) {
   FmCloseWav();
-  if (!WavOpen(&g_fm.wav, path, kFmRate, kFmChannels)) return false;
+  uint32_t frames = 0;
+  const bool goOn = HandedOverFrames(&frames) && WavContinue(&g_fm.wav, path, kFmRate, kFmChannels, frames);
+  unsetenv("MIREL_WAV_FRAMES");
+  if (!goOn && !WavOpen(&g_fm.wav, path, kFmRate, kFmChannels)) return false;
   g_fm.wavOpen = true;
   g_fm.present = 1;
   Machine().fmPresent = 1;
@@ -171,8 +188,16 @@ bool FmOpenWav(const char* path) {
   if (!g_fm.atExitHooked) {
     g_fm.atExitHooked = true;
     std::atexit(CloseAtExit);
+    DosAddBeforeExec(FmHandOverWav);
   }
   return true;
+}
+
+void FmHandOverWav() {
+  if (!g_fm.wavOpen) return;
+  FmRenderTo(ClockNowUs());
+  if (!WavFlush(&g_fm.wav)) return;
+  setenv("MIREL_WAV_FRAMES", std::to_string(g_fm.wav.frames).c_str(), 1);
 }
 
 void FmCloseWav() {

@@ -15,6 +15,10 @@
 // for the front end to play. Headless there is none, unless the environment
 // variable MIREL_WAV names a file: then the card is present and what it plays
 // is synthesised (Nuked OPL) into that WAV file, on the program's clock.
+// A program started from one that wrote the file (by exec: the chain's
+// hand-over) goes on writing at its end, so one file holds the sound of
+// every program of a headless chain, one after another; the first program
+// makes the file anew.
 // Without a card writes are lost and every read gives 0xFF.
 #pragma once
 #include <cstdint>
@@ -41,6 +45,10 @@ void FmRenderTo(uint64_t us);
 // cannot be created. FmCloseWav renders up to now and closes the file.
 bool FmOpenWav(const char* path);
 void FmCloseWav();
+// Before an exec: renders up to now, brings the file up to date and tells
+// the next program (MIREL_WAV_FRAMES) where to go on. FmOpenWav in that
+// program then continues the file, when it is still the one handed over.
+void FmHandOverWav();
 
 // ---- Tests -------------------------------------------------------------------
 // Back to power-on: the presence decided again on first use, no synthesiser,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -137,6 +138,79 @@ TEST_F(FmTest, MirelWavMakesACardThatRendersIntoTheFile) {
   EXPECT_EQ(f.size(), 44u + 4u * (100u * kFmRate / 1000u));
   FmResetForTest();
   EXPECT_FALSE(FmPresent()) << "no card without the variable";
+}
+
+// A tone on channel 0 (key on) or silence (key off).
+void Tone(bool on) {
+  Out(0x20, 0x01);
+  Out(0x23, 0x01);
+  Out(0x43, 0x00);
+  Out(0x63, 0xF0);
+  Out(0xA0, 0x98);
+  Out(0xB0, on ? 0x31 : 0x11);
+}
+
+// The loudest sample among frames [from, to) of a WAV file's bytes.
+int Peak(const std::string& f, size_t from, size_t to) {
+  int peak = 0;
+  for (size_t i = 44 + from * 4; i + 1 < f.size() && i < 44 + to * 4; i += 2)
+    peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
+  return peak;
+}
+
+// Two programs of a chain, one started from the other by exec: the second
+// goes on at the end of the first one's sound in the same file, unless the
+// file it finds is not the one handed over.
+TEST_F(FmTest, AChainsProgramsWriteOneWavOneAfterAnother) {
+  TempDir dir;
+  const std::string path = dir.File("chain.wav");
+  const uint32_t first = 300u * kFmRate / 1000u, second = 200u * kFmRate / 1000u;
+  struct Case {
+    const char* what;
+    bool handOver;
+    void (*meddle)(const std::string& path);  // what happens to the file in between
+    uint32_t frames;
+  } cases[] = {
+      {"handed over", true, nullptr, first + second},
+      {"a new chain makes the file anew", false, nullptr, second},
+      {"handed over, the file cut short meanwhile", true,
+       [](const std::string& p) { WriteFileBytes(p, ReadFileBytes(p).substr(0, 1000)); }, second},
+      {"handed over, another file there now", true,
+       [](const std::string& p) { WriteFileBytes(p, std::string(400000, 'x')); }, second},
+      {"handed over, a file of another rate", true,
+       [](const std::string& p) {
+         WriteFileBytes(p, WavHeaderBytes(44100, 2, first) + std::string(first * 4, '\0'));
+       },
+       second},
+  };
+  for (const Case& c : cases) {
+    unsetenv("MIREL_WAV_FRAMES");
+    setenv("MIREL_WAV", path.c_str(), 1);
+    ClockReset();
+    FmResetForTest();
+    ASSERT_TRUE(FmPresent()) << c.what;
+    Tone(true);
+    ClockDelayMs(300);
+    Tone(false);
+    if (c.handOver) FmHandOverWav();
+    // The next program: its own clock from 0, the card from power-on.
+    ClockReset();
+    FmResetForTest();
+    MachineReset();
+    if (c.meddle) c.meddle(path);
+    ASSERT_TRUE(FmPresent()) << c.what;
+    EXPECT_EQ(getenv("MIREL_WAV_FRAMES"), nullptr) << c.what << ": taken once";
+    ClockDelayMs(200);
+    FmCloseWav();
+    unsetenv("MIREL_WAV");
+    const std::string f = ReadFileBytes(path);
+    ASSERT_GE(f.size(), 44u) << c.what;
+    EXPECT_EQ(f.size(), 44u + 4u * c.frames) << c.what;
+    EXPECT_EQ(f.substr(0, 44), WavHeaderBytes(kFmRate, 2, c.frames)) << c.what;
+    if (c.frames > second) {
+      EXPECT_GT(Peak(f, 0, first), 1000) << c.what << ": the first program's tone";
+    }
+  }
 }
 
 TEST_F(FmTest, WavHeaderFields) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -66,6 +68,32 @@ TEST_F(InputScriptTest, MouseLinesMoveTheMouseAndMakeItPresent) {
   uint16_t n;
   MouseDrvReleaseInfo(1, &n, &x, &y);
   EXPECT_EQ(n, 1);
+}
+
+// Clicks of a millisecond while the program looks at the mouse only every
+// 20 ms (a battle step, a menu between frames): each is seen down by one
+// poll and up by the next.
+TEST_F(InputScriptTest, ClicksShorterThanAPollAreSeenOnce) {
+  std::string script;
+  for (int k = 0; k < 5; ++k) {
+    const int at = 105 + 100 * k;
+    script += std::to_string(at) + " mouse 10 10 " + (k % 2 ? "left" : "right") + "\n";
+    script += std::to_string(at + 1) + " mouse 10 10 none\n";
+  }
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText(script, &err)) << err;
+  MouseDrvReset();
+  std::vector<uint16_t> downs;
+  uint16_t before = 0;
+  for (int poll = 0; poll < 40; ++poll) {
+    ClockDelayMs(20);
+    int16_t x, y;
+    const uint16_t b = MouseDrvGetPos(&x, &y);
+    if (b && !before) downs.push_back(b);
+    before = b;
+  }
+  EXPECT_EQ(downs, (std::vector<uint16_t>{2, 1, 2, 1, 2}));
+  EXPECT_EQ(before, 0);
 }
 
 TEST_F(InputScriptTest, TypeAndFullBuffer) {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-enum : uint32_t { kMachineMagic = 0x4C45524D, kMachineVersion = 2 };
+enum : uint32_t { kMachineMagic = 0x4C45524D, kMachineVersion = 3 };
 
 // One FM register write, stamped with the monotonic host clock (ns), so the
 // front end's synthesiser can play it at the time it was made.
@@ -46,6 +46,7 @@ struct MachineState {
   int16_t mouseMinX, mouseMaxX, mouseMinY, mouseMaxY;
   uint16_t pressCount[3], releaseCount[3];
   int16_t pressX[3], pressY[3], releaseX[3], releaseY[3];
+  uint16_t mouseUnread;          // buttons pressed that no position poll has seen yet
 
   // ---- FM card (AdLib at 0x388/0x389) ----
   uint8_t fmPresent;

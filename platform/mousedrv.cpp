@@ -34,6 +34,7 @@ int16_t MouseDrvReset() {
     m.pressCount[b] = m.releaseCount[b] = 0;
     m.pressX[b] = m.pressY[b] = m.releaseX[b] = m.releaseY[b] = 0;
   }
+  __atomic_store_n(&m.mouseUnread, static_cast<uint16_t>(0), __ATOMIC_RELEASE);
   MouseDrvState.polled = false;
   return -1;
 }
@@ -43,7 +44,10 @@ uint16_t MouseDrvGetPos(int16_t* x, int16_t* y) {
   MachineState& m = Machine();
   KeepInside(m);
   int16_t mx = m.mouseX, my = m.mouseY;
-  uint16_t bt = m.mouseButtons & 7;
+  // Taken and cleared in one step, like the counts: the window sets it
+  // while the program polls.
+  const uint16_t unread = __atomic_exchange_n(&m.mouseUnread, static_cast<uint16_t>(0), __ATOMIC_ACQ_REL);
+  uint16_t bt = (m.mouseButtons | unread) & 7;
   if (MouseDrvState.polled && mx == MouseDrvState.lastX && my == MouseDrvState.lastY &&
       bt == MouseDrvState.lastButtons) {
     InputPollIdle();
@@ -126,6 +130,7 @@ void MouseDrvInput(int16_t x, int16_t y, uint16_t buttons) {
     uint16_t bit = static_cast<uint16_t>(1u << b);
     if ((buttons & bit) && !(old & bit)) {
       __atomic_fetch_add(&m.pressCount[b], 1, __ATOMIC_ACQ_REL);
+      __atomic_fetch_or(&m.mouseUnread, bit, __ATOMIC_ACQ_REL);
       m.pressX[b] = m.mouseX, m.pressY[b] = m.mouseY;
     } else if (!(buttons & bit) && (old & bit)) {
       __atomic_fetch_add(&m.releaseCount[b], 1, __ATOMIC_ACQ_REL);

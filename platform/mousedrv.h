@@ -12,8 +12,10 @@
 // ranges back to 0..639 and 0..199, the position at their middle, counts
 // cleared and the driver's cursor hidden.
 int16_t MouseDrvReset();
-// Function 3: position and button bits. A poll that sees nothing changed
-// since the last one lets time move (see InputIdle).
+// Function 3: position and button bits. A button pressed since the last
+// poll shows as down to this poll even when it was let go again before it,
+// so a click however short is seen once down, then up. A poll that sees
+// nothing changed since the last one lets time move (see InputIdle).
 uint16_t MouseDrvGetPos(int16_t* x, int16_t* y);
 // Function 4: moves the mouse, kept inside the ranges.
 void MouseDrvSetPos(int16_t x, int16_t y);
@@ -33,5 +35,5 @@ void MouseDrvHideArea(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 // What the host mouse did: a new position (kept inside the ranges) and
 // button bits; each button that goes down or up counts a press or release
-// at that position.
+// at that position, and a press stays visible to the next function-3 poll.
 void MouseDrvInput(int16_t x, int16_t y, uint16_t buttons);

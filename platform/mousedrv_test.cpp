@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/inputscript.h"
 #include "platform/machine.h"
@@ -79,6 +80,41 @@ TEST_F(MouseDrv, PressAndReleaseCountsWithTheirPlace) {
 }
 
 }  // namespace
+
+// A press is seen by the next position poll however soon it was let go:
+// the polls see each button down once, then as it is now.
+TEST_F(MouseDrv, APressShowsToThePollAfterItEvenWhenReleasedBefore) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint16_t>> between;  // the host's buttons before each poll
+    std::vector<uint16_t> polls;                 // what each poll says
+  } cases[] = {
+      {"a click between two polls", {{1, 0}, {}}, {1, 0}},
+      {"a right click, then nothing", {{2, 0}, {}, {}}, {2, 0, 0}},
+      {"two clicks between two polls count as one down", {{1, 0, 1, 0}, {}}, {1, 0}},
+      {"held over the poll, released before the next", {{1}, {0}, {}}, {1, 0, 0}},
+      {"left clicked while right is held", {{2, 3, 2}, {}, {0}}, {3, 2, 0}},
+      {"a release alone shows nothing down", {{1}, {0}, {0}}, {1, 0, 0}},
+      {"pressed again before the poll", {{1}, {0, 1}, {0}}, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    MouseDrvReset();
+    MouseDrvInput(0, 0, 0);
+    std::vector<uint16_t> seen;
+    for (const std::vector<uint16_t>& host : c.between) {
+      for (uint16_t b : host) MouseDrvInput(50, 60, b);
+      int16_t x, y;
+      seen.push_back(MouseDrvGetPos(&x, &y));
+    }
+    EXPECT_EQ(seen, c.polls) << c.what;
+  }
+  // A reset forgets a press no poll has seen.
+  MouseDrvInput(0, 0, 1);
+  MouseDrvInput(0, 0, 0);
+  MouseDrvReset();
+  int16_t x, y;
+  EXPECT_EQ(MouseDrvGetPos(&x, &y), 0);
+}
 
 // The window front end counts clicks into the shared block from its own
 // process while the program takes the counts: no click may be lost between

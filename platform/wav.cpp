@@ -2,6 +2,9 @@
 
 #include "platform/le.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The data chunk must stay below 4 GiB; frames past that are not written.
@@ -39,7 +42,7 @@ std::string WavHeaderBytes(uint32_t rate, uint16_t channels, uint32_t frames) {
 bool WavOpen(WavFile* w, const char* path, uint32_t rate, uint16_t channels) {
   WavClose(w);
   if (!path || !*path || channels == 0 || rate == 0) return false;
-  w->f = fopen(path, "wb");
+  w->f = fopen(path, "wbe");
   if (!w->f) return false;
   w->rate = rate;
   w->channels = channels;
@@ -53,6 +56,35 @@ bool WavOpen(WavFile* w, const char* path, uint32_t rate, uint16_t channels) {
   w->framesInHead = 0;
   return true;
 }
+
+bool WavContinue(WavFile* w, const char* path, uint32_t rate, uint16_t channels, uint32_t frames) {
+  if (!path || !*path || channels == 0 || rate == 0 || frames > MaxFrames(channels)) return false;
+  FILE* f = fopen(path, "r+be");
+  if (!f) return false;
+  char head[44];
+  struct stat st;
+  const uint64_t want = 44u + static_cast<uint64_t>(frames) * 2u * channels;
+  // The header up to the sizes is the one this writer makes for the rate
+  // and channels; the sizes themselves may lag behind the samples.
+  const std::string mine = WavHeaderBytes(rate, channels, 0);
+  bool ok = fread(head, 1, sizeof head, f) == sizeof head && fstat(fileno(f), &st) == 0 &&
+            static_cast<uint64_t>(st.st_size) >= want && mine.compare(0, 4, head, 4) == 0 &&
+            mine.compare(8, 32, head + 8, 32) == 0;
+  ok = ok && ftruncate(fileno(f), static_cast<off_t>(want)) == 0 && fseek(f, 0, SEEK_END) == 0;
+  if (!ok) {
+    fclose(f);
+    return false;
+  }
+  WavClose(w);
+  w->f = f;
+  w->rate = rate;
+  w->channels = channels;
+  w->frames = frames;
+  w->framesInHead = 0;
+  return WriteHead(w);
+}
+
+bool WavFlush(WavFile* w) { return w->f && WriteHead(w); }
 
 bool WavWrite(WavFile* w, const int16_t* samples, uint32_t frames) {
   if (!w->f) return false;

@@ -17,8 +17,16 @@ struct WavFile {
 // The 44 header bytes for `frames` frames.
 std::string WavHeaderBytes(uint32_t rate, uint16_t channels, uint32_t frames);
 
-// Creates (or empties) the file and writes a header for no frames.
+// Creates (or empties) the file and writes a header for no frames. The
+// file is not handed to a program started by exec.
 bool WavOpen(WavFile* w, const char* path, uint32_t rate, uint16_t channels);
+// Opens a file this writer made to go on after its first `frames` frames
+// (what was after them is cut off); false, and nothing changed, when the
+// file is not there, is not of this rate and channel count, or holds fewer
+// frames.
+bool WavContinue(WavFile* w, const char* path, uint32_t rate, uint16_t channels, uint32_t frames);
+// Brings the header up to date and writes out what is buffered.
+bool WavFlush(WavFile* w);
 // Appends `frames` frames of `channels` samples each.
 bool WavWrite(WavFile* w, const int16_t* samples, uint32_t frames);
 // Brings the header up to date and closes the file. Harmless when not open.

@@ -306,6 +306,42 @@ TEST_F(BattleRunTest, TheGuardInEffectIsTheNextFramesValue) {
   }
 }
 
+// In mouse mode the step reads the buttons once: a click let go long before
+// that read still strikes (right) or guards (left).
+TEST_F(BattleRunTest, ClicksShorterThanAStepStrikeAndGuard) {
+  struct Case {
+    const char* button;
+    int16_t actAtk;
+    bool won;
+    int16_t hp;
+  } cases[] = {
+      {"right", 1, true, 30 - 5 * 3},  // a strike on every step, the fifth wins
+      {"left", 0, false, 30 - 4 * 3},  // as Ins on every step: every other step guarded
+      {"left+right", 1, false, 0},  // both buttons do nothing
+  };
+  for (const Case& c : cases) {
+    CurStg.MouseOn = -1;
+    CurStg.ActAtk = c.actAtk;
+    CurStg.Hp = 30;
+    WriteData();
+    ASSERT_EQ(BeginBattleStd(), -1);
+    for (RoundStartRec& r : RoundStart) r.Step = 0;
+    std::string script;
+    for (uint64_t t = NowMs() + 20; t < NowMs() + 60000; t += 50)
+      script += std::to_string(t) + " mouse 0 0 " + c.button + "\n" + std::to_string(t + 5) + " mouse 0 0 none\n";
+    Play(script);
+    if (c.actAtk) {
+      RunBattle();
+    } else {
+      EXPECT_EQ(BattleRound(), 1);
+      EXPECT_EQ(BattleRound(), 1);
+    }
+    EXPECT_EQ(WinFlag == -1, c.won) << c.button;
+    EXPECT_EQ(CurStg.Hp, c.hp) << c.button;
+    EndBattle();
+  }
+}
+
 TEST_F(BattleRunTest, AnAttackNeedsARecordLoadedForThisBattle) {
   CurStg.ActAtk = 0;
   WriteData();

@@ -160,6 +160,8 @@ TEST_F(MenuRunTest, TheMouseLightsFirstAndActsOnTheSecondLeftClick) {
   } cases[] = {
       {"a mode-0 button acts at once", 2, {"click 61 41"}, {-1, 0, -1, 0}},
       {"the press counts, not the release", 2, {"press 61 41 left", "release 200 190"}, {-1, 0, -1, 0}},
+      {"a tap let go before the next poll", 2, {"tap 61 41"}, {-1, 0, -1, 0}},
+      {"light, then act, by taps", 2, {"tap 70 85", "tap 70 85"}, {0, -1, 0, 0}},
       {"light, then act", 2, {"click 70 85", "click 70 85"}, {0, -1, 0, 0}},
       {"right, middle and chords do nothing", 2,
        {"click 61 41 right", "click 61 41 middle", "click 61 41 left+right", "click 70 65", "click 70 65"},

@@ -57,8 +57,9 @@ class MenuTest : public SceneTest {
     memset(PageA.buf, 3, static_cast<size_t>(PageA.pitch) * PageA.h);
   }
   // Input from now on: one event a line ("key <name>", "click <x> <y>
-  // [<buttons>]" pressing and releasing there, "press <x> <y> <buttons>",
-  // "release <x> <y>"), 40 ms apart.
+  // [<buttons>]" pressing and releasing there, "tap <x> <y> [<buttons>]"
+  // the same with the release in the same millisecond, "press <x> <y>
+  // <buttons>", "release <x> <y>"), 40 ms apart.
   void Script(const std::vector<std::string>& events) {
     uint64_t t = ClockNowUs() / 1000 + 30;
     std::string text;
@@ -70,6 +71,10 @@ class MenuTest : public SceneTest {
       if (op == "key") text += at() + "key " + x + "\n";
       if (op == "press") text += at() + "mouse " + x + " " + y + " " + b + "\n";
       if (op == "release") text += at() + "mouse " + x + " " + y + " none\n";
+      if (op == "tap") {
+        text += at() + "mouse " + x + " " + y + " " + b + "\n";
+        text += std::to_string(t) + " mouse " + x + " " + y + " none\n";
+      }
       if (op == "click") {
         text += at() + "mouse " + x + " " + y + " " + b + "\n";
         text += at() + "mouse " + x + " " + y + " none\n";

@@ -1,6 +1,7 @@
 // The window, the audio device and the loop that keeps them while the
 // programs of the chain replace one another.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,7 +123,29 @@ void AudioCallback(void* user, Uint8* stream, int len) {
   FmSynthRender(&a->synth, Machine(), reinterpret_cast<int16_t*>(stream), len / 4, HostNowNs());
 }
 
+// The host's sound libraries (ALSA) print lines of their own while SDL
+// looks for a device that is not there; the front end says it in one line
+// of its own instead, so stderr is held off while the device opens.
+struct QuietStderr {
+  int saved = -1;
+  QuietStderr() {
+    fflush(stderr);
+    saved = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    fflush(stderr);
+    if (saved >= 0) {
+      dup2(saved, 2);
+      close(saved);
+    }
+  }
+};
+
 bool OpenAudio(AudioRec* a) {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = kAudioRate;
@@ -555,7 +578,9 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   static AudioRec audio;
   if (o.sound) {
     if (OpenAudio(&audio)) m.soundOn = 1;
-    else fprintf(stderr, "mirel: no audio device, playing silent\n");
+    else
+      fprintf(stderr, "mirel: no sound device (%s), playing silent; --nosound starts without one\n",
+              *SDL_GetError() ? SDL_GetError() : "none found");
   }
 
   ChainRec chain;

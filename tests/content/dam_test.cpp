@@ -79,6 +79,13 @@ TEST_F(DamContent, FaultsTheProgramsWouldMeetAreRefused) {
       {"an enemy frame not in ZOV.PIC", "battles/road.txt", "pose 1128 72 16", "pose 4000 72 16", "not in ZOV.PIC"},
       {"an action without frames", "actions/hero.txt", "frame 1201 96 24 18\n", "", "action 1"},
       {"a missing battle", "battles/road.txt", "battle 18 ", "battle 19 ", "battle 18 is missing"},
+      {"a step without a text", "battles/road.txt", "step 2 0 12 Enter/右鍵攻 Ins/左鍵守", "step 2 0 12",
+       "every step needs a text"},
+      {"steps whose texts differ", "battles/road.txt", "step 2 0 12 Enter/右鍵攻 Ins/左鍵守", "step 2 0 12 Ins/左鍵守",
+       "the same text"},
+      {"a text past the screen's edge", "battles/more.txt", "",
+       "battle 30 wide\nendatonce 1\nenemy 10 0\nstep 1 0 0 Enter/右鍵攻擊 Ins/左鍵守\npose 1128 72 16\n",
+       "200 pixels wide"},
   };
   for (const Case& c : cases) {
     fs::remove_all("src");

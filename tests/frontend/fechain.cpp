@@ -18,6 +18,13 @@
 //                            100 x Delay64(0) and 100 x WaitFrame took
 //   FECHAIN.bin menu MS      a menu waiting for input for MS ms: polls the
 //                            keyboard and the mouse, a still picture
+//   FECHAIN.bin clicks N     counts the clicks of each button that polls
+//                            of the mouse 100 ms apart see, until N or
+//                            20 s have passed; writes READY once it polls
+//                            and "<left> <right>" to CLICKS.TXT at the end
+//   FECHAIN.bin tone MS [W...] plays a tone on the FM card for MS ms (exit 7
+//                            without a card), then EXECs FECHAIN.bin W...
+//                            when words follow
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
 //   FECHAIN.bin churn F      overwrites F in place over and over until
@@ -30,11 +37,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/scene/pace.h"
 #include "gfxlib/music.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/fm.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
@@ -156,6 +165,50 @@ int FeMain(int argc, char** argv) {
       }
       int16_t x, y;
       MouseDrvGetPos(&x, &y);
+    }
+    return 0;
+  }
+  if (strcmp(stage, "clicks") == 0 && argc > 2) {
+    DrawPattern();
+    MouseDrvReset();
+    const int want = atoi(argv[2]);
+    int16_t ready = DosCreate("READY");
+    if (ready < 0) return 6;
+    DosClose(ready);
+    int counts[2] = {0, 0};
+    uint16_t before = 0;
+    const uint64_t end = ClockNowUs() + 20000000;
+    while (counts[0] + counts[1] < want && ClockNowUs() < end) {
+      ClockDelayMs(100);
+      int16_t x, y;
+      const uint16_t b = MouseDrvGetPos(&x, &y);
+      for (int k = 0; k < 2; ++k)
+        if ((b & (1 << k)) && !(before & (1 << k))) ++counts[k];
+      before = b;
+    }
+    char line[32];
+    const int n = snprintf(line, sizeof line, "%d %d\n", counts[0], counts[1]);
+    int16_t out = DosCreate("CLICKS.TXT");
+    if (out < 0) return 6;
+    DosWrite(out, line, static_cast<uint32_t>(n));
+    DosClose(out);
+    return 0;
+  }
+  if (strcmp(stage, "tone") == 0 && argc > 2) {
+    if (!FmPresent()) return 7;
+    const uint8_t regs[][2] = {{0x20, 0x01}, {0x23, 0x01}, {0x43, 0x00}, {0x63, 0xF0}, {0xA0, 0x98}, {0xB0, 0x31}};
+    for (const auto& r : regs) {
+      FmPortOut(kFmIndexPort, r[0]);
+      FmPortOut(kFmDataPort, r[1]);
+    }
+    ClockDelayMs(static_cast<uint32_t>(atoi(argv[2])));
+    FmPortOut(kFmIndexPort, 0xB0);
+    FmPortOut(kFmDataPort, 0x11);
+    if (argc > 3) {
+      std::string words;
+      for (int k = 3; k < argc; ++k) words += std::string(k > 3 ? " " : "") + argv[k];
+      DosExec("FECHAIN.bin", words.c_str());
+      return 5;
     }
     return 0;
   }

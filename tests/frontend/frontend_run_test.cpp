@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -374,6 +375,114 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   if (stat(dir.File("MIREL.STG-journal").c_str(), &st) == 0) {
     EXPECT_EQ(st.st_size, 0);
   }
+}
+
+// With no sound device the window says so in one line of its own, whatever
+// the host's sound library prints while SDL looks (ALSA: eight lines).
+TEST(FrontEndRun, NoSoundDeviceIsSaidInOneLine) {
+  TempDir dir;
+  LinkChain(dir);
+  RunHow how;
+  how.stderrTo = dir.File("stderr.txt");
+  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin bench 100"}),
+                         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "alsa"},
+                          {"AUDIODEV", "mirel_no_such_device"}},
+                         dir.path(), how);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.code, 0);
+  const std::string err = ReadFileBytes(dir.File("stderr.txt"));
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("mirel: no sound device (", 0), 0u) << err;
+  EXPECT_NE(err.find("playing silent; --nosound"), std::string::npos) << err;
+}
+
+// MIREL_WAV across a headless chain: each program started by EXEC goes on
+// at the end of the sound of the one before, in the same file; a chain
+// started again makes the file anew.
+TEST(FrontEndRun, AHeadlessChainWritesEveryProgramsSoundToOneWav) {
+  TempDir dir;
+  LinkChain(dir);
+  const std::string wav = dir.File("chain.wav");
+  const Env env = {{"MIREL_VIRTUAL_CLOCK", "1"}, {"MIREL_WAV", wav}};
+  const uint32_t rate = 49716;
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<int> ms;  // each program's tone
+  } cases[] = {
+      {{"tone", "300", "tone", "200", "tone", "100"}, {300, 200, 100}},
+      {{"tone", "250"}, {250}},  // a new chain: the file anew
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {dir.File("FECHAIN.bin")};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    RunResult r = RunChild(argv, env, dir.path());
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.code, 0);
+    const std::string f = ReadFileBytes(wav);
+    ASSERT_GE(f.size(), 44u);
+    const auto u32 = [&](size_t at) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(f[at]) | static_cast<uint8_t>(f[at + 1]) << 8 |
+                                   static_cast<uint8_t>(f[at + 2]) << 16 | static_cast<uint8_t>(f[at + 3]) << 24);
+    };
+    const size_t frames = (f.size() - 44) / 4;
+    EXPECT_EQ(u32(40), frames * 4) << "the header tells of every frame";
+    size_t want = 0;
+    for (int ms : c.ms) want += static_cast<size_t>(ms) * rate / 1000;
+    EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(want), 4.0 * c.ms.size());
+    // Each program's stretch holds its tone.
+    size_t from = 0;
+    for (int ms : c.ms) {
+      const size_t to = from + static_cast<size_t>(ms) * rate / 1000;
+      int peak = 0;
+      for (size_t i = 44 + (from + 50) * 4; i + 1 < f.size() && i < 44 + (to - 50) * 4; i += 2)
+        peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
+      EXPECT_GT(peak, 1000) << "the tone of " << ms << " ms";
+      from = to;
+    }
+  }
+}
+
+// Real pointer events of 5 ms under Xvfb, far shorter than the 100 ms
+// between the program's looks at the mouse: every click is seen.
+TEST(FrontEndRun, UnderXvfbClicksOfFiveMillisecondsAreSeen) {
+  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  TempDir dir;
+  LinkChain(dir);
+  int display = -1;
+  pid_t xvfb = StartXvfb(&display);
+  ASSERT_GT(xvfb, 0) << "Xvfb did not start";
+  const std::string disp = ":" + std::to_string(display);
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                            "detect_leaks=0";
+  RunResult r;
+  std::thread frontEnd([&] {
+    RunHow how;
+    how.timeoutMs = 40000;
+    r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin clicks 6", "--nosound", "--scale", "1"}),
+                 {{"DISPLAY", disp}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}},
+                 dir.path(), how);
+  });
+  struct stat st;
+  for (int k = 0; k < 2000 && stat(dir.File("READY").c_str(), &st) != 0; ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The pointer into the middle of the window once it shows, then the
+  // clicks; xdotool is given at most 30 s.
+  std::string cmd = "DISPLAY=" + disp +
+                    " timeout 30 xdotool search --sync --onlyvisible --name '^Mirel$' mousemove --window %1 160 120"
+                    " sleep 0.3";
+  for (int k = 0; k < 6; ++k)
+    cmd += std::string(" mousedown ") + (k % 2 ? "3" : "1") + " sleep 0.005 mouseup " + (k % 2 ? "3" : "1") +
+           " sleep 0.35";
+  const int xdo = system(cmd.c_str());
+  frontEnd.join();
+  kill(xvfb, SIGKILL);
+  waitpid(xvfb, nullptr, 0);
+  EXPECT_EQ(xdo, 0);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("CLICKS.TXT")), "3 3\n") << "left and right clicks seen";
 }
 
 }  // namespace

@@ -82,10 +82,13 @@ TEST(Playthrough, TheWholeRoadFromANewGameToTheFinale) {
   SharedMachine sm;
   ASSERT_GE(sm.fd, 0);
   std::string out;
+  // The guard for input that cannot come ends a program that waits this
+  // long: longer than the battles the script loses by standing still (the
+  // pass at Story 7 falls after about 52 s without a key).
   const int rc = Spawn("./MIREL.bin", {"-K"}, &out,
                        {"MIREL_VIRTUAL_CLOCK=1", std::string("MIREL_INPUT_SCRIPT=") + SOURCE_DIR +
                             "/tests/playthrough/road.script",
-                        "MIREL_INPUT_IDLE_LIMIT_S=60", "MIREL_CHAIN_LOG=" + dir.path() + "/log", sm.Env()});
+                        "MIREL_INPUT_IDLE_LIMIT_S=120", "MIREL_CHAIN_LOG=" + dir.path() + "/log", sm.Env()});
   EXPECT_EQ(rc, 0) << out;
   EXPECT_EQ(sm.m->mode, 3) << "the game ends in text mode";
 

@@ -5,7 +5,11 @@
 //   battle <n> <title>
 //   endatonce <0|1>          1: the battle ends the moment the enemy's HP is 0
 //   enemy <hp> <defence>
-//   step <type> <defence> <attack> [<text>]   one line a step, in order
+//   step <type> <defence> <attack> <text>     one line a step, in order; the
+//                                             text (the same for every step
+//                                             of a battle, at most 184
+//                                             pixels) is printed under the
+//                                             view after each step
 //   pose|over|hit <id> <x> <y> [<step>]       a list's frame for every step
 //                                             (or for one step)
 //   fall <id> <x> <y>                         one fall frame a line
@@ -146,6 +150,24 @@ bool Parse(const std::string& text, const std::string& file, bool actions, Parse
 
 bool PicOk(int16_t id, int zovCount) { return id < 0 || id < zovCount; }
 
+// Step texts are printed at (136, 148) after every step, over what the
+// steps before printed there (nothing clears the box while the rounds go
+// on), one line to the screen's right edge: 8 pixels an ASCII character,
+// 16 a Big5 one.
+constexpr int kStepTextX = 136, kScreenW = 320;
+int TextWidth(const std::string& big5) {
+  int w = 0;
+  for (size_t k = 0; k < big5.size(); ++k) {
+    if (static_cast<unsigned char>(big5[k]) >= 0x80) {
+      w += 16;
+      ++k;
+    } else {
+      w += 8;
+    }
+  }
+  return w;
+}
+
 bool FillBattles(const std::string& contentDir, DamFileDesc* desc, std::string* error) {
   Parsed p;
   for (const char* sub : {"battles", "actions"})
@@ -174,6 +196,17 @@ bool FillBattles(const std::string& contentDir, DamFileDesc* desc, std::string* 
     if (!b.Hit.empty() && b.Hit.size() != steps) return DamFail(error, at + "a hit list needs a frame a step");
     if (b.Fall.empty() && b.EndAtOnce != 1) return DamFail(error, at + "a battle that does not end at once needs fall frames");
     if (b.EnemyHp < 1 || b.EnemyHp > 115) return DamFail(error, at + "the enemy's bar holds 1 to 115 points");
+    // The box under the view tells the player what to press: every step
+    // carries the battle's one text (different texts would pile up at the
+    // same place into an unreadable smear).
+    for (const BattleStepDesc& st : b.Steps) {
+      if (st.Text.empty()) return DamFail(error, at + "every step needs a text (what to press)");
+      if (st.Text != b.Steps[0].Text)
+        return DamFail(error, at + "the steps print their texts at one place: every step needs the same text");
+    }
+    if (kStepTextX + TextWidth(b.Steps[0].Text) > kScreenW)
+      return DamFail(error, at + "the step text is " + std::to_string(TextWidth(b.Steps[0].Text)) +
+                                " pixels wide; from x 136 only " + std::to_string(kScreenW - kStepTextX) + " fit");
     for (const auto* list : {&b.Pose, &b.Over, &b.Hit, &b.Fall})
       for (const SeqFrameDesc& f : *list)
         if (!PicOk(f.Id, zov)) return DamFail(error, at + "picture " + std::to_string(f.Id) + " is not in ZOV.PIC");

@@ -26,9 +26,11 @@ Canvas BattleFrame() {
   for (int k = 0; k < 40; ++k) c.Set(static_cast<int>(ArtHash(k, 1) % 320), static_cast<int>(ArtHash(k, 2) % 200), kGold + 12);
   c.Frame(55, 3, 210, 122, kGold + 14, kGold + 3);
   c.Fill(56, 4, 208, 120, kBlack);
-  // The step text box and the two hit-point bar rows.
-  c.Fill(83, 130, 155, 49, kClear);
-  c.Frame(82, 129, 157, 51, kStone + 12, kStone + 2);
+  // The step text box and the two hit-point bar rows. The texts start at
+  // (136, 148) and run up to the screen's right edge; the box holds the
+  // block (83, 130, 155 x 49) that the pause clears and reaches that edge.
+  c.Fill(83, 130, 236, 49, kClear);
+  c.Frame(82, 129, 238, 51, kStone + 12, kStone + 2);
   c.Fill(20, 184, 120, 12, kNight + 1);
   c.Fill(183, 184, 120, 12, kNight + 1);
   c.Frame(20, 184, 120, 12, kGreen + 10, kGreen + 2);
