@@ -1,5 +1,7 @@
 #include "engine/battle/battle.h"
 
+#include <unistd.h>
+
 #include "engine/battle/battle_fixture.h"
 #include "platform/le.h"
 
@@ -315,6 +317,36 @@ TEST_F(BattleRunTest, AnAttackNeedsARecordLoadedForThisBattle) {
   EXPECT_EQ(BattleRound(), 1);
   EXPECT_EQ(BattleHead.EnemyHp, 40);
   EXPECT_EQ(AtkFrameNo, -1);
+}
+
+// A damaged battle that no one can win or lose (steps whose type never lets
+// the attack wound, enemy attacks of 0): the rounds go on, every step a
+// wait, and headless the guard for input that cannot come ends the program
+// once the script's strikes are spent, keyboard and mouse alike.
+TEST_F(BattleRunTest, ABattleThatCannotEndWaitsAndTheGuardEndsIt) {
+  battle.Steps.assign(4, BattleStepDesc{0, 0, 0, ""});
+  WriteData();
+  for (int16_t mouse : {0, -1}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    CurStg.MouseOn = mouse;
+    ASSERT_EQ(BeginBattleStd(), -1);
+    std::string script;
+    for (uint64_t t = NowMs() + 20; t < NowMs() + 3000; t += 200)
+      script += std::to_string(t) + " key enter\n" + std::to_string(t + 100) + " mouse 0 0 right\n" +
+                std::to_string(t + 150) + " mouse 0 0 none\n";
+    Play(script);
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // rounds that spin end by the signal, not the guard
+          RunBattle();
+          fprintf(stderr, "the battle ended\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    InputSetIdleLimitMs(600000);
+    EndBattle();
+  }
 }
 
 }  // namespace

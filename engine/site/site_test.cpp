@@ -1,9 +1,11 @@
 // Loading a site from files made by our writers, its events on the screen,
 // and whole walks.
 #include <cstring>
+#include <unistd.h>
 
 #include "engine/data/party.h"
 #include "engine/site/site_fixture.h"
+#include "platform/inputscript.h"
 
 namespace {
 
@@ -319,6 +321,45 @@ TEST_F(SiteWalkTest, EventsMetOnTheWayAndAnExit) {
   EXPECT_EQ(CurLocFlags.Flag[1], 0);      // dropped
   EXPECT_EQ(SiteGrid[CellIndex(5, 5)].EvtB, nullptr);
   EXPECT_EQ(CurLocFlags.Flag[2], 1);
+}
+
+// A key list cut short (the site's list ends two cells before the battle)
+// while the hero walks, with a scenery event noted on the last cell: the
+// site run waits for input like every wait, and headless the guard ends it.
+TEST_F(SiteWalkTest, AKeyListThatEndsOnTheWayWaitsAndTheGuardEndsIt) {
+  GrdSite& s = Site();
+  s.FirstEvt = 0;
+  s.EvtCount = 2;
+  s.Cells[CellIndex(5, 5)].EvtB = 0;  // scenery, noted and kept
+  s.Cells[CellIndex(7, 5)].EvtB = 1;  // the battle the list no longer reaches
+  EgmEvent decor;
+  decor.FlagNo = 690;
+  decor.Type = kEvtDecor;
+  Event(0, decor);
+  EgmEvent stop;
+  stop.FlagNo = 691;
+  stop.Type = kEvtStop;
+  Event(1, stop);
+  game_.kbd.Lists[4] = {kKeyRight, kKeyRight};
+  CurStg.Location = 34;
+  CurLocFlags.Flag[0] = CurLocFlags.Flag[1] = 1;
+  CurStg.HeroX = 3;
+  CurStg.HeroY = 5;
+  CurStg.LastMove = 0x00F0;
+  ASSERT_EQ(Load(4), -1);
+  for (WalkKind kind : {WalkKind::kBattle, WalkKind::kStory}) {
+    SiteWalkKind = kind;
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // a walk that spins ends by the signal, not the guard
+          RunSite();
+          fprintf(stderr, "the walk ended\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "ran out after 2 keys.*No input to come");
+    InputSetIdleLimitMs(600000);
+  }
 }
 
 TEST_F(SiteWalkTest, ABadStartIsRefused) {
