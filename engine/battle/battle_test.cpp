@@ -143,6 +143,46 @@ TEST_F(BattleTest, RollPatternsFollowsTheSeedAndShortBattlesStillPlay) {
   FreeBattleRec();
 }
 
+// EndBattle leaves no pointer to what it freed, whether the set-up went
+// through, stopped at a picture that cannot load, or had no attack record.
+TEST_F(BattleTest, EndBattleLeavesNoPointerToWhatItFreed) {
+  struct Case {
+    const char* what;
+    int16_t actAtk, poseId;
+    int16_t result;
+  } cases[] = {
+      {"a whole set-up", 1, kPose, -1},
+      {"no attack record", 0, kPose, -1},
+      {"an enemy frame that cannot load", 1, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurStg.ActAtk = c.actAtk;
+    battle.Pose.assign(4, SeqFrameDesc{kPose, 80, 30});
+    battle.Pose[2].Id = c.poseId;
+    WriteData();
+    const int live = FarLiveCount();
+    ASSERT_EQ(BeginBattleStd(), c.result);
+    EndBattle();
+    EXPECT_EQ(FarLiveCount(), live);
+    const BattleHeadRec& h = BattleHead;
+    for (const void* p : {static_cast<const void*>(h.Steps), static_cast<const void*>(h.PoseFrames),
+                          static_cast<const void*>(h.OverFrames), static_cast<const void*>(h.HitFrames),
+                          static_cast<const void*>(h.FallFrames), static_cast<const void*>(h.Block)})
+      EXPECT_EQ(p, nullptr);
+    for (const ActRec* a : {&AtkAct, &GuardAct}) {
+      EXPECT_EQ(a->Frames, nullptr);
+      EXPECT_EQ(a->Values, nullptr);
+      EXPECT_EQ(a->Block, nullptr);
+    }
+    for (const SprRef& r : HpBarPics) EXPECT_EQ(r.img, nullptr);
+    EXPECT_EQ(MenuObj, nullptr);
+    EXPECT_EQ(MenuBarsHook, nullptr);
+    EXPECT_FALSE(AniReady());
+    EXPECT_EQ(ImgBuf, nullptr);
+  }
+}
+
 TEST_F(BattleTest, BarsAndTheSetUpVariants) {
   battle.EnemyDef = 7;
   battle.Steps[3].Atk = 9;

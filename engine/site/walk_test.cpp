@@ -242,7 +242,6 @@ TEST_F(WalkTest, DrawerWindowsSpritesAndForeground) {
     memset(PageA.buf, 20, static_cast<size_t>(PageA.pitch) * PageA.h);
     FillScreen(0);
     PlaceHero(10, 5);
-    StepFrameNo = 0;
     EXPECT_EQ(c.fn(&frame, 1), 0);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) {
