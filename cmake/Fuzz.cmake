@@ -1,11 +1,12 @@
 # Fuzz targets: libFuzzer programs, built by clang with -DMIREL_FUZZ=ON (the
 # sanitizer build of tools/test.sh); without it the calls do nothing.
 #
-# fuzz_target(<name> DEPS <libs>... [SEEDS <files>...])
+# fuzz_target(<name> DEPS <libs>... [SEEDS <files>...] [ARGS <options>...])
 # builds fuzz_<name> from <name>.cpp in the calling folder and adds the test
 # fuzz.<name>: MIREL_FUZZ_SECONDS seconds of fuzzing, starting from the seed
 # files (names of the built game folder, or absolute paths) and the corpus
-# it keeps in <build>/fuzz/<name>. Any crash, sanitizer
+# it keeps in <build>/fuzz/<name>, with the libFuzzer options given (say a
+# -max_len that holds the largest seed whole). Any crash, sanitizer
 # report or leak fails the test.
 set(MIREL_FUZZ_SECONDS 3 CACHE STRING "How long each fuzz target runs as a test")
 
@@ -13,7 +14,7 @@ function(fuzz_target name)
   if(NOT MIREL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(FT "" "" "DEPS;SEEDS" ${ARGN})
+  cmake_parse_arguments(FT "" "" "DEPS;SEEDS;ARGS" ${ARGN})
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(fuzz_${name} PRIVATE fuzzsupport ${FT_DEPS})
@@ -36,6 +37,6 @@ function(fuzz_target name)
   endif()
   add_test(NAME fuzz.${name}
     COMMAND fuzz_${name} -max_total_time=${MIREL_FUZZ_SECONDS} -seed=1 -timeout=20
-            -rss_limit_mb=2560 -print_final_stats=1 ${seedArg} ${corpus})
+            -rss_limit_mb=2560 -print_final_stats=1 ${FT_ARGS} ${seedArg} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

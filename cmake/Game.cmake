@@ -77,5 +77,20 @@ function(game_bench name)
     add_executable(${name} ${srcs})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${GB_DEPS} benchmark::benchmark_main)
+    bench_run_test(${name})
   endif()
+endfunction()
+
+# bench_run_test(<name>)
+# The test bench.<name>: the benchmark program <name> run once, each
+# benchmark for one short iteration (MIREL_BENCH_ONCE, and a least time of
+# next to nothing), so a benchmark that crashes, trips a sanitizer, leaks or
+# reports an error fails the tests like any test.
+function(bench_run_test name)
+  if(NOT MIREL_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.000001)
+  set_tests_properties(bench.${name} PROPERTIES LABELS bench ENVIRONMENT MIREL_BENCH_ONCE=1
+    FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" TIMEOUT 300)
 endfunction()

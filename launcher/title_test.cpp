@@ -3,6 +3,8 @@
 // input-mode and back commands, the load list's groups and pages.
 #include "engine/menu/menu.h"
 
+#include <unistd.h>
+
 #include "chapters/frame/chain.h"
 #include "engine/menu/menu_fixture.h"
 #include "launcher/launcher.h"
@@ -89,6 +91,35 @@ TEST_F(TitleMenuTest, KeysOfTheTitleKinds) {
       EXPECT_EQ(CurStg.Location, 14) << "the template became the state";
       EXPECT_EQ(SlotAfterRunGameMode(), c.gameModeInSlot6) << what;
     }
+    DeleteMenu(m, 3);
+  }
+}
+
+// A damaged title record that cannot be left (the retry kind, where Esc
+// does nothing, and buttons whose codes the launcher does not act on): the
+// launcher's loops keep polling, each poll a wait, and headless the guard
+// for input that cannot come ends the launcher once the script is spent.
+TEST_F(TitleMenuTest, ATitleMenuThatCannotBeLeftWaitsAndTheGuardEndsIt) {
+  MenuRecDesc stuck = TitleButtons(kMenuRetry);
+  for (MenuItemDesc& it : stuck.Items) it.Cmd = CmdSaveSlot;
+  OpenDam({{13, Rec(stuck)}});
+  for (int16_t mouse : {0, -1}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    CurStg.MouseOn = mouse;
+    MenuRec* m = LoadMenu(13);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(LoadMenuPics(m), -1);
+    Script({"key esc", "key down", "key enter", "key up", "key enter", "click 61 41", "click 61 41"});
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // a loop that spins ends by the signal, not the guard
+          TitleRunMenu(m);
+          fprintf(stderr, "the title menu was left\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    InputSetIdleLimitMs(600000);
     DeleteMenu(m, 3);
   }
 }

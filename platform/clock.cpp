@@ -87,7 +87,19 @@ void ClockIdle() { ClockIdleUntil(kClockNever); }
 void ClockIdleUntil(uint64_t latestUs, const std::atomic<uint32_t>* wake, uint32_t seen) {
   if (Virtual()) {
     const uint64_t next = NextTickUs(g_virtUs);
-    g_virtUs = next > g_virtUs ? next : g_virtUs + 1;
+    uint64_t until = next > g_virtUs ? next : g_virtUs + 1;
+    // A poll that knows when something can come next (the script's next
+    // event, the end of the guard's stretch) goes straight there, to the
+    // tick at which stepping a tick a poll would have arrived, but no
+    // further than a hook's next work.
+    uint64_t target = latestUs;
+    const uint64_t due = target > until && target != kClockNever ? HooksDue() : kClockNever;
+    if (due < target) target = due;
+    if (target > until && target != kClockNever) {
+      const uint64_t t = ClockTickOf(target);
+      until = ClockTickStartUs(t) >= target ? ClockTickStartUs(t) : ClockTickStartUs(t + 1);
+    }
+    g_virtUs = until;
   } else {
     const uint64_t now = ClockNowUs();
     uint64_t until = now + kClockIdleMaxUs;

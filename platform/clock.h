@@ -14,7 +14,9 @@ enum : uint64_t { kClockNever = ~0ull };
 enum : uint64_t { kClockIdleMaxUs = 100000 };
 
 // A poll saw no change and has no time to wait for. The virtual clock jumps
-// to the next tick of the 1165 Hz counter. The wall clock sleeps until
+// to the next tick of the 1165 Hz counter, or, when latestUs lies beyond it,
+// to the first tick at or after latestUs (no later than a wait hook's next
+// work), where a tick a poll would have come. The wall clock sleeps until
 // something may have changed: a wait hook's work falls due (the next tick,
 // when the program watches the tick counter), latestUs is reached, the word
 // `wake` (when given) no longer holds `seen` (input from the window), or

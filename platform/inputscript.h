@@ -28,14 +28,24 @@
 // buffer full waits for room. A script with any mouse line makes the mouse
 // present.
 //
-// Chaining: the number of events delivered and the script time reached are
-// handed to the next program of the chain in MIREL_INPUT_SCRIPT_POS, so it
-// goes on with the rest of the script (its times counted on from there)
-// instead of starting it again. A start line lets a script for a whole
-// chain say which program each stretch of input is for: a program passes
-// the first start line it meets when the line names it (a second one waits
-// for the next program of that name), and a program that meets a start line
-// naming another program delivers nothing more.
+// Bounds: a repeat of at most 100000, at most 1000 characters on a type
+// line, lines of at most 4096 bytes (comments may be longer), and at most a
+// million events in the whole script; a script past one of them is refused
+// at the line that goes past, as a bad line is.
+//
+// Chaining: where the next event lies in the script file (the offset of
+// its line, the line's number, how many of the line's events are
+// delivered, the time "+<ms>" on it counts from), the script time reached
+// and whether the script has a mouse line are handed to the next program of
+// the chain in MIREL_INPUT_SCRIPT_POS, so it goes on with the rest of the
+// script (its times counted on from there) instead of starting it again.
+// The first program of a chain (no position handed to it) reads the whole
+// file once to check it; every program then reads the file a line at a
+// time from its position, only as far as it delivers. A start line lets a
+// script for a whole chain say which program each stretch of input is for:
+// a program passes the first start line it meets when the line names it (a
+// second one waits for the next program of that name), and a program that
+// meets a start line naming another program delivers nothing more.
 //
 // The guard: headless (no window front end), when polls have found nothing
 // for a stretch of clock time longer than the limit (MIREL_INPUT_IDLE_LIMIT_S,
@@ -63,20 +73,23 @@ void InputScriptStart(const char* argv0);
 // named by the environment the first time.
 void InputPump();
 // A poll found nothing: lets the clock move and applies the guard. The
-// virtual clock moves on a tick; on the wall clock the first polls of a run
-// (with no other wait between them) sleep to the next tick, and once the run
-// is long the program sleeps until input can have come (the window's,
-// which wakes it, or the script's next event).
+// first polls of a run (with no other wait between them) wait to the next
+// tick; once the run is long the program sleeps until input can have come
+// (the window's, which wakes it, the script's next event, or the end of the
+// guard's stretch), and the virtual clock jumps there.
 void InputIdle();
 // A poll found something: the stretch of nothing ends.
 void InputActive();
 
 // Replaces the script with `text` (tests); false with a message in *err on
-// a line that is not an event (the script is then empty).
+// a line that is not an event (the script is then empty). Nothing of it is
+// handed on to a next program.
 bool InputScriptSetText(const std::string& text, std::string* err);
-// Loads a script file the same way.
+// Loads a script file as the first program of a chain does: the whole file
+// checked, then read from its start as delivery goes on.
 bool InputScriptLoad(const std::string& path, std::string* err);
-// Events not yet delivered.
+// Events not yet delivered of what the program holds: the whole text given
+// to InputScriptSetText; of a script file, the line being delivered.
 int InputScriptPending();
 // The guard's limit in milliseconds of clock time (0 = never give up).
 void InputSetIdleLimitMs(uint64_t ms);

@@ -111,6 +111,7 @@ TEST_F(InputScriptTest, BadLinesAreRefused) {
       "abc key enter", "10 key nosuchkey",  "10 key enter extra", "10 mouse 1 2",
       "10 mouse 1 2 9", "10 mouse 1 2 up",  "10 jump",            "20 key a\n10 key b",
       "10 type",        "10 mouse 1 99999 0", "-5 key a",
+      "+999999999999 key a repeat 100000",  // its last repeat past any time a script can name
   };
   for (const char* text : bad) {
     std::string err;
@@ -163,29 +164,143 @@ TEST_F(InputScriptTest, PendingEventsKeepTheProgramWaiting) {
   EXPECT_FALSE(BiosKeyWaiting());
 }
 
+// The chain's script file: each program goes on where the one before
+// stopped (a repeated key's line cut in the middle too), its times counted
+// on from the script time reached, and the mouse present when the script
+// has a mouse line anywhere.
 TEST_F(InputScriptTest, ChainGoesOnWhereTheLastProgramStopped) {
-  std::string err;
-  ASSERT_TRUE(InputScriptSetText("10 key a\n20 key b\n30 key c\n", &err));
-  BiosReadKey();
-  BiosReadKey();
-  const char* pos = getenv("MIREL_INPUT_SCRIPT_POS");
-  ASSERT_NE(pos, nullptr);
-  EXPECT_EQ(std::string(pos).substr(0, 2), "2 ");
-
-  // The next program of the chain: a fresh clock, the script named by the
-  // environment, two events already delivered at script time 25 ms.
   TempDir dir;
-  WriteFileBytes(dir.File("in.txt"), "10 key a\n20 key b\n30 key c\n");
+  WriteFileBytes(dir.File("in.txt"), "10 key a\n# a comment\n20 key b\n+10 key c repeat 4\n\n+20 key d\n"
+                                     "5000 mouse 3 4 none\n");
   setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
-  setenv("MIREL_INPUT_SCRIPT_POS", "2 25", 1);
-  ResetMachineForTest();
-  InputResetForTest(true);
-  EXPECT_EQ(BiosReadKey(), 0x2E63);  // c
-  EXPECT_GE(ClockNowUs(), 5000u);
-  EXPECT_LT(ClockNowUs(), 7000u);
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  // Each program: the keys it reads, and the script time of the last one.
+  struct Step {
+    std::string keys;
+    uint64_t lastAtMs;
+  };
+  const Step steps[] = {{"ab", 20}, {"cc", 40}, {"cc", 60}, {"d", 80}};
+  uint64_t programStartMs = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.keys);
+    ResetMachineForTest();
+    Machine().mousePresent = 0;
+    InputResetForTest(true);
+    InputScriptStart("VUNA.bin");
+    std::string got;
+    for (size_t k = 0; k < st.keys.size(); ++k) got.push_back(static_cast<char>(BiosReadKey() & 0xFF));
+    EXPECT_EQ(got, st.keys);
+    EXPECT_EQ(Machine().mousePresent, 1);
+    // The program's clock started at the script time the one before reached.
+    EXPECT_GE(ClockNowUs() + programStartMs * 1000, st.lastAtMs * 1000);
+    EXPECT_LT(ClockNowUs() + programStartMs * 1000, st.lastAtMs * 1000 + 2000);
+    programStartMs += ClockNowUs() / 1000;
+    ASSERT_NE(getenv("MIREL_INPUT_SCRIPT_POS"), nullptr);
+  }
   unsetenv("MIREL_INPUT_SCRIPT");
   unsetenv("MIREL_INPUT_SCRIPT_POS");
   InputResetForTest();
+}
+
+// Only the first program of a chain reads the whole script (to check it):
+// a later one reads from where the one before stopped, as far as it
+// delivers, so what lies beyond its stretch is never read again.
+TEST_F(InputScriptTest, ALaterProgramReadsOnlyAsFarAsItDelivers) {
+  TempDir dir;
+  const std::string good = "start MIREL.bin\n10 key a\nstart VUNA.bin\n10 key b\nstart BASE.bin\n10 key c\n";
+  WriteFileBytes(dir.File("in.txt"), good);
+  setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  ResetMachineForTest();
+  InputResetForTest(true);
+  InputScriptStart("MIREL.bin");
+  EXPECT_EQ(BiosReadKey(), 0x1E61);
+  // Damage past VUNA.bin's stretch, where it never reads.
+  WriteFileBytes(dir.File("in.txt"), good + "10 key nosuchkey\n");
+  ResetMachineForTest();
+  InputResetForTest(true);
+  InputScriptStart("VUNA.bin");
+  EXPECT_EQ(BiosReadKey(), 0x3062);
+  InputSetIdleLimitMs(1000);
+  EXPECT_EXIT(BiosReadKey(), ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+  // The first program of a chain finds the damage at once.
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  ResetMachineForTest();
+  InputResetForTest(true);
+  EXPECT_EXIT(InputScriptStart("MIREL.bin"), ::testing::ExitedWithCode(kInputGiveUpExit),
+              "line 7: unknown key");
+  unsetenv("MIREL_INPUT_SCRIPT");
+  InputResetForTest();
+}
+
+// A script is bounded: the events it stands for, the characters of a type
+// line and the length of a line; each refused by its line, before a byte
+// of memory goes to it (23 KB of repeated keys used to end in bad_alloc).
+TEST_F(InputScriptTest, AScriptTooLargeIsRefusedByItsLine) {
+  std::string repeats, million;
+  while (repeats.size() < 23000) repeats += "+1 key a repeat 100000\n";
+  for (int k = 0; k < 10; ++k) million += "+1 key a repeat 100000\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"23 KB of repeated keys", repeats, "line 11: the script stands for more than 1000000 events"},
+      {"a million and one keys", "+1 key b\n" + million, "line 11: the script stands for more than"},
+      {"a type line of 1001 characters", "0 type " + std::string(1001, 'x') + "\n",
+       "line 1: more than 1000 characters to type"},
+      {"a line of 5000 bytes", "0 key a\n0 mouse 1 2 " + std::string(5000, '0') + "\n",
+       "line 2: longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(InputScriptSetText(c.text, &err)) << c.what;
+    EXPECT_NE(err.find(c.err), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(InputScriptPending(), 0) << c.what;
+  }
+  // What lies just inside the bounds: a type line of 1000 characters, a
+  // long comment, a million events.
+  std::string err;
+  EXPECT_TRUE(InputScriptSetText("0 type " + std::string(1000, 'x') + "\n# " + std::string(9000, '-') + "\n",
+                                 &err))
+      << err;
+  EXPECT_EQ(InputScriptPending(), 1000);
+  EXPECT_TRUE(InputScriptSetText(million, &err)) << err;
+  EXPECT_EQ(InputScriptPending(), 1000000);
+  // The chain's file is checked the same way.
+  TempDir dir;
+  WriteFileBytes(dir.File("in.txt"), repeats);
+  setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
+  unsetenv("MIREL_INPUT_SCRIPT_POS");
+  InputResetForTest(true);
+  EXPECT_EXIT(BiosKeyWaiting(), ::testing::ExitedWithCode(kInputGiveUpExit), "in.txt: line 11: the script stands for");
+  unsetenv("MIREL_INPUT_SCRIPT");
+  InputResetForTest();
+}
+
+// An event far ahead is waited for in a few polls: once a loop does nothing
+// but poll, the virtual clock jumps to the event (to the tick a tick a poll
+// would have reached) instead of stepping a tick a poll.
+TEST_F(InputScriptTest, TheVirtualClockJumpsToTheNextEvent) {
+  std::string err;
+  ASSERT_TRUE(InputScriptSetText("3600000 key a\n+1 key b\n", &err)) << err;
+  const uint64_t waits = ClockWaits();
+  EXPECT_EQ(BiosReadKey(), 0x1E61);
+  EXPECT_LT(ClockWaits() - waits, 100u);
+  const uint64_t t = ClockTickOf(3600000000ull);
+  const uint64_t want = ClockTickStartUs(t) >= 3600000000ull ? ClockTickStartUs(t) : ClockTickStartUs(t + 1);
+  EXPECT_EQ(ClockNowUs(), want);
+  // The guard's end is jumped to the same way.
+  InputSetIdleLimitMs(3600000);
+  EXPECT_EQ(BiosReadKey(), 0x3062);
+  EXPECT_EXIT(
+      {
+        const uint64_t w = ClockWaits();
+        BiosReadKey();
+        fprintf(stderr, "%llu waits\n", static_cast<unsigned long long>(ClockWaits() - w));
+      },
+      ::testing::ExitedWithCode(kInputGiveUpExit), "waited 3600 s");
 }
 
 // A script for a whole chain: each stretch after a start line waits for

@@ -37,6 +37,7 @@ struct MusDrvRec {
   uint32_t lastTick;  // the last count returned
   uint16_t sameReads; // reads in a row that found it unchanged
   bool tickWatched;   // the counter was read since the last wait
+  uint64_t lastReadUs;  // clock time of the last read of the counter
 
   uint8_t* buf;       // from MdSetBuf
   uint16_t A, N12;
@@ -304,7 +305,11 @@ uint64_t DueUs() {
   uint64_t due = kClockNever;
   if (!g_md.started) return due;
   const uint64_t now = ClockNowUs();
-  if (g_md.tickWatched) due = ClockTickStartUs(ClockTickOf(now) + 1);
+  // A loop that reads the counter also polls the keyboard or the mouse a
+  // time or two between its reads: it watches the counter while it read it
+  // within the last few ticks.
+  if (g_md.tickWatched || (g_md.lastReadUs && now < g_md.lastReadUs + kWatchTicks * 1000000ull / kTickRate))
+    due = ClockTickStartUs(ClockTickOf(now) + 1);
   if (g_md.playing) {
     bool any = false;
     for (const Voice& v : g_md.v) {
@@ -427,6 +432,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
         g_md.sameReads = 0;
       }
       g_md.tickWatched = true;
+      g_md.lastReadUs = ClockNowUs();
       g_md.haveLast = true;
       g_md.lastTick = t;
       return static_cast<intptr_t>(t);
@@ -472,6 +478,7 @@ void MusDrvAwaitTick(uint32_t tick) {
   const uint32_t ahead = tick - Ticks(now);
   // The ticks before the one waited for matter to no one.
   g_md.tickWatched = false;
+  g_md.lastReadUs = 0;
   g_md.sameReads = 0;
   if (ahead == 0 || ahead > 0x80000000u) return;  // reached (or a mark left behind)
   ClockSleepUntilUs(ClockTickStartUs(ClockTickOf(now) + ahead));

@@ -78,6 +78,11 @@ enum : int { kMusVoices = 9, kMusPtrWords = 12, kMusHeadBytes = 24 };
 // line code (a wait's closing read, a mark set after a test) and cost no
 // time.
 enum : uint16_t { kMusSpinReads = 16 };
+// A program that read the counter within this many ticks counts as watching
+// it: a poll that finds no input then waits no further than the next tick
+// (a loop that reads the counter and polls the keyboard and the mouse once
+// each between two reads ends on its own tick, not a later one).
+enum : uint16_t { kWatchTicks = 4 };
 enum : uint16_t { kMusStepsPerQuarter = 24 };
 
 // The offset part of the far address of a buffer (a normalised far pointer:

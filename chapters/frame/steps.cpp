@@ -269,7 +269,6 @@ int16_t LoadWinPics(SprRef* face, SprRef* bg, FaceFrame* frames, int16_t n) {
   FreeSprList(face, 1);
   FreeSprList(bg, 1);
   FreeSprList(frames, n);
-  for (int16_t i = 0; i < n; ++i) frames[i].Ref.img = nullptr;
   return 0;
 }
 

@@ -230,7 +230,6 @@ TEST_F(StepsTest, AFailedLoadReturnsZero) {
     FarFailAfter(0);
     FreeAni();
     FreeSprList(seq, 2);  // what loaded before the missing picture
-    for (auto& f : seq) f.Ref.img = nullptr;
   }
 
   // The record stays loaded when the work pages fail after it.

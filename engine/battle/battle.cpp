@@ -68,7 +68,7 @@ void ParseFrames(const uint8_t* at, int16_t n, SeqFrame* out) {
   }
 }
 
-// Loads one list's pictures / frees them and nulls the pointers.
+// Loads one list's pictures / frees them (FreeSprList nulls the pointers).
 int16_t LoadFrames(SeqFrame* list, int16_t n) {
   if (!list || n <= 0) return -1;
   return LoadSprList(list, n);
@@ -76,7 +76,6 @@ int16_t LoadFrames(SeqFrame* list, int16_t n) {
 void FreeFrames(SeqFrame* list, int16_t n) {
   if (!list || n <= 0) return;
   FreeSprList(list, n);
-  for (int16_t k = 0; k < n; ++k) list[k].Ref.img = nullptr;
 }
 
 void DrawPoints(int16_t x, int16_t full, int16_t max, const SprRef& point) {
@@ -295,7 +294,6 @@ void EndBattle() {
   MenuObj = nullptr;
   MenuBarsHook = nullptr;
   FreeSprList(HpBarPics, 3);
-  for (SprRef& r : HpBarPics) r.img = nullptr;
   FreeEnemyFrames();
   FreeBattleRec();
   if (AtkLoaded) {

@@ -1,5 +1,7 @@
 #include "engine/battle/battle.h"
 
+#include <unistd.h>
+
 #include "engine/battle/battle_fixture.h"
 #include "platform/le.h"
 
@@ -139,6 +141,46 @@ TEST_F(BattleTest, RollPatternsFollowsTheSeedAndShortBattlesStillPlay) {
   for (const RoundStartRec& r : RoundStart) EXPECT_EQ(r.Step, 1);
   BattleHead.NStep = 4;
   FreeBattleRec();
+}
+
+// EndBattle leaves no pointer to what it freed, whether the set-up went
+// through, stopped at a picture that cannot load, or had no attack record.
+TEST_F(BattleTest, EndBattleLeavesNoPointerToWhatItFreed) {
+  struct Case {
+    const char* what;
+    int16_t actAtk, poseId;
+    int16_t result;
+  } cases[] = {
+      {"a whole set-up", 1, kPose, -1},
+      {"no attack record", 0, kPose, -1},
+      {"an enemy frame that cannot load", 1, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurStg.ActAtk = c.actAtk;
+    battle.Pose.assign(4, SeqFrameDesc{kPose, 80, 30});
+    battle.Pose[2].Id = c.poseId;
+    WriteData();
+    const int live = FarLiveCount();
+    ASSERT_EQ(BeginBattleStd(), c.result);
+    EndBattle();
+    EXPECT_EQ(FarLiveCount(), live);
+    const BattleHeadRec& h = BattleHead;
+    for (const void* p : {static_cast<const void*>(h.Steps), static_cast<const void*>(h.PoseFrames),
+                          static_cast<const void*>(h.OverFrames), static_cast<const void*>(h.HitFrames),
+                          static_cast<const void*>(h.FallFrames), static_cast<const void*>(h.Block)})
+      EXPECT_EQ(p, nullptr);
+    for (const ActRec* a : {&AtkAct, &GuardAct}) {
+      EXPECT_EQ(a->Frames, nullptr);
+      EXPECT_EQ(a->Values, nullptr);
+      EXPECT_EQ(a->Block, nullptr);
+    }
+    for (const SprRef& r : HpBarPics) EXPECT_EQ(r.img, nullptr);
+    EXPECT_EQ(MenuObj, nullptr);
+    EXPECT_EQ(MenuBarsHook, nullptr);
+    EXPECT_FALSE(AniReady());
+    EXPECT_EQ(ImgBuf, nullptr);
+  }
 }
 
 TEST_F(BattleTest, BarsAndTheSetUpVariants) {
@@ -351,6 +393,36 @@ TEST_F(BattleRunTest, AnAttackNeedsARecordLoadedForThisBattle) {
   EXPECT_EQ(BattleRound(), 1);
   EXPECT_EQ(BattleHead.EnemyHp, 40);
   EXPECT_EQ(AtkFrameNo, -1);
+}
+
+// A damaged battle that no one can win or lose (steps whose type never lets
+// the attack wound, enemy attacks of 0): the rounds go on, every step a
+// wait, and headless the guard for input that cannot come ends the program
+// once the script's strikes are spent, keyboard and mouse alike.
+TEST_F(BattleRunTest, ABattleThatCannotEndWaitsAndTheGuardEndsIt) {
+  battle.Steps.assign(4, BattleStepDesc{0, 0, 0, ""});
+  WriteData();
+  for (int16_t mouse : {0, -1}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    CurStg.MouseOn = mouse;
+    ASSERT_EQ(BeginBattleStd(), -1);
+    std::string script;
+    for (uint64_t t = NowMs() + 20; t < NowMs() + 3000; t += 200)
+      script += std::to_string(t) + " key enter\n" + std::to_string(t + 100) + " mouse 0 0 right\n" +
+                std::to_string(t + 150) + " mouse 0 0 none\n";
+    Play(script);
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // rounds that spin end by the signal, not the guard
+          RunBattle();
+          fprintf(stderr, "the battle ended\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    InputSetIdleLimitMs(600000);
+    EndBattle();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // in use, run headless with scripted input.
 #include "engine/menu/menu.h"
 
+#include <unistd.h>
+
 #include "engine/menu/menu_fixture.h"
 #include "platform/dos.h"
 
@@ -355,6 +357,36 @@ TEST_F(MenuRunTest, AClosedWindowEndsEveryLoop) {
   EXPECT_EQ(RunMenu(w), -1);
   DeleteMenu(e, 3);
   DeleteMenu(w, 3);
+}
+
+// A damaged menu that cannot be left (a retry menu, where Esc does nothing,
+// whose buttons carry a code no loop acts on): the mouse and the keyboard
+// loop keep polling, each poll a wait, and headless the guard for input
+// that cannot come ends the program once the script's keys and clicks are
+// spent, instead of a loop that spins or runs for ever.
+TEST_F(MenuRunTest, AMenuThatCannotBeLeftWaitsAndTheGuardEndsIt) {
+  MenuRecDesc stuck = ThreeButtons(kMenuRetry);
+  for (MenuItemDesc& it : stuck.Items) it.Cmd = CmdPicShow;
+  OpenDam({{12, Rec(stuck)}});
+  for (int16_t mouse : {0, -1}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    CurStg.MouseOn = mouse;
+    MenuRec* m = Load(12);
+    ASSERT_NE(m, nullptr);
+    Script({"key esc", "key enter", "key right", "key enter", "click 61 41", "click 70 65", "click 70 65",
+            "press 70 85 left"});
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // a loop that spins ends by the signal, not the guard
+          RunMenu(m);
+          fprintf(stderr, "the menu was left\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    InputSetIdleLimitMs(600000);
+    DeleteMenu(m, 3);
+  }
 }
 
 class UseItemTest : public MenuRunTest {

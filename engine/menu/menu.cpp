@@ -211,12 +211,10 @@ MenuRec* Build(const uint8_t* b, uint16_t size, int16_t n) {
   return m;
 }
 
-// Frees a picture set and nulls its pointers.
+// Frees a picture set (FreeSprList nulls its pointers).
 void FreeSet(SprRef* first, size_t stride, int16_t n) {
   if (!first || n <= 0) return;
   FreeSprList(first, stride, n);
-  for (int16_t k = 0; k < n; ++k)
-    reinterpret_cast<SprRef*>(reinterpret_cast<uint8_t*>(first) + stride * k)->img = nullptr;
 }
 
 }  // namespace

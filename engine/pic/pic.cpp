@@ -136,6 +136,9 @@ void FreeSprList(void* list, size_t stride, int16_t n) {
     while (first < k && RefAt(list, stride, first)->id != r->id) ++first;
     if (first == k) FarFree(r->img);
   }
+  // No entry keeps a picture freed above (the shared ones neither), so a
+  // list freed and loaded again, or given back twice, never frees one twice.
+  for (int16_t k = 0; k < n; ++k) RefAt(list, stride, k)->img = nullptr;
 }
 
 int16_t LoadSpr(SprRef* ref) {

@@ -99,7 +99,7 @@ Img* ReadPicImg(int16_t handle, const FileHeadPic* head, int16_t n, Img* destina
 // they were).
 int16_t LoadSprList(void* list, size_t stride, int16_t n);
 // Frees the images of a list loaded by LoadSprList: one free for each id's
-// first record. Pointers are not reset.
+// first record; then every record's pointer is null.
 void FreeSprList(void* list, size_t stride, int16_t n);
 // Loads one reference without sharing: -1 when the id is negative (image
 // null), 1 when loaded, 0 when the id is not below the image count or the

@@ -328,6 +328,15 @@ TEST_F(PicTest, SpriteListSharesRepeatedIds) {
   EXPECT_EQ(ImgW(list[3].ref.img), 31);
   FreeSprList(list, 4);
   EXPECT_EQ(FarLiveCount(), live);
+  // No record keeps a freed picture, the shared one neither: the list
+  // loaded again up to a picture that fails, then freed, frees each
+  // picture once (a stale pointer would be freed a second time).
+  for (const Seq& s : list) EXPECT_EQ(s.ref.img, nullptr) << s.ref.id;
+  list[2].ref.id = 31;  // not below the image count
+  EXPECT_EQ(LoadSprList(list, 4), 0);
+  FreeSprList(list, 4);
+  FreeSprList(list, 4);
+  EXPECT_EQ(FarLiveCount(), live);
 }
 
 TEST_F(PicTest, SpriteListFailures) {

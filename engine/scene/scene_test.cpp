@@ -130,6 +130,9 @@ TEST_F(TalkSceneTest, TurnWithFlags0And3ShowsTheSameFramesBetweenFades) {
     SceneFrameHook = nullptr;
     byFlags[flags] = gFrames;
     EXPECT_EQ(FarLiveCount(), baseAllocs_) << "the turn frees its pictures";
+    // ... and leaves no pointer to them in the records it was given.
+    for (const SprRef* r : {&bg_, &face_, &eyes_[0].Ref, &eyes_[1].Ref, &mouth_[0].Ref, &mouth_[1].Ref})
+      EXPECT_EQ(r->img, nullptr) << "picture " << r->id;
     // "走吧": mouth frames 0, 1; the screen keeps the last.
     std::vector<uint8_t> want = ExpectedScreen(pics_[kBg], 1, 2), got = Screen();
     auto diff = std::mismatch(got.begin(), got.end(), want.begin());
@@ -265,6 +268,7 @@ TEST_F(TalkSceneTest, ShowPicFullShowsAPictureThroughPageA) {
   FillScreen(3);
   SprRef ref{kBg2, nullptr};
   ASSERT_EQ(ShowPicFull(&ref), -1);
+  EXPECT_EQ(ref.img, nullptr) << "no pointer to the picture freed";
   EXPECT_EQ(Screen(), pics_[kBg2].pix);
   EXPECT_EQ(PageAt(PageA, 100, 100), pics_[kBg2].pix[100 * 320 + 100]) << "captions take their strip from it";
   EXPECT_EQ(FarLiveCount(), baseAllocs_);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/site/step.h"
 #include "platform/dos.h"
 #include "platform/le.h"
 
@@ -47,6 +48,10 @@ void FreeAniFrames() {
   AniFrames = nullptr;
   AniFrameCount = 0;
   for (AniEntry& e : AniTab) e = {};
+  // The drawers' place inside the animation they were playing pointed into
+  // the frames just freed: the next call of a drawer starts afresh.
+  StepFrameNo = 0;
+  StepFramePtr = nullptr;
 }
 
 void FreeEntryList() {

@@ -39,7 +39,7 @@ class SiteTest : public SceneTest {
     FreeEntryList();
     FarFree(OverlayMap);
     OverlayMap = nullptr;
-    for (AniEntry& e : AniTab) e = {};
+    FreeAniFrames();  // also the animations a test made in memory
     CloseFiles();
     SceneTest::TearDown();
   }
@@ -49,8 +49,6 @@ class SiteTest : public SceneTest {
     WalkState = kWalkStanding;
     StepDone = 0;
     StepCounter = 0;
-    StepFrameNo = 0;
-    StepFramePtr = nullptr;
     CurCell = nullptr;
     PendingEvt = nullptr;
     QuitFlag = LoadedFlag = 0;

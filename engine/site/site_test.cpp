@@ -1,9 +1,11 @@
 // Loading a site from files made by our writers, its events on the screen,
 // and whole walks.
 #include <cstring>
+#include <unistd.h>
 
 #include "engine/data/party.h"
 #include "engine/site/site_fixture.h"
+#include "platform/inputscript.h"
 
 namespace {
 
@@ -319,6 +321,97 @@ TEST_F(SiteWalkTest, EventsMetOnTheWayAndAnExit) {
   EXPECT_EQ(CurLocFlags.Flag[1], 0);      // dropped
   EXPECT_EQ(SiteGrid[CellIndex(5, 5)].EvtB, nullptr);
   EXPECT_EQ(CurLocFlags.Flag[2], 1);
+}
+
+// A key list cut short (the site's list ends two cells before the battle)
+// while the hero walks, with a scenery event noted on the last cell: the
+// site run waits for input like every wait, and headless the guard ends it.
+TEST_F(SiteWalkTest, AKeyListThatEndsOnTheWayWaitsAndTheGuardEndsIt) {
+  GrdSite& s = Site();
+  s.FirstEvt = 0;
+  s.EvtCount = 2;
+  s.Cells[CellIndex(5, 5)].EvtB = 0;  // scenery, noted and kept
+  s.Cells[CellIndex(7, 5)].EvtB = 1;  // the battle the list no longer reaches
+  EgmEvent decor;
+  decor.FlagNo = 690;
+  decor.Type = kEvtDecor;
+  Event(0, decor);
+  EgmEvent stop;
+  stop.FlagNo = 691;
+  stop.Type = kEvtStop;
+  Event(1, stop);
+  game_.kbd.Lists[4] = {kKeyRight, kKeyRight};
+  CurStg.Location = 34;
+  CurLocFlags.Flag[0] = CurLocFlags.Flag[1] = 1;
+  CurStg.HeroX = 3;
+  CurStg.HeroY = 5;
+  CurStg.LastMove = 0x00F0;
+  ASSERT_EQ(Load(4), -1);
+  for (WalkKind kind : {WalkKind::kBattle, WalkKind::kStory}) {
+    SiteWalkKind = kind;
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // a walk that spins ends by the signal, not the guard
+          RunSite();
+          fprintf(stderr, "the walk ended\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "ran out after 2 keys.*No input to come");
+    InputSetIdleLimitMs(600000);
+  }
+}
+
+// FreeStorySite (and FreeSite through the same steps) leaves no pointer to
+// what it freed: a walk stopped inside a three-frame animation, the site
+// freed and loaded again, and the next drawer call starts the new table's
+// animation at its first frame instead of going on inside the freed one.
+TEST_F(SiteLoadTest, AFreedSiteLeavesNoPointerToWhatItFreed) {
+  GrdSite& s = Site();
+  s.FirstEvt = 0;
+  s.EvtCount = 1;
+  s.Cells[CellIndex(5, 5)].EvtB = 0;
+  EgmEvent decor;
+  decor.FlagNo = 690;
+  decor.Type = kEvtDecor;
+  decor.Frames = {EgmFrame{0, 0, 0, 90, 60, 32, 32}};
+  Event(0, decor);
+  game_.dam.Anis[6] = DamAniEntry{3, static_cast<uint16_t>(10 * game_.dam.Frames.size())};
+  for (int16_t k = 0; k < 3; ++k) game_.dam.Frames.push_back(DamAniFrame{0, 0, 0, 6});
+  game_.kbd.Lists[0] = {kKeyRight};
+  CurStg.Location = 34;
+  CurLocFlags.Flag[0] = 1;
+  CurStg.HeroX = 4;
+  CurStg.HeroY = 5;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Load(0), -1);
+    ASSERT_EQ(AniTab[6].Count, 3);
+    CurCell = &SiteGrid[CellIndex(4, 5)];
+    SetTileSize(32, 32);
+    const int before = g_shown;
+    SceneFrameHook = Capture;
+    EXPECT_EQ(StepAniRight(AniTab[6].Frames, AniTab[6].Count), 1);
+    EXPECT_EQ(g_shown, before + 1);
+    EXPECT_EQ(StepFramePtr, AniTab[6].Frames + 1) << "the first frame of this load's table";
+    EXPECT_EQ(StepFrameNo, 1);
+    PendingEvt = EvtTable[0];
+    FreeStorySite();
+    EXPECT_EQ(StepFrameNo, 0);
+    EXPECT_EQ(StepFramePtr, nullptr);
+    for (const AniEntry& e : AniTab) EXPECT_EQ(e.Frames, nullptr);
+    EXPECT_EQ(AniFrames, nullptr);
+    EXPECT_EQ(EvtTable, nullptr);
+    EXPECT_EQ(PendingEvt, nullptr);
+    EXPECT_EQ(CurCell, nullptr);
+    EXPECT_EQ(OverlayMap, nullptr);
+    EXPECT_EQ(KeyList, nullptr);
+    EXPECT_EQ(SiteHead.EntryList, nullptr);
+    for (const SiteCell& c : SiteGrid) EXPECT_TRUE(!c.EvtA && !c.EvtB);
+    EXPECT_EQ(TileBanks.movBank.pixels, nullptr);
+    EXPECT_EQ(TileBanks.frgBank.pixels, nullptr);
+    EXPECT_FALSE(AniReady());
+  }
 }
 
 TEST_F(SiteWalkTest, ABadStartIsRefused) {

@@ -50,11 +50,14 @@ int16_t RunWalkLoop(bool story) {
       return 0;
     }
     if (r != 0) {
-      // A list that ran out leaves the hero standing for good: the loop
-      // then waits for input like any other wait for the player (the
-      // window's close ends it; headless, the guard for input that cannot
-      // come) instead of spinning on the processor.
-      if (WalkState == kWalkStanding && CurMove == 0 && KeyPos >= KeyCount) BiosKeyWaiting();
+      // A list that ran out leaves the hero where he is for good, whatever
+      // the walk state (standing, or walking on after the last step of a
+      // move): every tick from then on fetches a key without a move and
+      // draws nothing. The loop then waits for input like any other wait
+      // for the player (asleep to the next tick in the window, whose close
+      // ends it; headless, the virtual clock moves and the guard for input
+      // that cannot come ends it) instead of spinning on the processor.
+      if (StepDone == 1 && CurMove == 0 && KeyPos >= KeyCount) BiosKeyWaiting();
       continue;
     }
     if (PendingEvt) {

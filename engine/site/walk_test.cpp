@@ -1,6 +1,7 @@
 // The step drawers, the move codes and the walk on a site held in memory.
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 #include "engine/site/site_fixture.h"
 #include "platform/inputscript.h"
@@ -241,7 +242,6 @@ TEST_F(WalkTest, DrawerWindowsSpritesAndForeground) {
     memset(PageA.buf, 20, static_cast<size_t>(PageA.pitch) * PageA.h);
     FillScreen(0);
     PlaceHero(10, 5);
-    StepFrameNo = 0;
     EXPECT_EQ(c.fn(&frame, 1), 0);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) {
@@ -538,6 +538,44 @@ TEST_F(WalkLoopTest, AStandingHeroAtTheListsEndEndsHeadlessByTheGuard) {
   InputSetIdleLimitMs(1000);
   EXPECT_EXIT(WalkLoop(), ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
   InputSetIdleLimitMs(600000);
+}
+
+// A list that runs out while the hero walks on (after one-part or
+// two-part moves, in the battle and the story loop) leaves him walking in
+// place with no move to come: the loop waits there as for a standing hero.
+TEST_F(WalkLoopTest, AListThatRunsOutWhileTheHeroWalksEndsHeadlessByTheGuard) {
+  struct Case {
+    const char* what;
+    uint16_t code;
+    std::vector<uint16_t> keys;
+    WalkKind kind;
+  };
+  const Case cases[] = {
+      {"one-part steps", 0x00F0, {kKeyRight, kKeyRight}, WalkKind::kBattle},
+      {"a two-part move", 0x0010, {kKeyRight}, WalkKind::kBattle},
+      {"a step up, then a key without a move", 0x0200, {kKeyUp, kKeyLeft}, WalkKind::kBattle},
+      {"the story loop", 0x00F0, {kKeyRight, kKeyRight, kKeyRight}, WalkKind::kStory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWalkForTest();
+    CurStg = StgState{};
+    for (SiteCell& cell : SiteGrid) cell.MovCode = c.code;
+    Keys(c.keys);
+    PlaceHero(5, 8);
+    StepDone = 1;
+    SiteWalkKind = c.kind;
+    InputSetIdleLimitMs(1000);
+    EXPECT_EXIT(
+        {
+          alarm(60);  // a walk that spins ends by the signal, not the guard
+          c.kind == WalkKind::kStory ? WalkLoopStep0() : WalkLoop();
+          fprintf(stderr, "the walk ended\n");
+          exit(0);
+        },
+        ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
+    InputSetIdleLimitMs(600000);
+  }
 }
 
 }  // namespace

@@ -63,7 +63,13 @@ void ShowWayScreen(const char* line) {
     }
     const bool down = Clicked();
     if (down && !held) {
-      while (Clicked()) BiosKeyWaiting();  // the release, or the next program takes it
+      // The release, so the next program finds no button down; a key
+      // pressed meanwhile is taken too (one left waiting would count as
+      // input at every poll, and a button never let go could then keep the
+      // screen for ever, headless past the guard for input that cannot
+      // come).
+      while (Clicked())
+        if (BiosKeyWaiting()) BiosReadKey();
       break;
     }
     held = down;

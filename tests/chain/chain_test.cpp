@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/data/stg.h"
+#include "platform/inputscript.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/vga.h"
@@ -718,4 +719,18 @@ TEST_F(ChainRunTest, TheWayScreenGoesOnAtAKeyAClickOrAfterThreeSeconds) {
     EXPECT_EQ(ReadFileBytes(VgaTickCapturePath(dir.File("shot.png"), kTicks[0])), ReadFileBytes("left.png"))
         << c.what;
   }
+  // A click held on and never let go, with a key pressed meanwhile: the
+  // screen waits for the release as every wait for input does, and
+  // headless the guard for input that cannot come ends the hub (the key
+  // is taken, so it does not pass for input at every poll).
+  SharedMachine sm;
+  ASSERT_GE(sm.fd, 0);
+  Lay("BASE.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
+  WriteFileBytes("input.txt", "1000 mouse 40 40 left\n1500 key space\n");
+  EXPECT_EQ(Spawn("./BASE.bin", {"-M", "MIREL", "DEMO"}, nullptr,
+                  {sm.Env(), "MIREL_VIRTUAL_CLOCK=1", "MIREL_INPUT_SCRIPT=" + dir.File("input.txt"),
+                   "MIREL_INPUT_IDLE_LIMIT_S=5"}),
+            kInputGiveUpExit);
+  EXPECT_EQ(Record(), "");
+  EXPECT_EQ(sm.m->kbHead.load(), sm.m->kbTail.load());
 }

@@ -94,3 +94,8 @@ std::map<int, std::string> PictureListKinds(const std::string& path) {
   }
   return kinds;
 }
+
+double BenchMinTime(double seconds) {
+  const char* once = getenv("MIREL_BENCH_ONCE");
+  return once && *once && *once != '0' ? 1e-6 : seconds;
+}

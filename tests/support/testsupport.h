@@ -43,3 +43,8 @@ uint64_t ScreenHash();
 // is written as <name>.png to the golden-failures folder of the build tree
 // and the message names it beside both hashes, so a failure shows a picture.
 ::testing::AssertionResult MatchesGoldenFrame(const std::string& name, uint64_t expected);
+
+// The least time in seconds a benchmark that sets its own runs: `seconds`,
+// or next to nothing (one iteration) when MIREL_BENCH_ONCE is set, as the
+// tests' run of every benchmark program sets it.
+double BenchMinTime(double seconds);

@@ -114,7 +114,6 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   KeyCount = static_cast<uint16_t>(keys.size());
   KeyPos = 0;
   SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
-  StepFrameNo = 0;
   g_standSince = 0;
   Machine().quitRequested.store(0);
   WalkEnd end;
@@ -140,7 +139,7 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   KeyCount = KeyPos = 0;
   EvtTable = nullptr;
   SiteHead = SiteHeadRec{};
-  for (AniEntry& a : AniTab) a = {};
+  FreeAniFrames();  // the frames lent to the walk go with this call
   return end;
 }
 

@@ -50,7 +50,7 @@ void BM_HandOver(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) ? "journal" : "in place");
 }
-BENCHMARK(BM_HandOver)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_HandOver)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(2.0));
 
 void BM_SaveSlot(benchmark::State& state) {
   StgFolder f(state.range(0) != 0);
@@ -61,6 +61,6 @@ void BM_SaveSlot(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) ? "journal" : "in place");
 }
-BENCHMARK(BM_SaveSlot)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SaveSlot)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(2.0));
 
 }  // namespace
