@@ -61,7 +61,7 @@ Canvas Panel(const char* title, int w, int h) {
     for (const auto& m : marks) {
       c.VRamp(260, m.y, 24, 14, kStone + 4, 6, false);
       c.Frame(260, m.y, 24, 14, kStone + 13, kStone + 1);
-      DrawText(c, m.mark, 272 - TextWidth(m.mark) / 2, m.y + 4, kWhite + 15, kBlack);
+      DrawText(c, m.mark, 272 - TextWidth(m.mark) / 2, m.y + 4, kWhite, kBlack);
     }
   }
   return c;
@@ -73,7 +73,7 @@ Canvas Button(const char* label, int variant, int w, int h) {
   if (variant == 0) {
     c.VRamp(0, 0, w, h, kStone + 4, 6, false);
     c.Frame(0, 0, w, h, kStone + 13, kStone + 1);
-    Centred(c, label, h / 2, kWhite + 15, kBlack);
+    Centred(c, label, h / 2, kWhite, kBlack);
   } else if (variant == 1) {
     // Only the rim, so the normal picture shows through.
     c.Frame(0, 0, w, h, kGold + 15, kGold + 15);
@@ -99,7 +99,7 @@ Canvas Entry(int variant, int w, int h) {
 
 Canvas Row(const char* label, int w, int h) {
   Canvas c(w, h, kTransp);
-  DrawText(c, label, 2, (h - 7) / 2, kWhite + 15, kBlack);
+  DrawText(c, label, 2, (h - 7) / 2, kWhite, kBlack);
   return c;
 }
 
