@@ -68,7 +68,7 @@ TEST_F(DamContent, FaultsTheProgramsWouldMeetAreRefused) {
        "list entry 6 140 24 128 14 16 2 mark 1050 1051 1052 block 14 14\ngroup1 close 1\ngroup2 save 2\npage entry.0 6 0 5",
        "five save slots"},
       {"a picture that does not exist", "menus/battle.txt", "background 961", "background 5000", "background"},
-      {"a sub-menu that does not exist", "menus/battle.txt", "item music 112 96 96 14 1 6 ", "item music 112 96 96 14 1 16 ",
+      {"a sub-menu that does not exist", "menus/battle.txt", "item music 112 60 96 14 1 6 ", "item music 112 60 96 14 1 16 ",
        "menu 16"},
       {"the launcher's cursor naming no item", "menus/battle.txt",
        "item back  28 42 96 14 1 back 1010 1011 1012\nlist entry 5 140 24 128 14 16 2 mark 1050 1051 1052 block 14 14\n"
