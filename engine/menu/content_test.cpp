@@ -207,4 +207,42 @@ TEST_F(DemoMenuFrameTest, ListRowsShowWholeInBothInputModes) {
   }
 }
 
+// A sub-menu's panel over its parent's: a list runs over the screen with
+// the parent's panel but without its buttons and rows, so it must hide the
+// panel whole; a button menu runs over the whole screen as shown, so it
+// hides the parent whole or leaves its title (the top 16 rows) alone.
+TEST_F(MenuContentTest, ASubMenuHidesItsParentWholeOrLeavesItsTitle) {
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  auto panel = [](const MenuRec* m) {
+    return Box{m->X, m->Y, m->X + ImgW(m->Bg.img), m->Y + ImgH(m->Bg.img)};
+  };
+  int pairs = 0;
+  for (int16_t n = 1; n < kMenuCursors; ++n) {
+    MenuRec* parent = LoadMenu(n);
+    if (!parent) continue;
+    ASSERT_EQ(LoadMenuPics(parent), -1) << n;
+    for (int16_t k = 0; k < parent->NItem; ++k) {
+      const int16_t s = parent->Items[k].Cmd;
+      if (s < 0) continue;
+      MenuRec* sub = LoadMenu(s);
+      ASSERT_NE(sub, nullptr) << n << " opens " << s;
+      ASSERT_EQ(LoadMenuPics(sub), -1) << s;
+      const Box p = panel(parent), b = panel(sub);
+      const bool whole = b.x0 <= p.x0 && b.y0 <= p.y0 && b.x1 >= p.x1 && b.y1 >= p.y1;
+      const bool apart = b.x1 <= p.x0 || b.x0 >= p.x1 || b.y1 <= p.y0 || b.y0 >= p.y1;
+      const bool belowTitle = b.y0 >= p.y0 + 16;
+      if (sub->Layout == 0)
+        EXPECT_TRUE(whole || apart || belowTitle) << "menu " << s << " cuts the title of menu " << n;
+      else
+        EXPECT_TRUE(whole) << "menu " << s << " (a list) leaves part of menu " << n << "'s panel without its buttons";
+      ++pairs;
+      DeleteMenu(sub, 3);
+    }
+    DeleteMenu(parent, 3);
+  }
+  EXPECT_GE(pairs, 10) << "the demo's sub-menus";
+}
+
 }  // namespace
