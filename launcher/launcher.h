@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/data/keyed.h"
+#include "engine/menu/menu.h"
 #include "engine/pic/pic.h"
 
 // The launcher's own words and files for its run.
@@ -67,3 +68,9 @@ int16_t PlayOpeningTalk();
 
 // ---- The title menu (launcher/title.cpp) ----------------------------------
 int16_t RunTitle();
+// Which of the launcher's loops acts on a code: every loop on a sub-menu
+// and CmdBack; the mouse and the list loop on CmdLoadSlot and CmdMark; the
+// mouse and the button loop on the show, new-game and input-mode commands;
+// the mouse alone on the page buttons (the list loop has PgUp and PgDn).
+// (launcher/menuacts.cpp)
+bool TitleMenuActs(int16_t cmd, MenuColumn col);

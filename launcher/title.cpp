@@ -30,27 +30,6 @@ int16_t NewGame(int16_t mode) {
   return -1;
 }
 
-// Which loop acts on a code.
-bool Acts(int16_t cmd, MenuColumn col) {
-  if (cmd >= 0 || cmd == CmdBack) return true;
-  switch (cmd) {
-    case CmdLoadSlot:
-    case CmdMark:
-      return col != kColKey0;
-    case CmdPicShow:
-    case CmdNewGame0:
-    case CmdNewGame1:
-    case CmdKeyboard:
-    case CmdMouse:
-      return col != kColList;
-    case CmdPageUp:
-    case CmdPageDown:
-      return col == kColMouse;
-    default:
-      return false;
-  }
-}
-
 // The launcher's negative codes: kMenuGoOn, or the loop's result (a 0 from
 // the show ends the launcher).
 int16_t Command(MenuRec* menu, int16_t cmd) {
@@ -90,7 +69,7 @@ int16_t Command(MenuRec* menu, int16_t cmd) {
   }
 }
 
-const MenuLoopParts kTitleParts{Acts, Command, true, true};
+const MenuLoopParts kTitleParts{TitleMenuActs, Command, true, true};
 
 }  // namespace
 

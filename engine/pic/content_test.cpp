@@ -153,9 +153,11 @@ const Fit kFits[] = {
     {69, 69, 153, 195, false}, {70, 70, 82, 148, false}, {71, 71, 58, 150, false}, {95, 97, 22, 22, true},
     {98, 100, 29, 33, true}, {104, 104, 24, 22, false}, {105, 106, 24, 25, false}, {107, 107, 24, 26, false},
     {101, 101, 320 - 175, 200 - 10, false}, {102, 102, 320 - 174, 200 - 60, false}, {103, 103, 320 - 151, 200 - 30, false},
-    // Items, their large pictures (drawn at 38,122) and the allies.
-    {235, 237, 64, 64, false}, {239, 239, 64, 64, false}, {811, 812, 64, 64, false}, {251, 251, 282, 78, false},
-    {253, 253, 282, 78, false}, {255, 256, 282, 78, false}, {258, 258, 282, 78, false}, {797, 801, 64, 64, false},
+    // Items, their large pictures (drawn at 38,122) and the allies; an item
+    // or ally is a row of its menu (at x 156, 16 apart), which must end
+    // short of the list's side buttons at x 270.
+    {235, 237, 112, 16, false}, {239, 239, 112, 16, false}, {811, 812, 112, 16, false}, {251, 251, 282, 78, false},
+    {253, 253, 282, 78, false}, {255, 256, 282, 78, false}, {258, 258, 282, 78, false}, {797, 801, 112, 16, false},
 };
 
 // The sequences with the place of every frame (the places the programs'

@@ -71,9 +71,11 @@ std::string Keys(Play p) {
       s = "5000 key esc\n+60000 key left\n+500 key enter\n";
       break;
     case Play::kLoad:
-      // Right three times to the load button; in the load list Right to
-      // the first slot, Enter marks it, Left back to the load button.
-      s = "5000 key esc\n+60000 key right\n+500 key right\n+500 key right\n+500 key enter\n"
+      // Right twice to GAME, Enter; Down to its LOAD, Enter; in the load
+      // list Right to the first slot, Enter marks it, Left back to the
+      // load button.
+      s = "5000 key esc\n+60000 key right\n+500 key right\n+500 key enter\n"
+          "+5000 key down\n+500 key enter\n"
           "+5000 key right\n+500 key enter\n+500 key left\n+500 key enter\n";
       break;
     default:

@@ -45,7 +45,7 @@ void DrawNumber(Canvas& c, int n, int x, int y, int scale, uint8_t ink, uint8_t 
           if (pass == 0)
             c.Fill(px - 1, py - 1, scale + 2, scale + 2, edge);
           else
-            c.Fill(px, py, scale, scale, ink);
+            c.Ink(px, py, scale, scale, ink);
         }
     }
 }
@@ -54,6 +54,10 @@ void DrawNumberCentred(Canvas& c, int n, int cx, int cy, int maxW, int maxH, uin
   int scale = 1;
   while (NumberWidth(n, scale + 1) + 2 <= maxW && 5 * (scale + 1) + 2 <= maxH && scale < 8) ++scale;
   DrawNumber(c, n, cx - NumberWidth(n, scale) / 2, cy - 5 * scale / 2, scale, ink, edge);
+}
+
+std::string DrawnFault(const Canvas& c, const std::string& picture) {
+  return c.fault.empty() ? std::string() : picture + ": " + c.fault + " (it would show what lies behind)";
 }
 
 bool RegisterPicKind(const char* kind, PicKindFn fn) { return Register(PicKinds(), kind, fn); }

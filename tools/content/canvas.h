@@ -66,7 +66,20 @@ struct ArtRect {
 struct Canvas {
   int w = 0, h = 0;
   std::vector<uint8_t> pix;
+  // What the art drew that cannot show: text, lines or frames in the
+  // transparent colour punch holes instead of drawing (empty: nothing).
+  // Carried by Blit and Cut; the picture build refuses a picture with one.
+  std::string fault;
   Canvas(int w_, int h_, uint8_t fill) : w(w_), h(h_), pix(static_cast<size_t>(w_) * h_, fill) {}
+  // Notes the fault when c is the transparent colour (what: "text", ...).
+  void Stroke(uint8_t c, const char* what) {
+    if (c == kTransp && fault.empty()) fault = std::string(what) + " drawn in the transparent colour " + std::to_string(kTransp);
+  }
+  // A cell of a letter or digit: a fill that must show.
+  void Ink(int x, int y, int rw, int rh, uint8_t c) {
+    Stroke(c, "text");
+    Fill(x, y, rw, rh, c);
+  }
   void Set(int x, int y, uint8_t c) {
     if (x >= 0 && y >= 0 && x < w && y < h) pix[static_cast<size_t>(y) * w + x] = c;
   }
@@ -111,6 +124,7 @@ struct Canvas {
       }
   }
   void Line(int x0, int y0, int x1, int y1, uint8_t c) {
+    Stroke(c, "a line");
     const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     for (int k = 0; k <= n; ++k) {
       const double t = n ? static_cast<double>(k) / n : 0;
@@ -118,6 +132,8 @@ struct Canvas {
     }
   }
   void Frame(int x, int y, int rw, int rh, uint8_t light, uint8_t dark) {
+    Stroke(light, "a frame");
+    Stroke(dark, "a frame");
     for (int i = 0; i < rw; ++i) {
       Set(x + i, y, light);
       Set(x + i, y + rh - 1, dark);
@@ -128,6 +144,7 @@ struct Canvas {
     }
   }
   void Blit(const Canvas& src, int x, int y) {
+    if (fault.empty()) fault = src.fault;
     for (int j = 0; j < src.h; ++j)
       for (int i = 0; i < src.w; ++i) {
         const uint8_t c = src.pix[static_cast<size_t>(j) * src.w + i];
@@ -138,6 +155,7 @@ struct Canvas {
     Canvas c(rw, rh, kTransp);
     for (int j = 0; j < rh; ++j)
       for (int i = 0; i < rw; ++i) c.Set(i, j, Get(x + i, y + j));
+    c.fault = fault;
     return c;
   }
   RleImage Image() const {
@@ -156,6 +174,10 @@ int NumberWidth(int n, int scale);
 void DrawNumber(Canvas& c, int n, int x, int y, int scale, uint8_t ink, uint8_t edge);
 // n as large as fits maxW x maxH, centred on cx, cy.
 void DrawNumberCentred(Canvas& c, int n, int cx, int cy, int maxW, int maxH, uint8_t ink, uint8_t edge);
+
+// Empty when the canvas holds no fault, else the refusal of the picture
+// named (e.g. "ZOV.PIC picture 980 (menu)"): what it drew that cannot show.
+std::string DrawnFault(const Canvas& c, const std::string& picture);
 
 // A size the list gives, or the kind's own when it gives none.
 inline int SizeOr(int given, int fallback) { return given > 0 ? given : fallback; }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/menu/menu.h"
+#include "launcher/launcher.h"
 #include "tools/content/dam.h"
 #include "tools/writers/menu.h"
 
@@ -20,9 +22,83 @@ const struct {
 
 bool InRun(int16_t k, int16_t first, int16_t n) { return first >= 0 && k >= first && k < first + n; }
 
+typedef bool (*ActsFn)(int16_t cmd, MenuColumn col);
+
+// On a page the loops can show: the first, or a later one when group 1
+// holds the page buttons (two or more items).
+bool OnPage(const MenuRecDesc& d, int16_t k) {
+  for (size_t p = 0; p < d.Pages.size(); ++p)
+    if (InRun(k, d.Pages[p].FirstItem, d.Pages[p].NItem) && (p == 0 || d.NGrp1 > 1)) return true;
+  return false;
+}
+
+// Which loop of the menu's layout would ignore item k (empty: both act on
+// it). The mouse hits the groups and the page's items; the button loop
+// walks every item; the list loop moves over group 2 and the page's items
+// (Right only when the first page has items), and its Esc, PgUp and PgDn
+// keys press items 0, 1 and 2 (the pages turn with two or more items in
+// group 1); layout 2 has those keys alone.
+std::string IgnoredBy(const MenuRecDesc& d, int16_t k, ActsFn acts) {
+  const MenuItemDesc& it = d.Items[static_cast<size_t>(k)];
+  const bool grp1 = InRun(k, d.Grp1First, d.NGrp1), grp2 = InRun(k, d.Grp2First, d.NGrp2), page = OnPage(d, k);
+  if (!grp1 && !grp2 && !page) return "the mouse loop (the item is in no group and on no page)";
+  if (!acts(it.Cmd, kColMouse)) return "the mouse loop";
+  if (d.Layout == 0) return acts(it.Cmd, kColKey0) ? "" : "the keyboard's button loop";
+  if (grp1 && d.Grp1First == 0) {
+    if (k == 0 && it.Cmd == CmdBack) return "";  // Esc
+    if (d.NGrp1 > 1 && ((k == 1 && it.Cmd == CmdPageUp) || (k == 2 && it.Cmd == CmdPageDown))) return "";
+  }
+  if (d.Layout == 2) return "the keyboard's list loop (layout 2 takes Esc, PgUp and PgDn only)";
+  const bool keyPage = page && !d.Pages.empty() && d.Pages[0].NItem > 0;
+  if (!grp2 && !keyPage) return "the keyboard's list loop (it moves over group 2 and the page's items only)";
+  return acts(it.Cmd, kColList) ? "" : "the keyboard's list loop";
+}
+
+// The buttons stand the way the keys move over them: in a row from left to
+// right where Left and Right move (button menus but the launcher's title
+// kinds), in a column from top to bottom where Up and Down move (those
+// kinds in the launcher, a list's group 2 and its page items), a list's
+// buttons left of its entries (Left goes to the buttons, Right to the
+// list). Empty, or the fault.
+std::string KeysAgainstTheLayout(const MenuSourceRec& rec, bool byLauncher, bool byBattles) {
+  const MenuRecDesc& d = rec.Desc;
+  auto name = [&](int16_t k) {
+    return "\"" + (static_cast<size_t>(k) < rec.ItemNames.size() ? rec.ItemNames[k] : std::to_string(k)) + "\"";
+  };
+  // Items first .. first + n - 1 in a row (across) or a column.
+  auto line = [&](int16_t first, int16_t n, bool across, const char* keys) -> std::string {
+    for (int16_t k = first + 1; first >= 0 && k < first + n && k < static_cast<int16_t>(d.Items.size()); ++k) {
+      const MenuItemDesc &a = d.Items[k - 1], &b = d.Items[k];
+      const bool ok = across ? b.X0 > a.X1 && b.Y0 <= a.Y1 && a.Y0 <= b.Y1 : b.Y0 > a.Y1 && b.X0 <= a.X1 && a.X0 <= b.X1;
+      if (!ok)
+        return std::string("its keys move ") + keys + ", but item " + name(k) + " does not stand " +
+               (across ? "right of " : "below ") + name(static_cast<int16_t>(k - 1)) + " in " + (across ? "a row" : "a column");
+    }
+    return "";
+  };
+  if (d.Layout == 0) {
+    const bool title = d.Kind == kMenuTitle || d.Kind == kMenuTitle2;
+    const int16_t n = static_cast<int16_t>(d.Items.size());
+    if (byLauncher && title) return line(0, n, false, "Up and Down");
+    if (byBattles || (byLauncher && !title)) return line(0, n, true, "Left and Right");
+    return "";
+  }
+  std::string f = line(d.Grp2First, d.NGrp2, false, "Up and Down in its buttons");
+  for (size_t p = 0; f.empty() && p < d.Pages.size(); ++p) f = line(d.Pages[p].FirstItem, d.Pages[p].NItem, false, "Up and Down in its list");
+  if (f.empty() && d.Grp2First >= 0 && d.NGrp2 > 0 && !d.Pages.empty() && d.Pages[0].FirstItem >= 0 && d.Pages[0].NItem > 0) {
+    const int16_t g = d.Grp2First, e = d.Pages[0].FirstItem;
+    if (d.Items[g].X0 >= d.Items[e].X0)
+      f = "Left goes to its buttons and Right to its list, but button " + name(g) + " does not stand left of entry " + name(e);
+  }
+  return f;
+}
+
 // What every menu the programs run must offer; the fault names the menu.
-bool CheckMenu(uint16_t num, const MenuRecDesc& d, const std::map<uint16_t, MenuSourceRec>& all, int zov,
-               std::string* error) {
+// byLauncher / byBattles: the programs whose loops run it (neither: the
+// battles' loops, the engine's own).
+bool CheckMenu(uint16_t num, const MenuSourceRec& rec, const std::map<uint16_t, MenuSourceRec>& all, int zov,
+               bool byLauncher, bool byBattles, std::string* error) {
+  const MenuRecDesc& d = rec.Desc;
   const std::string at = "menu " + std::to_string(num) + ": ";
   auto fail = [&](const std::string& what) { return DamFail(error, at + what); };
   auto pic = [&](int16_t id) { return id < 0 || id < zov; };
@@ -47,14 +123,23 @@ bool CheckMenu(uint16_t num, const MenuRecDesc& d, const std::map<uint16_t, Menu
     if (d.Layout == 2) return false;
     return InRun(k, d.Grp2First, d.NGrp2) || (!d.Pages.empty() && InRun(k, d.Pages[0].FirstItem, d.Pages[0].NItem));
   };
+  // The command tables of the programs that run the menu.
+  const struct {
+    bool runs;
+    ActsFn acts;
+    const char* program;
+  } programs[] = {{byLauncher, TitleMenuActs, "the launcher"}, {byBattles || !byLauncher, MenuCmdActs, "the battles"}};
   const MenuColumn keyCol = d.Layout == 0 ? kColKey0 : kColList;
-  bool mouseActs = false, keyActs = d.Layout != 0;  // Esc leaves a list menu
-  for (int16_t k = 0; k < n; ++k) {
-    mouseActs = mouseActs || (mouseReach(k) && MenuCmdActs(d.Items[k].Cmd, kColMouse));
-    keyActs = keyActs || (keyReach(k) && MenuCmdActs(d.Items[k].Cmd, keyCol));
+  for (const auto& pr : programs) {
+    if (!pr.runs) continue;
+    bool mouseActs = false, keyActs = d.Layout != 0;  // Esc leaves a list menu
+    for (int16_t k = 0; k < n; ++k) {
+      mouseActs = mouseActs || (mouseReach(k) && pr.acts(d.Items[k].Cmd, kColMouse));
+      keyActs = keyActs || (keyReach(k) && pr.acts(d.Items[k].Cmd, keyCol));
+    }
+    if (!mouseActs) return fail(std::string("the mouse has no item to act on in ") + pr.program);
+    if (!keyActs) return fail(std::string("the keyboard has no item to act on in ") + pr.program);
   }
-  if (!mouseActs) return fail("the mouse has no item to act on");
-  if (!keyActs) return fail("the keyboard has no item to act on");
   if (d.Kind == kMenuRetry) {
     if (d.Layout != 0) return fail("the retry menu is a button menu (Esc does not leave it)");
     for (int16_t cmd : {CmdRetry, CmdAbort}) {
@@ -91,6 +176,18 @@ bool CheckMenu(uint16_t num, const MenuRecDesc& d, const std::map<uint16_t, Menu
     for (const MenuPageDesc& p : d.Pages) entries += p.NItem;
     if (entries > 5) return fail("a save or load list offers the five save slots only");
   }
+  const std::string keys = KeysAgainstTheLayout(rec, byLauncher, byBattles || !byLauncher);
+  if (!keys.empty()) return fail(keys);
+  // Every item acts in the mouse loop and in the keyboard loop of the
+  // layout, whichever input mode the player has.
+  for (const auto& pr : programs)
+    for (int16_t k = 0; pr.runs && k < n; ++k) {
+      const std::string loop = IgnoredBy(d, k, pr.acts);
+      if (loop.empty()) continue;
+      const std::string name = static_cast<size_t>(k) < rec.ItemNames.size() ? rec.ItemNames[k] : std::to_string(k);
+      return fail("item \"" + name + "\" (command " + std::to_string(d.Items[k].Cmd) + ") does nothing in " + loop +
+                  " of " + pr.program);
+    }
   return true;
 }
 
@@ -123,8 +220,24 @@ bool FillMenus(const std::string& contentDir, DamFileDesc* desc, std::string* er
       }
     }
   }
+  // The menus each program runs: the launcher's title menu (record 13) and
+  // the battles' pause and retry menus (records 1 and 12), with every
+  // sub-menu they open.
+  auto reached = [&](std::vector<uint16_t> todo) {
+    std::set<uint16_t> seen;
+    while (!todo.empty()) {
+      const uint16_t m = todo.back();
+      todo.pop_back();
+      auto it = records.find(m);
+      if (it == records.end() || !seen.insert(m).second) continue;
+      for (const MenuItemDesc& item : it->second.Desc.Items)
+        if (item.Cmd >= 0) todo.push_back(static_cast<uint16_t>(item.Cmd));
+    }
+    return seen;
+  };
+  const std::set<uint16_t> launcher = reached({13}), battles = reached({1, 12});
   for (const auto& [n, rec] : records)
-    if (!CheckMenu(n, rec.Desc, records, zov, error)) {
+    if (!CheckMenu(n, rec, records, zov, launcher.count(n) > 0, battles.count(n) > 0, error)) {
       *error = rec.Title.empty() ? *error : *error + " (" + rec.Title + ")";
       return false;
     }

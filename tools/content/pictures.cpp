@@ -134,8 +134,11 @@ bool ReadPalette(const std::string& path, std::vector<uint8_t>& pal) {
 bool RenderList(const std::string& path, const PicList& list, std::vector<RleImage>& out) {
   out.assign(static_cast<size_t>(list.count), RleImage{});
   std::vector<bool> done(static_cast<size_t>(list.count), false);
-  auto put = [&](int n, const Canvas& c) {
+  // The first picture drawn with what cannot show: the list is refused.
+  std::string fault;
+  auto put = [&](int n, const Canvas& c, const std::string& kind) {
     if (n < 0 || n >= list.count) return;
+    if (fault.empty()) fault = DrawnFault(c, list.file + " picture " + std::to_string(n) + " (" + kind + ")");
     out[static_cast<size_t>(n)] = c.Image();
     done[static_cast<size_t>(n)] = true;
   };
@@ -144,15 +147,15 @@ bool RenderList(const std::string& path, const PicList& list, std::vector<RleIma
     const int face = entry.first;
     const PortraitDesc& p = entry.second;
     const Canvas rest = DrawFace(p, kEyesOpen, false);
-    put(face, rest);
+    put(face, rest, "portrait");
     auto cut = [&](const Canvas& from, const ArtRect& r) { return from.Cut(r.x - p.fx, r.y - p.fy, r.w, r.h); };
     if (p.eye.w) {
-      put(p.eye0, cut(DrawFace(p, kEyesShut, false), p.eye));
-      put(p.eye1, cut(rest, p.eye));
+      put(p.eye0, cut(DrawFace(p, kEyesShut, false), p.eye), "portrait");
+      put(p.eye1, cut(rest, p.eye), "portrait");
     }
     if (p.mouth.w) {
-      put(p.mouth0, cut(DrawFace(p, kEyesOpen, true), p.mouth));
-      put(p.mouth1, cut(rest, p.mouth));
+      put(p.mouth0, cut(DrawFace(p, kEyesOpen, true), p.mouth), "portrait");
+      put(p.mouth1, cut(rest, p.mouth), "portrait");
     }
   }
   for (int n = 0; n < list.count; ++n) {
@@ -164,13 +167,14 @@ bool RenderList(const std::string& path, const PicList& list, std::vector<RleIma
       if (pi == list.portraits.end()) return Fail(path, 0, "frame " + std::to_string(n) + " of an unknown portrait");
       const PortraitDesc& p = pi->second;
       const Canvas face = pl.kind == "mouth" ? DrawFace(p, kEyesOpen, true) : DrawFace(p, kEyesSmile, true);
-      put(n, face.Cut(pl.rect.x - p.fx, pl.rect.y - p.fy, pl.rect.w, pl.rect.h));
+      put(n, face.Cut(pl.rect.x - p.fx, pl.rect.y - p.fy, pl.rect.w, pl.rect.h), pl.kind);
     } else if (PicKindFn draw = FindPicKind(pl.kind)) {
-      put(n, draw(n, pl.w, pl.h));
+      put(n, draw(n, pl.w, pl.h), pl.kind);
     } else {
       return Fail(path, 0, "unknown kind " + pl.kind);
     }
   }
+  if (!fault.empty()) return Fail(path, 0, fault);
   return true;
 }
 
@@ -210,6 +214,8 @@ bool BuildBanks(const std::string& path, const std::string& outDir) {
     if (!draw) return Fail(path, lineNo, "unknown style " + style);
     for (int id = 0; id < n; ++id) {
       const Canvas t = draw(id, w, h);
+      const std::string fault = DrawnFault(t, file + " tile " + std::to_string(id) + " (" + style + ")");
+      if (!fault.empty()) return Fail(path, lineNo, fault);
       desc.ids.push_back(static_cast<int16_t>(id));
       desc.tiles.emplace_back(t.pix.begin(), t.pix.end());
     }

@@ -8,6 +8,8 @@
 // the virtual clock with the keys given (names as the input script takes
 // them, 300 ms apart; default "esc") or the script of MIREL_INPUT_SCRIPT,
 // and with --out writes every N-th frame shown as DIR/frame_NNNNN.png.
+// The party and the menu cursors are those of a new game (MIREL.STG's
+// template slot), read once; the tool never writes the state file.
 // Started by the window front end it is driven live:
 //   build/mirel --data build/tools/menuview --start "menuview 1"
 // Prints the menu's result and the flags it left. Exit code 0 when the menu
@@ -62,8 +64,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "menuview: %s\n", err.c_str());
     return 2;
   }
-  CurStg.MouseOn = mouse ? -1 : 0;
-  CurStg.MusicOn = -1;
   // The launcher's first cursors, so the lists show their entries.
   CurStg.MenuCursor[2] = {158, 328, 5};
   CurStg.MenuCursor[3] = {124, 294, 5};
@@ -73,6 +73,19 @@ int main(int argc, char** argv) {
     fprintf(stderr, "menuview: no pages or no battle screen (SITE.PIC 1 and 7)\n");
     return 1;
   }
+  // Better still the party and cursors of a new game (the template slot of
+  // MIREL.STG, only read), so the item and ally lists show the demo's; the
+  // file is closed again at once, so a SAVE in the tool writes nothing.
+  InitStgSizes();
+  if (OpenStgFile()) {
+    if (ReadStgSlot(5))
+      TakeStgState();
+    else
+      fprintf(stderr, "menuview: MIREL.STG has no new-game slot; the item and ally lists stay empty\n");
+    CloseStgFile();
+  }
+  CurStg.MouseOn = mouse ? -1 : 0;
+  CurStg.MusicOn = -1;
   SetVScr(&PageA);
   SetDrawVScr(0);
   VScrToScrXY(0, 0, 320, 200, 0, 0);

@@ -171,6 +171,13 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       if (w.size() == at) return true;
       return w.size() == at + 2 && w[at] == "every" && Int(w[at + 1], 1, 32767, k);
     };
+    // "block <w> <h>": the redrawn block when it is smaller than the hit box.
+    auto block = [&](size_t* at, long* bw, long* bh) {
+      if (w.size() < *at + 3 || w[*at] != "block") return true;
+      if (!Int(w[*at + 1], 1, 65535, bw) || !Int(w[*at + 2], 1, 65535, bh)) return false;
+      *at += 3;
+      return true;
+    };
     if (op == "menu") {
       long num;
       if (w.size() < 2 || !Int(w[1], 0, 0xFFFE, &num)) return fail("\"menu\" needs a record number");
@@ -211,11 +218,15 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       if (!MenuCommandCode(w[k + 1], &cmd)) return fail("unknown command \"" + w[k + 1] + "\"");
       for (int p = 0; p < 3; ++p)
         if (!Int(w[k + 2 + p], -1, 32767, &pics[p])) return fail("bad picture id \"" + w[k + 2 + p] + "\"");
-      if (!every(k + 5, &every9)) return fail("trailing words after the pictures");
+      size_t tail = k + 5;
+      long bw = ww, bh = hh;
+      if (!block(&tail, &bw, &bh)) return fail("\"block\" needs a width and a height");
+      if (!every(tail, &every9)) return fail("trailing words after the pictures");
       for (long i = 0; i < count; ++i) {
         const std::string name = list ? w[1] + "." + std::to_string(i) : w[1];
         if (labels.count(name)) return fail("item \"" + name + "\" given twice");
         labels[name] = static_cast<int16_t>(d.Items.size());
+        cur->ItemNames.push_back(name);
         long step = every9 ? i % every9 : i;
         uint16_t iy = static_cast<uint16_t>(y + dy * step);
         MenuItemDesc it;
@@ -223,8 +234,8 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
         it.Y0 = iy;
         it.X1 = static_cast<uint16_t>(x + ww - 1);
         it.Y1 = static_cast<uint16_t>(iy + hh - 1);
-        it.W = static_cast<uint16_t>(ww);
-        it.H = static_cast<uint16_t>(hh);
+        it.W = static_cast<uint16_t>(bw);
+        it.H = static_cast<uint16_t>(bh);
         it.Mode = static_cast<int16_t>(mode);
         it.Cmd = cmd;
         it.Normal = static_cast<int16_t>(pics[0]);

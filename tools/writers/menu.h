@@ -63,6 +63,10 @@ bool MakeMenuRec(const MenuRecDesc& desc, std::string* bytes, std::string* error
 //   list <label> <count> <x> <y> <w> <h> <dy> <mode> <cmd> <normal> <lit> <pressed> [every <k>]
 //                       count items <label>.0, <label>.1, ... stepping down by
 //                       dy, back to y after every k of them
+//                       w and h size the hit box and the block redrawn for
+//                       the item; an item or list line may end (before
+//                       "every") in "block <w> <h>", a smaller block at the
+//                       box's top left (a list's row pictures beside it stay)
 //   group1 <label> <count>     group2 <label> <count>
 //   row <id> <x> <y>
 //   rows <count> <id> <x> <y> <dy> [every <k>]
@@ -77,6 +81,7 @@ struct MenuSourceRec {
   std::string Title;
   int Line = 0;   // where it starts
   MenuRecDesc Desc;
+  std::vector<std::string> ItemNames;   // the label of each item, in order
 };
 bool ParseMenuSource(const std::string& text, const std::string& fileName,
                      std::map<uint16_t, MenuSourceRec>* records, std::string* error);

@@ -47,6 +47,31 @@ TEST(MenuSource, ItemsListsGroupsPagesAndRows) {
   EXPECT_EQ(bytes.size(), 56u + 23 * 34 + 2 * 8 + 18 * 10);
 }
 
+TEST(MenuSource, ABlockSmallerThanTheHitBoxAndTheItemsNames) {
+  const char* text =
+      "menu 3 load\n"
+      "item close 276 12 28 13 0 back 1 2 3\n"
+      "item load 28 40 96 14 1 load 4 5 6 block 96 14\n"
+      "list entry 12 140 26 130 14 15 2 mark 7 8 9 block 14 14 every 9\n";
+  std::map<uint16_t, MenuSourceRec> recs;
+  std::string error;
+  ASSERT_TRUE(ParseMenuSource(text, "m.txt", &recs, &error)) << error;
+  const MenuSourceRec& r = recs[3];
+  ASSERT_EQ(r.Desc.Items.size(), 14u);
+  ASSERT_EQ(r.ItemNames.size(), 14u);
+  EXPECT_EQ(r.ItemNames[1], "load");
+  EXPECT_EQ(r.ItemNames[13], "entry.11");
+  const MenuItemDesc& close = r.Desc.Items[0];
+  EXPECT_EQ(close.W, 28);
+  EXPECT_EQ(close.H, 13);
+  const MenuItemDesc& e = r.Desc.Items[2 + 10];
+  EXPECT_EQ(e.X1, 140 + 130 - 1) << "the hit box keeps its width";
+  EXPECT_EQ(e.Y0, 26 + 15) << "every 9 still applies after the block";
+  EXPECT_EQ(e.Y1, 26 + 15 + 13);
+  EXPECT_EQ(e.W, 14);
+  EXPECT_EQ(e.H, 14);
+}
+
 TEST(MenuSource, FaultsNameTheLine) {
   struct Case {
     const char* text;
@@ -59,6 +84,8 @@ TEST(MenuSource, FaultsNameTheLine) {
       {"menu 1\nitem a 1 2 3 4 0 back 1 2\n", "m.txt:2:"},
       {"menu 1\nlist a 3 1 2 3 4 5 0 back 1 2 3\npages 2 a 0\n", "has no item 9"},
       {"menu 1\nfrob 2\n", "unknown word"},
+      {"menu 1\nitem a 1 2 3 4 0 back 1 2 3 block 0 4\n", "m.txt:2: \"block\" needs"},
+      {"menu 1\nitem a 1 2 3 4 0 back 1 2 3 block 4\n", "m.txt:2: trailing words"},
   };
   for (const Case& c : cases) {
     std::map<uint16_t, MenuSourceRec> recs;

@@ -35,7 +35,7 @@ void Figure(Canvas& c, const Look& k, double lean, bool hurt) {
   if (hurt) {
     c.Ellipse(cx + lean * 3, top + c.h * 0.18, 3, 2, kRed + 2);
     for (int s = 0; s < 5; ++s)
-      c.Line(static_cast<int>(cx - 14 + s * 7), 2, static_cast<int>(cx - 10 + s * 7), 8, kWhite + 15);
+      c.Line(static_cast<int>(cx - 14 + s * 7), 2, static_cast<int>(cx - 10 + s * 7), 8, kWhite);
   } else {
     c.Line(static_cast<int>(cx + lean * 3 - 3), static_cast<int>(top + c.h * 0.19), static_cast<int>(cx + lean * 3 + 3),
            static_cast<int>(top + c.h * 0.19), kBlack);
@@ -53,7 +53,7 @@ Canvas Enemy(int n, int w, int h) {
     }
     case 1: {  // the weapon's flash as it strikes
       Canvas c(SizeOr(w, 48), SizeOr(h, 40), kTransp);
-      c.Line(2, c.h - 3, c.w - 3, 2, kWhite + 15);
+      c.Line(2, c.h - 3, c.w - 3, 2, kWhite);
       c.Line(3, c.h - 3, c.w - 2, 3, kGrey + 12);
       c.Line(2, c.h - 4, c.w - 4, 2, k.trim);
       for (int s = 0; s < 6; ++s) c.Ball(c.w - 8 - s * 5, 6 + s * 5, 2.5, 2.5, kGold + 10, 3);
@@ -87,7 +87,7 @@ Canvas Action(int n, int w, int h) {
     c.Fill(8, c.h / 2 - 2, c.w - 16, 4, kGold + 12);
   } else {
     const uint8_t glow = static_cast<uint8_t>((a >= 9 && a <= 14) ? kPurple + 10 : kSky + 8);
-    for (int t = -2; t <= 2; ++t) c.Line(4 + t, c.h - 6, c.w - 6, 4 + t, t == 0 ? kWhite + 15 : glow);
+    for (int t = -2; t <= 2; ++t) c.Line(4 + t, c.h - 6, c.w - 6, 4 + t, t == 0 ? static_cast<uint8_t>(kWhite) : glow);
     for (int s = 0; s < 5; ++s) c.Ball(10 + s * 12, c.h - 12 - s * 12, 3, 3, kWhite + 12, 2);
   }
   return c;

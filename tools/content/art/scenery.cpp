@@ -679,7 +679,7 @@ void DrawWord(Canvas& c, const std::string& s, int x, int y, int scale, uint8_t 
           if (pass == 0)
             c.Fill(px - 1, py - 1, scale + 2, scale + 2, edge);
           else
-            c.Fill(px, py, scale, scale, ink);
+            c.Ink(px, py, scale, scale, ink);
         }
     }
 }

@@ -230,11 +230,21 @@ void Thing(Canvas& c, int item, double cx, double cy, double s) {
   }
 }
 
+// An item's picture; one at least three times as wide as high is a row of
+// the item menu: the thing in an h x h square and its name beside it.
 Canvas ItemPic(int n, int w, int h) {
   w = SizeOr(w, 32);
   h = SizeOr(h, 32);
   Canvas c(w, h, kTransp);
-  Thing(c, n, w / 2.0, h / 2.0, std::min(w, h));
+  if (w < 3 * h) {
+    Thing(c, n, w / 2.0, h / 2.0, std::min(w, h));
+    return c;
+  }
+  static const std::map<int, const char*> kNames = {{235, "HERB"},   {236, "GATE KEY"}, {237, "AMULET"},
+                                                    {239, "SHIELD"}, {811, "BELL"},     {812, "FEATHER"}};
+  Thing(c, n, h / 2.0, h / 2.0, h);
+  auto it = kNames.find(n);
+  if (it != kNames.end()) DrawWord(c, it->second, h + 4, (h - 7) / 2, 1, kWhite, kTransp);
   return c;
 }
 
@@ -254,28 +264,41 @@ Canvas LargeItem(int n, int w, int h) {
   return c;
 }
 
-// A small bust of an ally: a face drawn as for the talk scenes, shrunk.
+// An ally's row of the ally menu: the head of a face drawn as for the talk
+// scenes, shrunk evenly into an h x h square, and the ally's name beside it.
 Canvas Ally(int n, int w, int h) {
-  w = SizeOr(w, 32);
-  h = SizeOr(h, 32);
-  static const int kFace[] = {153, 493, 488, 549, 587};  // master, sprite, princess, dragon knight, forest guardian
+  w = SizeOr(w, 72);
+  h = SizeOr(h, 14);
+  static const struct {
+    int face;
+    const char* name;
+  } kAllies[] = {{153, "MASTER"}, {493, "SPRITE"}, {488, "PRINCESS"}, {549, "KNIGHT"}, {587, "GUARDIAN"}};
+  const auto& ally = kAllies[(n - 797 + 5) % 5];
   PortraitDesc p;
-  p.face = kFace[(n - 797 + 5) % 5];
+  p.face = ally.face;
   p.fx = 0;
   p.fy = 80;
   p.fw = 100;
   p.eye = ArtRect{26, 118, 48, 10};
   p.mouth = ArtRect{38, 140, 24, 12};
   const Canvas face = DrawFace(p, kEyesOpen, false);
+  // The head: the drawing's width from its top, as a square.
+  int x0 = face.w, x1 = -1, y0 = face.h;
+  for (int y = 0; y < face.h; ++y)
+    for (int x = 0; x < face.w; ++x)
+      if (face.Get(x, y) != kTransp) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+      }
   Canvas c(w, h, kTransp);
-  c.Ball(w / 2.0, h / 2.0, w / 2.0, h / 2.0, kNight + 4, 8);
-  const int sx = 10, sy = 10, sw = 80, sh = face.h - 10;
+  const int side = std::max(1, x1 - x0 + 1);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t v = face.Get(sx + x * sw / w, sy + y * sh / h);
+    for (int x = 0; x < h; ++x) {
+      const uint8_t v = face.Get(x0 + x * side / h, y0 + y * side / h);
       if (v != kTransp) c.Set(x, y, v);
     }
-  c.Frame(0, 0, w, h, kGold + 12, kGold + 3);
+  DrawWord(c, ally.name, h + 4, (h - 7) / 2, 1, kWhite, kTransp);
   return c;
 }
 
