@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,14 @@
 #include "engine/data/dam.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
+#include "engine/pic/pic.h"
 #include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/pages.h"
+#include "engine/scene/talk.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/music.h"
+#include "gfxlib/palette.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
@@ -159,6 +164,75 @@ TEST_F(LauncherTest, EscAfterAScene) {
   }
   EXPECT_LT(frames[0], frames[1]);
   EXPECT_LT(frames[1], whole / 4);
+}
+
+// What the opening talk's captions were drawn in: the colours of the pixels
+// of the caption strip that neither work page holds (the glyphs), as the
+// frames in the main palette (not fading) show them.
+struct CaptionInk {
+  int frames = 0;                        // frames with a caption on them
+  std::set<int> colours;                 // palette entries of the glyphs
+  std::set<std::array<uint8_t, 3>> rgb;  // what the player saw of them
+} g_ink;
+
+void LookAtTheCaption() {
+  if (!Launcher.OpeningFlag || !AniReady()) return;
+  const MachineState& m = Machine();
+  uint8_t shown[768];
+  GetPal(shown, 256, 0);
+  if (memcmp(shown, MainPal, sizeof shown) != 0) return;
+  bool any = false;
+  for (int y = kCaptionY; y < kCaptionY + kCaptionH; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t c = m.vram[y * 320 + x];
+      if (c == PageA.buf[y * PageA.pitch + x] || c == PageB.buf[y * PageB.pitch + x]) continue;
+      any = true;
+      g_ink.colours.insert(c);
+      g_ink.rgb.insert({m.dac[3 * c], m.dac[3 * c + 1], m.dac[3 * c + 2]});
+    }
+  if (any) ++g_ink.frames;
+}
+
+// A new game chosen with the mouse leaves the cursor's colour 255 the
+// drawing colour (the cursor moved in the menu's last click), so the
+// opening's captions are drawn in 255; chosen with the keys they are drawn
+// in the text colour 96. The demo palette makes both look the same.
+TEST_F(LauncherTest, TheOpeningCaptionsReadTheSameInBothInputModes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* script;
+    int colour;
+  } cases[] = {
+      {"keys", {"-K"}, "0 key esc\n10000 key enter\n+1000 key enter\n", 96},
+      // A click lights an item, a second one on it chooses it; the last
+      // one moves the cursor a pixel while the button is down.
+      {"mouse",
+       {},
+       "0 key esc\n9000 mouse 150 84 none\n+500 mouse 152 86 left\n+200 mouse 152 86 none\n"
+       "+1000 mouse 152 86 left\n+200 mouse 152 86 none\n+3000 mouse 152 95 left\n+200 mouse 152 95 none\n"
+       "+1000 mouse 152 95 left\n+100 mouse 153 96 left\n+200 mouse 153 96 none\n",
+       255},
+  };
+  int frames[2] = {};
+  std::array<uint8_t, 3> text{};
+  for (int k = 0; k < 2; ++k) {
+    const Case& c = cases[k];
+    SetUp();
+    g_ink = CaptionInk{};
+    SceneFrameHook = LookAtTheCaption;
+    Run(c.args, c.script);
+    EXPECT_NE(Launcher.OpeningFlag, 0) << c.what << ": a new game was chosen";
+    EXPECT_EQ(g_ink.colours, std::set<int>{c.colour}) << c.what;
+    ASSERT_EQ(g_ink.rgb.size(), 1u) << c.what;
+    if (k == 0) text = *g_ink.rgb.begin();
+    EXPECT_EQ(*g_ink.rgb.begin(), text) << c.what << ": the captions look like the text colour";
+    frames[k] = g_ink.frames;
+    TearDown();
+  }
+  EXPECT_GE(frames[0], 20) << "every line of the opening";
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_GT(text[0] + text[1] + text[2], 3 * 48) << "a light colour on the dark strip";
 }
 
 TEST_F(LauncherTest, TheChainFromALoadedSlot) {
