@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/journal.h"
 #include "platform/machine.h"
+#include "platform/scenecap.h"
 
 // ---- Files -----------------------------------------------------------------
 namespace {
@@ -525,6 +526,11 @@ void ChainLogScenePicture(const char* file, int16_t picture) {
                 std::to_string(log->startLine) + " " + file + " " + std::to_string(picture) + "\n");
 }
 
+int ChainLogLine() {
+  const ChainLogRec* log = OpenChainLog();
+  return log ? log->startLine : 0;
+}
+
 void ChainLogFrame() {
   if (ChainLog.looked && ChainLog.dir.empty()) return;  // the display's hot path: one look
   ChainLogRec* log = OpenChainLog();
@@ -561,6 +567,7 @@ int DosExec(const char* name, const char* argText) {
   if (access(path.c_str(), X_OK) != 0) return -1;
   DosCloseAll();
   LogHandOver(words);
+  SceneCaptureFlush();
   fflush(stdout);
   argv.push_back(nullptr);
   execv(path.c_str(), const_cast<char* const*>(argv.data()));
