@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
+#include "tools/writers/big5.h"
+#include "tools/writers/dlg.h"
 
 namespace {
 
@@ -233,6 +237,63 @@ TEST_F(LauncherTest, TheOpeningCaptionsReadTheSameInBothInputModes) {
   EXPECT_GE(frames[0], 20) << "every line of the opening";
   EXPECT_EQ(frames[1], frames[0]);
   EXPECT_GT(text[0] + text[1] + text[2], 3 * 48) << "a light colour on the dark strip";
+}
+
+// Every picture the introduction's scroll window (64 x 176 at 0, 12 of the
+// display) showed, each once.
+enum : int { kScrollW = 64, kScrollH = 176, kScrollY = 12 };
+std::vector<std::vector<uint8_t>> g_windows;
+
+void KeepTheScrollWindow() {
+  std::vector<uint8_t> w(kScrollW * kScrollH);
+  for (int y = 0; y < kScrollH; ++y)
+    memcpy(&w[y * kScrollW], Machine().vram + (kScrollY + y) * 320, kScrollW);
+  if (g_windows.empty() || g_windows.back() != w) g_windows.push_back(std::move(w));
+}
+
+// The scroll is read in vertical columns, right to left: when its window
+// first stands on each of the two pages it shows that page's first four
+// columns, the first at its right, each the next eleven characters of the
+// story's lines as the source writes them (every line starting a column).
+TEST_F(LauncherTest, TheScrollShowsTheStoryInColumnsReadFromTheRight) {
+  std::map<uint16_t, DlgSourceRec> src;
+  std::string err;
+  ASSERT_TRUE(ParseDlgSource(ReadFileBytes(std::string(SOURCE_DIR) + "/content/dialogue/launcher.dlg"),
+                             "launcher.dlg", &src, &err))
+      << err;
+  ASSERT_TRUE(src.count(1));
+  std::vector<std::vector<uint16_t>> columns;  // the characters of each column
+  for (const DlgSourceLine& l : src[1].Lines)
+    for (size_t i = 0; i < l.Big5.size(); i += 2) {
+      if (i % 22 == 0) columns.emplace_back();
+      columns.back().push_back(static_cast<uint16_t>(static_cast<uint8_t>(l.Big5[i]) << 8 |
+                                                     static_cast<uint8_t>(l.Big5[i + 1])));
+    }
+  ASSERT_GE(columns.size(), 24u) << "text on both pages";
+
+  g_windows.clear();
+  SceneFrameHook = KeepTheScrollWindow;
+  ASSERT_EQ(Run({"-K"}), 0);
+  const std::string font = ReadFileBytes("CHIN16.FON");
+  // The window over four columns from `first` on: the text colour on the
+  // clear colour, a glyph's 14 rows at the top of its 16-pixel cell.
+  auto window = [&](size_t first) {
+    std::vector<uint8_t> w(kScrollW * kScrollH, 15);
+    for (size_t k = 0; k < 4; ++k)
+      for (size_t r = 0; r < columns[first + k].size(); ++r) {
+        const size_t at = static_cast<size_t>(Big5GlyphIndex(columns[first + k][r])) * 28;
+        for (int row = 0; row < 14; ++row) {
+          const unsigned bits = static_cast<uint8_t>(font[at + 2 * row]) << 8 | static_cast<uint8_t>(font[at + 2 * row + 1]);
+          for (int b = 0; b < 16; ++b)
+            if (bits & (0x8000u >> b)) w[(16 * r + row) * kScrollW + 48 - 16 * k + b] = 96;
+        }
+      }
+    return w;
+  };
+  const auto page1 = std::find(g_windows.begin(), g_windows.end(), window(0));
+  EXPECT_NE(page1, g_windows.end()) << "the right end of the first page: columns 1 to 4";
+  EXPECT_NE(std::find(page1, g_windows.end(), window(20)), g_windows.end())
+      << "after it, the right end of the second page: columns 21 to 24";
 }
 
 TEST_F(LauncherTest, TheChainFromALoadedSlot) {
