@@ -80,6 +80,29 @@ TEST_F(ContentTest, PortraitsTalkAndBlinkOnTheirRectangles) {
   }
 }
 
+// A portrait shows the whole head: no skin or hair colour (the ramps 32 to
+// 63 of the palette) on its picture's left, right or top edge, where the
+// picture would cut the head off. The shoulders may reach the edges.
+TEST_F(ContentTest, EveryPortraitHasItsWholeHeadInsideItsPicture) {
+  GamePic zov(game + "/ZOV.PIC", "ZOV.PIC");
+  ASSERT_GE(zov.h, 0);
+  auto head = [](uint8_t c) { return c >= 32 && c <= 63; };
+  for (const PortraitRec& p : Portraits()) {
+    uint16_t w = 0, h = 0;
+    const std::vector<uint8_t> face = zov.Pic(p.face, &w, &h);
+    ASSERT_FALSE(face.empty()) << p.face;
+    int left = 0, right = 0, top = 0;
+    for (int y = 0; y < h; ++y) {
+      left += head(face[static_cast<size_t>(y) * w]);
+      right += head(face[static_cast<size_t>(y) * w + w - 1]);
+    }
+    for (int x = 0; x < w; ++x) top += head(face[static_cast<size_t>(x)]);
+    EXPECT_EQ(left, 0) << "face " << p.face << ": the head is cut at the left edge";
+    EXPECT_EQ(right, 0) << "face " << p.face << ": the head is cut at the right edge";
+    EXPECT_EQ(top, 0) << "face " << p.face << ": the head is cut at the top";
+  }
+}
+
 TEST_F(ContentTest, ScreenFramesAndBanks) {
   GamePic site(game + "/SITE.PIC", "SITE.PIC");
   ASSERT_GE(site.h, 0);
