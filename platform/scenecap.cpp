@@ -34,6 +34,9 @@ struct SceneCapRec {
   uint8_t runFirst[kVgaBytes];  // the first step of the run
   ScenePic runBest;             // its step that stayed up longest
   uint64_t runStartUs = 0, runHeldUs = 0;
+  // The runs too short to count since the last one that counted.
+  ScenePic burstBest;
+  uint64_t burstStartUs = 0, burstHeldUs = 0;
 };
 SceneCapRec* g_cap = nullptr;  // made when armed with a folder
 bool g_looked = false;          // the environment looked at
@@ -62,20 +65,40 @@ bool SameRun(const uint8_t* first, const ScenePic& p) {
   return true;
 }
 
-void WriteRun(SceneCapRec& c) {
-  if (!c.runOpen) return;
-  c.runOpen = false;
-  if (c.runHeldUs < uint64_t{kSceneMinRunMs} * 1000) return;
+void Write(SceneCapRec& c, const ScenePic& p, uint64_t startUs) {
   ++c.written;
   char name[64];
   snprintf(name, sizeof name, "/%03d-%03d.png", c.line, c.written);
   static const uint8_t kBlack[768] = {};
-  WritePalettedPng(c.dir + name, c.runBest.px, kVgaW, kVgaH, c.runBest.on ? c.runBest.dac : kBlack);
+  WritePalettedPng(c.dir + name, p.px, kVgaW, kVgaH, p.on ? p.dac : kBlack);
   if (FILE* f = fopen((c.dir + "/scenes.log").c_str(), "a")) {
-    fprintf(f, "%d %d %llu %llu\n", c.line, c.written, static_cast<unsigned long long>(c.runStartUs / 1000),
-            static_cast<unsigned long long>(c.runBest.sinceUs / 1000));
+    fprintf(f, "%d %d %llu %llu\n", c.line, c.written, static_cast<unsigned long long>(startUs / 1000),
+            static_cast<unsigned long long>(p.sinceUs / 1000));
     fclose(f);
   }
+}
+
+void EndBurst(SceneCapRec& c) {
+  if (c.burstHeldUs >= uint64_t{kSceneMinBurstMs} * 1000) Write(c, c.burstBest, c.burstStartUs);
+  c.burstHeldUs = 0;
+}
+
+// The open run ends: written when it stayed up long enough (after the burst
+// before it), else one more run of the burst.
+void EndRun(SceneCapRec& c) {
+  if (!c.runOpen) return;
+  c.runOpen = false;
+  if (c.runHeldUs >= uint64_t{kSceneMinRunMs} * 1000) {
+    EndBurst(c);
+    Write(c, c.runBest, c.runStartUs);
+    return;
+  }
+  if (c.burstHeldUs == 0) {
+    c.burstStartUs = c.runStartUs;
+    c.burstBest.heldUs = 0;
+  }
+  if (c.runBest.heldUs >= c.burstBest.heldUs) c.burstBest = c.runBest;
+  c.burstHeldUs += c.runHeldUs;
 }
 
 // A picture is over: a step of the open run, the first of a new one, or
@@ -83,11 +106,12 @@ void WriteRun(SceneCapRec& c) {
 void PicOver(SceneCapRec& c, const ScenePic& p) {
   if (p.heldUs < uint64_t{kSceneMinHoldMs} * 1000) return;
   if (Dark(p)) {
-    WriteRun(c);
+    EndRun(c);
+    EndBurst(c);
     return;
   }
   if (!c.runOpen || !SameRun(c.runFirst, p)) {
-    WriteRun(c);
+    EndRun(c);
     c.runOpen = true;
     memcpy(c.runFirst, p.px, kVgaBytes);
     c.runStartUs = p.sinceUs;
@@ -143,7 +167,8 @@ void SceneCaptureFlush() {
   Look();
   if (c.haveCur) PicOver(c, c.cur);
   c.haveCur = false;
-  WriteRun(c);
+  EndRun(c);
+  EndBurst(c);
 }
 
 void SceneCaptureResetForTest() {

@@ -9,17 +9,20 @@
 // cells on, a text box) belong to the same run, and a blank or black
 // picture ends a run. Of every run that stayed up kSceneMinRunMs or longer
 // the step that stayed up longest (the last of equals: the menu waiting for
-// a key, the caption line read longest, the walk's text box) is written, as
+// a key, the caption line read longest, the walk's text box) is written;
+// and of a burst of shorter runs (a battle's moving fighters, a sequence of
+// pictures) that stayed up kSceneMinBurstMs in all, before a run that
+// counts or a black picture, the step that stayed up longest too. Each as
 // DIR/<n>-<k>.png: n the line of the
 // hand-over log (MIREL_CHAIN_LOG) that started the program, 0 without a
 // log or for the first program, k counting the program's pictures from 1
 // (both three digits or more). Each picture appends "<n> <k> <first ms>
-// <shown ms>" to DIR/scenes.log: the program's clock when the run came up
-// and when the step written did.
+// <shown ms>" to DIR/scenes.log: the program's clock when the run (or
+// burst) came up and when the step written did.
 #pragma once
 #include <cstdint>
 
-enum : uint32_t { kSceneMinHoldMs = 100, kSceneMinRunMs = 400 };
+enum : uint32_t { kSceneMinHoldMs = 100, kSceneMinRunMs = 400, kSceneMinBurstMs = 1000 };
 // In parts of a thousand.
 enum : uint32_t { kSceneChangeShare = 40 };
 

@@ -57,7 +57,9 @@ class SceneCapTest : public ::testing::Test {
 };
 
 // The steps of one scene stay one picture, the one up longest; flashes are
-// passed over, a scene too short is dropped, and a black screen ends a scene.
+// passed over, a scene too short is dropped, a black screen ends a scene,
+// and a burst of short scenes (a battle's moving fighters) long enough in
+// all gives its picture up longest.
 TEST_F(SceneCapTest, OnePictureAScene) {
   const Shot shots[] = {
       {1, 1, 0, 0, 300},         // a blue scene comes up
@@ -76,16 +78,20 @@ TEST_F(SceneCapTest, OnePictureAScene) {
   memset(m.vram + 185 * kVgaW, 4, 5 * kVgaW);
   VgaChanged();
   ClockDelayMs(800);
+  const Shot burst[] = {{2, 2, 0, 0, 200}, {3, 3, 0, 0, 200}, {4, 4, 0, 0, 300}, {1, 1, 0, 0, 200}, {2, 2, 0, 0, 200}};
+  for (const Shot& s : burst) Show(s);
   SceneCaptureFlush();
 
   EXPECT_EQ(RedAt(dir.File("000-001.png"), 0, 0), 255) << "the mark in white, up longest";
   EXPECT_EQ(RedAt(dir.File("000-001.png"), 100, 100), 0) << "on the blue";
   EXPECT_EQ(RedAt(dir.File("000-002.png"), 0, 102), 255) << "the second scene, its yellow rows";
   EXPECT_EQ(RedAt(dir.File("000-002.png"), 10, 186), 170) << "with the strip, up longest";
-  EXPECT_FALSE(std::filesystem::exists(dir.File("000-003.png")));
+  EXPECT_EQ(RedAt(dir.File("000-003.png"), 0, 0), 170) << "the burst's red step";
+  EXPECT_FALSE(std::filesystem::exists(dir.File("000-004.png")));
   // The first scene came up at 0 and its picture written at 350 ms; the
-  // second at 4040 ms, its picture at 5340.
-  EXPECT_EQ(ReadFileBytes(dir.File("scenes.log")), "0 1 0 350\n0 2 4040 5340\n");
+  // second at 4040 ms, its picture at 5340; the burst at 6140, its picture
+  // at 6540.
+  EXPECT_EQ(ReadFileBytes(dir.File("scenes.log")), "0 1 0 350\n0 2 4040 5340\n0 3 6140 6540\n");
 }
 
 TEST_F(SceneCapTest, NothingWithoutTheFolderAndNothingOnTheTextScreen) {

@@ -1,6 +1,6 @@
 // roadsheet: contact sheets of a run of the chain, one PNG a program.
 //
-//   roadsheet FONT OUT [LABEL:]RUN... [PROGRAM=NAME...]
+//   roadsheet [--rows N] FONT OUT [LABEL:]RUN... [PROGRAM=NAME...]
 //
 // A RUN folder holds what one run of the chain left: scenes/, the pictures
 // and scenes.log that MIREL_CAPTURE_SCENES wrote, and log/chain.log, the
@@ -11,12 +11,16 @@
 // each under a label: the run's label, when it has one, the hand-over that
 // started the program (#0 for the first program) and the program's clock
 // when the picture came up. A PROGRAM=NAME word (VUNA.bin=battle1) adds a
-// name to a sheet's title and to its file name. FONT is the game's
+// name to a sheet's title and to its file name. With --rows N a sheet
+// longer than N rows of pictures is cut into parts of N rows, written as
+// <PROGRAM>-1.png, <PROGRAM>-2.png and so on, for viewers that cannot show a
+// tall picture whole. FONT is the game's
 // ASC8X14.FON, for the labels. Exit code 0 when every sheet was written, 1
 // when a log, the font or a picture cannot be read or a sheet cannot be
 // written, 2 on bad arguments.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -75,13 +79,20 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: roadsheet FONT OUT [LABEL:]RUN... [PROGRAM=NAME...]\n");
+  fprintf(stderr, "usage: roadsheet [--rows N] FONT OUT [LABEL:]RUN... [PROGRAM=NAME...]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int partRows = 0;  // 0: a sheet in one piece
+  if (argc > 2 && strcmp(argv[1], "--rows") == 0) {
+    partRows = atoi(argv[2]);
+    if (partRows < 1) return Usage();
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) return Usage();
   const std::string out = argv[2];
   std::map<std::string, std::string> names;
@@ -131,32 +142,45 @@ int main(int argc, char** argv) {
   }
   int written = 0;
   for (const std::string& prog : order) {
-    const std::vector<Pic>& list = pics[prog];
+    const std::vector<Pic>& all = pics[prog];
     const std::string base = prog.substr(0, prog.find('.'));
     const std::string name = names.count(prog) ? names[prog] : "";
-    const int rows = (static_cast<int>(list.size()) + kCols - 1) / kCols;
-    Sheet s(kGap + kCols * (kPicW + kGap), kTitleH + std::max(rows, 1) * (kLabelH + kPicH + kGap) + kGap);
-    char title[160];
-    snprintf(title, sizeof title, "%s%s%s: %d start%s, %zu picture%s", prog.c_str(), name.empty() ? "" : " ",
-             name.c_str(), starts[prog], starts[prog] == 1 ? "" : "s", list.size(), list.size() == 1 ? "" : "s");
-    Text(s, kGap, 6, title);
-    for (size_t i = 0; i < list.size(); ++i) {
-      const int x0 = kGap + static_cast<int>(i % kCols) * (kPicW + kGap);
-      const int y0 = kTitleH + static_cast<int>(i / kCols) * (kLabelH + kPicH + kGap);
-      Text(s, x0, y0, list[i].label);
-      std::vector<uint8_t> rgb;
-      int w = 0, h = 0;
-      if (!ReadRgbPng(list[i].file, &rgb, &w, &h) || w != kPicW || h != kPicH)
-        return fprintf(stderr, "roadsheet: cannot read %s\n", list[i].file.c_str()), 1;
-      for (int y = 0; y < kPicH; ++y)
-        for (int x = 0; x < kPicW; ++x) {
-          const uint8_t* c = &rgb[(static_cast<size_t>(y) * kPicW + x) * 3];
-          s.Set(x0 + x, y0 + kLabelH + y, c[0], c[1], c[2]);
-        }
+    const int allRows = (static_cast<int>(all.size()) + kCols - 1) / kCols;
+    const int per = partRows > 0 ? partRows : std::max(allRows, 1);
+    const int parts = std::max(1, (allRows + per - 1) / per);
+    for (int part = 0; part < parts; ++part) {
+      const size_t from = static_cast<size_t>(part) * per * kCols;
+      const std::vector<Pic> list(all.begin() + static_cast<long>(std::min(from, all.size())),
+                                  all.begin() + static_cast<long>(std::min(from + per * kCols, all.size())));
+      const int rows = (static_cast<int>(list.size()) + kCols - 1) / kCols;
+      Sheet s(kGap + kCols * (kPicW + kGap), kTitleH + std::max(rows, 1) * (kLabelH + kPicH + kGap) + kGap);
+      char title[200];
+      snprintf(title, sizeof title, "%s%s%s: %d start%s, %zu picture%s", prog.c_str(), name.empty() ? "" : " ",
+               name.c_str(), starts[prog], starts[prog] == 1 ? "" : "s", all.size(), all.size() == 1 ? "" : "s");
+      std::string t = title;
+      if (parts > 1) t += ", part " + std::to_string(part + 1) + " of " + std::to_string(parts);
+      Text(s, kGap, 6, t);
+      for (size_t i = 0; i < list.size(); ++i) {
+        const int x0 = kGap + static_cast<int>(i % kCols) * (kPicW + kGap);
+        const int y0 = kTitleH + static_cast<int>(i / kCols) * (kLabelH + kPicH + kGap);
+        Text(s, x0, y0, list[i].label);
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        if (!ReadRgbPng(list[i].file, &rgb, &w, &h) || w != kPicW || h != kPicH)
+          return fprintf(stderr, "roadsheet: cannot read %s\n", list[i].file.c_str()), 1;
+        for (int y = 0; y < kPicH; ++y)
+          for (int x = 0; x < kPicW; ++x) {
+            const uint8_t* c = &rgb[(static_cast<size_t>(y) * kPicW + x) * 3];
+            s.Set(x0 + x, y0 + kLabelH + y, c[0], c[1], c[2]);
+          }
+      }
+      std::string path = out + "/" + base + (name.empty() ? "" : "-" + name);
+      if (parts > 1) path += "-" + std::to_string(part + 1);
+      path += ".png";
+      if (!WriteRgbPng(path, s.rgb.data(), s.w, s.h))
+        return fprintf(stderr, "roadsheet: cannot write %s\n", path.c_str()), 1;
+      ++written;
     }
-    const std::string path = out + "/" + base + (name.empty() ? "" : "-" + name) + ".png";
-    if (!WriteRgbPng(path, s.rgb.data(), s.w, s.h)) return fprintf(stderr, "roadsheet: cannot write %s\n", path.c_str()), 1;
-    ++written;
   }
   printf("roadsheet: %d sheets in %s\n", written, out.c_str());
   return 0;
