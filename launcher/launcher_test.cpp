@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,11 +18,14 @@
 #include "engine/data/dam.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
+#include "engine/pic/pic.h"
 #include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/pages.h"
+#include "engine/scene/talk.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/music.h"
+#include "gfxlib/palette.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/fm.h"
@@ -30,6 +37,8 @@
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
+#include "tools/writers/big5.h"
+#include "tools/writers/dlg.h"
 
 namespace {
 
@@ -159,6 +168,132 @@ TEST_F(LauncherTest, EscAfterAScene) {
   }
   EXPECT_LT(frames[0], frames[1]);
   EXPECT_LT(frames[1], whole / 4);
+}
+
+// What the opening talk's captions were drawn in: the colours of the pixels
+// of the caption strip that neither work page holds (the glyphs), as the
+// frames in the main palette (not fading) show them.
+struct CaptionInk {
+  int frames = 0;                        // frames with a caption on them
+  std::set<int> colours;                 // palette entries of the glyphs
+  std::set<std::array<uint8_t, 3>> rgb;  // what the player saw of them
+} g_ink;
+
+void LookAtTheCaption() {
+  if (!Launcher.OpeningFlag || !AniReady()) return;
+  const MachineState& m = Machine();
+  uint8_t shown[768];
+  GetPal(shown, 256, 0);
+  if (memcmp(shown, MainPal, sizeof shown) != 0) return;
+  bool any = false;
+  for (int y = kCaptionY; y < kCaptionY + kCaptionH; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t c = m.vram[y * 320 + x];
+      if (c == PageA.buf[y * PageA.pitch + x] || c == PageB.buf[y * PageB.pitch + x]) continue;
+      any = true;
+      g_ink.colours.insert(c);
+      g_ink.rgb.insert({m.dac[3 * c], m.dac[3 * c + 1], m.dac[3 * c + 2]});
+    }
+  if (any) ++g_ink.frames;
+}
+
+// A new game chosen with the mouse leaves the cursor's colour 255 the
+// drawing colour (the cursor moved in the menu's last click), so the
+// opening's captions are drawn in 255; chosen with the keys they are drawn
+// in the text colour 96. The demo palette makes both look the same.
+TEST_F(LauncherTest, TheOpeningCaptionsReadTheSameInBothInputModes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* script;
+    int colour;
+  } cases[] = {
+      {"keys", {"-K"}, "0 key esc\n10000 key enter\n+1000 key enter\n", 96},
+      // A click lights an item, a second one on it chooses it; the last
+      // one moves the cursor a pixel while the button is down.
+      {"mouse",
+       {},
+       "0 key esc\n9000 mouse 150 84 none\n+500 mouse 152 86 left\n+200 mouse 152 86 none\n"
+       "+1000 mouse 152 86 left\n+200 mouse 152 86 none\n+3000 mouse 152 95 left\n+200 mouse 152 95 none\n"
+       "+1000 mouse 152 95 left\n+100 mouse 153 96 left\n+200 mouse 153 96 none\n",
+       255},
+  };
+  int frames[2] = {};
+  std::array<uint8_t, 3> text{};
+  for (int k = 0; k < 2; ++k) {
+    const Case& c = cases[k];
+    SetUp();
+    g_ink = CaptionInk{};
+    SceneFrameHook = LookAtTheCaption;
+    Run(c.args, c.script);
+    EXPECT_NE(Launcher.OpeningFlag, 0) << c.what << ": a new game was chosen";
+    EXPECT_EQ(g_ink.colours, std::set<int>{c.colour}) << c.what;
+    ASSERT_EQ(g_ink.rgb.size(), 1u) << c.what;
+    if (k == 0) text = *g_ink.rgb.begin();
+    EXPECT_EQ(*g_ink.rgb.begin(), text) << c.what << ": the captions look like the text colour";
+    frames[k] = g_ink.frames;
+    TearDown();
+  }
+  EXPECT_GE(frames[0], 20) << "every line of the opening";
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_GT(text[0] + text[1] + text[2], 3 * 48) << "a light colour on the dark strip";
+}
+
+// Every picture the introduction's scroll window (64 x 176 at 0, 12 of the
+// display) showed, each once.
+enum : int { kScrollW = 64, kScrollH = 176, kScrollY = 12 };
+std::vector<std::vector<uint8_t>> g_windows;
+
+void KeepTheScrollWindow() {
+  std::vector<uint8_t> w(kScrollW * kScrollH);
+  for (int y = 0; y < kScrollH; ++y)
+    memcpy(&w[y * kScrollW], Machine().vram + (kScrollY + y) * 320, kScrollW);
+  if (g_windows.empty() || g_windows.back() != w) g_windows.push_back(std::move(w));
+}
+
+// The scroll is read in vertical columns, right to left: when its window
+// first stands on each of the two pages it shows that page's first four
+// columns, the first at its right, each the next eleven characters of the
+// story's lines as the source writes them (every line starting a column).
+TEST_F(LauncherTest, TheScrollShowsTheStoryInColumnsReadFromTheRight) {
+  std::map<uint16_t, DlgSourceRec> src;
+  std::string err;
+  ASSERT_TRUE(ParseDlgSource(ReadFileBytes(std::string(SOURCE_DIR) + "/content/dialogue/launcher.dlg"),
+                             "launcher.dlg", &src, &err))
+      << err;
+  ASSERT_TRUE(src.count(1));
+  std::vector<std::vector<uint16_t>> columns;  // the characters of each column
+  for (const DlgSourceLine& l : src[1].Lines)
+    for (size_t i = 0; i < l.Big5.size(); i += 2) {
+      if (i % 22 == 0) columns.emplace_back();
+      columns.back().push_back(static_cast<uint16_t>(static_cast<uint8_t>(l.Big5[i]) << 8 |
+                                                     static_cast<uint8_t>(l.Big5[i + 1])));
+    }
+  ASSERT_GE(columns.size(), 24u) << "text on both pages";
+
+  g_windows.clear();
+  SceneFrameHook = KeepTheScrollWindow;
+  ASSERT_EQ(Run({"-K"}), 0);
+  const std::string font = ReadFileBytes("CHIN16.FON");
+  // The window over four columns from `first` on: the text colour on the
+  // clear colour, a glyph's 14 rows at the top of its 16-pixel cell.
+  auto window = [&](size_t first) {
+    std::vector<uint8_t> w(kScrollW * kScrollH, 15);
+    for (size_t k = 0; k < 4; ++k)
+      for (size_t r = 0; r < columns[first + k].size(); ++r) {
+        const size_t at = static_cast<size_t>(Big5GlyphIndex(columns[first + k][r])) * 28;
+        for (int row = 0; row < 14; ++row) {
+          const unsigned bits = static_cast<uint8_t>(font[at + 2 * row]) << 8 | static_cast<uint8_t>(font[at + 2 * row + 1]);
+          for (int b = 0; b < 16; ++b)
+            if (bits & (0x8000u >> b)) w[(16 * r + row) * kScrollW + 48 - 16 * k + b] = 96;
+        }
+      }
+    return w;
+  };
+  const auto page1 = std::find(g_windows.begin(), g_windows.end(), window(0));
+  EXPECT_NE(page1, g_windows.end()) << "the right end of the first page: columns 1 to 4";
+  EXPECT_NE(std::find(page1, g_windows.end(), window(20)), g_windows.end())
+      << "after it, the right end of the second page: columns 21 to 24";
 }
 
 TEST_F(LauncherTest, TheChainFromALoadedSlot) {

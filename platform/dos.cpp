@@ -538,6 +538,11 @@ void ChainLogScenePicture(const char* file, int16_t picture) {
                 std::to_string(log->startLine) + " " + file + " " + std::to_string(picture) + "\n");
 }
 
+int ChainLogLine() {
+  const ChainLogRec* log = OpenChainLog();
+  return log ? log->startLine : 0;
+}
+
 void ChainLogFrame() {
   if (ChainLog.looked && ChainLog.dir.empty()) return;  // the display's hot path: one look
   ChainLogRec* log = OpenChainLog();

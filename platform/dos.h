@@ -89,6 +89,9 @@ void ChainLogEnd(int code);
 // A picture a scene of this program loads, for the same log: "<n> <file>
 // <picture>" appended to DIR/pictures.log, n as in frames.log.
 void ChainLogScenePicture(const char* file, int16_t picture);
+// The line of the hand-over log that started this program, n as in
+// frames.log: 0 for the first program, and without a log.
+int ChainLogLine();
 
 // ---- Time, random numbers, console -----------------------------------------
 struct DosTime { uint8_t hour, minute, second, hundredths; };

@@ -51,6 +51,22 @@ bool WriteRgbPng(const std::string& path, const uint8_t* rgb, int w, int h) {
   return WritePng(path, rgb, w, h, nullptr);
 }
 
+bool ReadRgbPng(const std::string& path, std::vector<uint8_t>* rgb, int* w, int* h) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  rgb->assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr)) {
+    png_image_free(&image);
+    rgb->clear();
+    return false;
+  }
+  *w = static_cast<int>(image.width);
+  *h = static_cast<int>(image.height);
+  return true;
+}
+
 bool CaptureScreenPng(const std::string& path) {
   MachineState& m = Machine();
   static const uint8_t kBlack[768] = {};

@@ -76,7 +76,7 @@ TEST(Battle1Scenes, TheWolfTalkAndTheVictoryShowTheirFrames) {
   EXPECT_EQ(g_winResult, -1);
   // Seven turns, each its picture and then the mouth and eyes line by line.
   EXPECT_GT(g_talk.size(), 7u * 3);
-  EXPECT_EQ(RunHash(g_talk), 0x84a852a441bf9308ull) << g_talk.size() << " frames";
+  EXPECT_EQ(RunHash(g_talk), 0x63272ddb5511c946ull) << g_talk.size() << " frames";
   // The victory: the portrait, the mouth and whole-face frames, the eight
   // steps of the slide-out.
   EXPECT_EQ(g_win.size(), 1u + 2 + 8);

@@ -15,6 +15,7 @@
 #include "engine/scene/cast.h"
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"
+#include "tools/writers/sitesrc.h"
 
 namespace {
 
@@ -77,6 +78,79 @@ TEST_F(ContentTest, PortraitsTalkAndBlinkOnTheirRectangles) {
                  face[static_cast<size_t>(pair.y - p.y + j) * w + (pair.x - p.x + i)];
       EXPECT_TRUE(same) << "resting frame " << pair.f1 << " matches face " << p.face;
     }
+  }
+}
+
+// A portrait shows the whole head: no skin or hair colour (the ramps 32 to
+// 63 of the palette) on its picture's left, right or top edge, where the
+// picture would cut the head off. The shoulders may reach the edges.
+TEST_F(ContentTest, EveryPortraitHasItsWholeHeadInsideItsPicture) {
+  GamePic zov(game + "/ZOV.PIC", "ZOV.PIC");
+  ASSERT_GE(zov.h, 0);
+  auto head = [](uint8_t c) { return c >= 32 && c <= 63; };
+  for (const PortraitRec& p : Portraits()) {
+    uint16_t w = 0, h = 0;
+    const std::vector<uint8_t> face = zov.Pic(p.face, &w, &h);
+    ASSERT_FALSE(face.empty()) << p.face;
+    int left = 0, right = 0, top = 0;
+    for (int y = 0; y < h; ++y) {
+      left += head(face[static_cast<size_t>(y) * w]);
+      right += head(face[static_cast<size_t>(y) * w + w - 1]);
+    }
+    for (int x = 0; x < w; ++x) top += head(face[static_cast<size_t>(x)]);
+    EXPECT_EQ(left, 0) << "face " << p.face << ": the head is cut at the left edge";
+    EXPECT_EQ(right, 0) << "face " << p.face << ": the head is cut at the right edge";
+    EXPECT_EQ(top, 0) << "face " << p.face << ": the head is cut at the top";
+  }
+}
+
+// The road's site pictures: water (the cycling colours 136 to 143) never
+// runs along the top or bottom row of cells, and the dream has none.
+TEST_F(ContentTest, SiteWaterStaysOffTheEdgesAndOutOfTheDream) {
+  GamePic site(game + "/SITE.PIC", "SITE.PIC");
+  ASSERT_GE(site.h, 0);
+  std::vector<SiteSrc> sites;
+  std::string err;
+  ASSERT_TRUE(ReadSiteSources(std::string(SOURCE_DIR) + "/content/sites", &sites, &err)) << err;
+  auto water = [](uint8_t c) { return c >= 136 && c <= 143; };
+  for (const SiteSrc& s : sites) {
+    uint16_t w = 0, h = 0;
+    const std::vector<uint8_t> pic = site.Pic(static_cast<int16_t>(s.Picture), &w, &h);
+    ASSERT_EQ(w, 304) << s.File;
+    ASSERT_EQ(h, 160) << s.File;
+    int edge = 0, all = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool wet = water(pic[static_cast<size_t>(y) * w + x]);
+        all += wet;
+        edge += wet && (y < 16 || y >= h - 16);
+      }
+    EXPECT_EQ(edge, 0) << s.File << ": water along the top or the bottom";
+    if (s.Theme == "dream") {
+      EXPECT_EQ(all, 0) << s.File << ": water in the dream";
+    }
+  }
+}
+
+// The finale's banner comes to rest over the last picture (284 x 16 at
+// 18,136) where it hides no one's face.
+TEST_F(ContentTest, TheFinalesBannerRestsBelowTheHeroes) {
+  GamePic zov(game + "/ZOV.PIC", "ZOV.PIC");
+  ASSERT_GE(zov.h, 0);
+  for (int16_t n : {955, 956}) {
+    uint16_t w = 0, h = 0;
+    const std::vector<uint8_t> pic = zov.Pic(n, &w, &h);
+    ASSERT_EQ(w, 320) << n;
+    int skin = 0, any = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t c = pic[static_cast<size_t>(y) * w + x];
+        const bool face = c >= 32 && c <= 47;
+        any += face;
+        skin += face && y >= 136 && y < 152 && x >= 18 && x < 302;
+      }
+    EXPECT_GT(any, 0) << n << ": the heroes are there";
+    EXPECT_EQ(skin, 0) << n << ": a face under the banner";
   }
 }
 

@@ -20,13 +20,45 @@ enum : uint16_t { kDlgKeyLen = 13, kDraKeyLen = 9 };
 
 // Records whose lines are drawn as text at fixed places rather than as
 // captions, and the bytes a line of them holds from its first line on: the
-// show's pages (a 112-pixel box), the lower scroll page of the prologue,
-// the finale's text and the title after the name roll.
+// show's pages (a 112-pixel box), the finale's text and the title after the
+// name roll.
 struct LineWidth {
   uint16_t Rec, FirstLine;
   size_t MaxBytes;
 };
-constexpr LineWidth kLineWidths[] = {{0, 0, 14}, {1, 11, 26}, {58, 0, 29}, {59, 0, 25}};
+constexpr LineWidth kLineWidths[] = {{0, 0, 14}, {58, 0, 29}, {59, 0, 25}};
+
+// Records read in vertical columns: the introduction's scroll, two pages of
+// eleven rows (321 and 209 pixels wide: 20 and 13 columns of 16 pixels)
+// that a window four columns wide runs over from the right end of the text
+// to its left. Their source lines are natural lines of the story.
+struct ColumnRec {
+  uint16_t Rec;
+  int Rows;
+  std::vector<int> PageCols;
+};
+const ColumnRec kColumnRecs[] = {{1, 11, {20, 13}}};
+
+bool LayOutColumnRecs(std::map<uint16_t, DlgSourceRec>* src) {
+  for (const ColumnRec& c : kColumnRecs) {
+    auto it = src->find(c.Rec);
+    if (it == src->end()) continue;
+    std::vector<std::string> lines, rows;
+    for (const DlgSourceLine& l : it->second.Lines) lines.push_back(l.Big5);
+    std::string error;
+    if (!LayOutColumns(lines, c.Rows, c.PageCols, &rows, &error)) {
+      fprintf(stderr, "dialogue: record %u, read in columns: %s\n", c.Rec, error.c_str());
+      return false;
+    }
+    it->second.Lines.clear();
+    for (const std::string& r : rows) {
+      DlgSourceLine l;
+      l.Big5 = r;
+      it->second.Lines.push_back(l);
+    }
+  }
+  return true;
+}
 
 bool LinesFit(const std::map<uint16_t, DlgSourceRec>& src) {
   for (const LineWidth& w : kLineWidths) {
@@ -65,7 +97,7 @@ int BuildDialogue(const std::string& source, const std::string& outDir) {
       return 1;
     }
   }
-  if (!LinesFit(src)) return 1;
+  if (!LinesFit(src) || !LayOutColumnRecs(&src)) return 1;
   std::map<uint16_t, DlgRawRec> recs;
   if (!DlgRecordsFromSource(src, &recs) ||
       !WriteDlgFile(outDir + "/MIREL.DLG", recs, MakeDemoKey(kDlgKeySeed, kDlgKeyLen))) {

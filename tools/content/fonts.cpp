@@ -71,8 +71,7 @@ int BuildFonts(const std::string& source, const std::string& outDir) {
     if (it->second.wide) {
       for (int r = 0; r < 16; ++r) rows[r] = it->second.rows[r];
     } else {
-      // A narrow symbol sits in the middle of the wide cell.
-      for (int r = 0; r < 16; ++r) rows[r] = static_cast<uint16_t>(it->second.rows[r] >> 4);
+      WidenNarrowGlyph(static_cast<uint32_t>(e.cp), it->second.rows, rows);
     }
     chin[e.code] = FitChinGlyph(rows);
   }

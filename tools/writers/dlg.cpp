@@ -167,6 +167,43 @@ bool ParseDlgSource(const std::string& text, const std::string& fileName,
   return true;
 }
 
+bool LayOutColumns(const std::vector<std::string>& lines, int rows, const std::vector<int>& pageCols,
+                   std::vector<std::string>* out, std::string* error) {
+  // The characters of each column in reading order.
+  std::vector<std::vector<std::string>> columns;
+  for (const std::string& line : lines) {
+    if (line.size() % 2) return *error = "a line holds a single-byte character", false;
+    for (size_t i = 0; i < line.size(); i += 2) {
+      if (static_cast<uint8_t>(line[i]) < 0x80) return *error = "a line holds a single-byte character", false;
+      if (i / 2 % static_cast<size_t>(rows) == 0) columns.emplace_back();
+      columns.back().push_back(line.substr(i, 2));
+    }
+  }
+  size_t room = 0;
+  for (int c : pageCols) room += static_cast<size_t>(c);
+  if (columns.size() > room) {
+    *error = "the lines take " + std::to_string(columns.size()) + " columns of " + std::to_string(rows) +
+             " characters; the pages hold " + std::to_string(room);
+    return false;
+  }
+  out->clear();
+  size_t first = 0;  // the page's first column in reading order
+  for (int cols : pageCols) {
+    for (int r = 0; r < rows; ++r) {
+      std::string row;
+      for (int x = 0; x < cols; ++x) {
+        // Cell x from the left is the page's column cols - 1 - x in reading order.
+        const size_t j = first + static_cast<size_t>(cols - 1 - x);
+        const bool filled = j < columns.size() && static_cast<size_t>(r) < columns[j].size();
+        row += filled ? columns[j][static_cast<size_t>(r)] : "\xA1\x40";
+      }
+      out->push_back(row);
+    }
+    first += static_cast<size_t>(cols);
+  }
+  return true;
+}
+
 bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src,
                           std::map<uint16_t, DlgRawRec>* out) {
   for (const auto& [n, rec] : src) {

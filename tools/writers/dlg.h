@@ -72,6 +72,17 @@ struct DlgSourceRec {
 // number given twice or out of range, a line before any record.
 bool ParseDlgSource(const std::string& text, const std::string& fileName,
                     std::map<uint16_t, DlgSourceRec>* records, std::string* error);
+// Text read in vertical columns (the introduction's scroll): natural lines
+// of Big5 text laid out into pages of character cells drawn as rows. Each
+// column holds `rows` characters read top to bottom; the columns are read
+// right to left, page after page, page k being pageCols[k] columns wide.
+// Every line starts a new column and runs on into the next when it is
+// longer. Gives the rows of every page in turn, each row its page's width
+// of cells from the left, an empty cell a full-width space (A1 40). False,
+// with `error` saying why, when the lines need more columns than the pages
+// hold or a line holds a single-byte character.
+bool LayOutColumns(const std::vector<std::string>& lines, int rows, const std::vector<int>& pageCols,
+                   std::vector<std::string>* out, std::string* error);
 // The records ready for MakeDlgFile.
 bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src,
                           std::map<uint16_t, DlgRawRec>* out);

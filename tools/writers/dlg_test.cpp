@@ -83,6 +83,46 @@ TEST(DlgRecord, LayoutAndCheckByte) {
   EXPECT_EQ(rec.Bytes, std::string(1, '\0')) << "no lines: the check byte alone";
 }
 
+// Columns of three characters on a page of two columns and one of one:
+// read right to left, so the first column is the first page's right cell.
+TEST(LayOutColumns, LinesStartColumnsAndRunOnRightToLeft) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> lines;
+    std::vector<const char*> rows;  // both pages' rows, UTF-8; empty: refused
+    const char* fault;
+  } cases[] = {
+      {"a line a column", {"一二", "三"}, {"三一", "　二", "　　", "　", "　", "　"}, ""},
+      {"a long line runs on, across the page", {"一二三四五六七"}, {"四一", "五二", "六三", "七", "　", "　"}, ""},
+      {"every cell", {"一二三", "四五六", "七八九"}, {"四一", "五二", "六三", "七", "八", "九"}, ""},
+      {"no lines", {}, {"　　", "　　", "　　", "　", "　", "　"}, ""},
+      {"more columns than the pages", {"一", "二", "三", "四五六七"}, {}, "take 5 columns"},
+      {"a single-byte character", {"一a"}, {}, "single-byte"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines, rows;
+    for (const char* l : c.lines) {
+      std::string b;
+      if (!Utf8ToBig5(l, &b)) b = l;
+      lines.push_back(b);
+    }
+    std::string error;
+    const bool ok = LayOutColumns(lines, 3, {2, 1}, &rows, &error);
+    EXPECT_EQ(ok, c.rows.size() > 0) << c.what << ": " << error;
+    if (!ok) {
+      EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": " << error;
+      continue;
+    }
+    std::vector<std::string> want;
+    for (const char* r : c.rows) {
+      std::string b;
+      EXPECT_TRUE(Utf8ToBig5(r, &b)) << r;
+      want.push_back(b);
+    }
+    EXPECT_EQ(rows, want) << c.what;
+  }
+}
+
 // The demo story: every dialogue scene of the battle chapters and of the
 // launcher finds in its record every line it speaks, each written for the
 // portrait that speaks it, and the text pages fit their blocks.
@@ -115,13 +155,13 @@ TEST(DemoDialogue, ScenesHaveTheirLinesAndSpeakers) {
         << "record " << s.record << " holds lines no turn speaks";
   }
   // The text pages: the menu show's three pages of 9 lines in a block 112
-  // pixels wide, and the introduction's two scroll pages of 11 lines, 320
-  // and 209 pixels wide.
+  // pixels wide, and the introduction's story, which fills the scroll's two
+  // pages of 11 rows, 320 and 209 pixels wide (20 and 13 columns).
   struct Page {
     uint16_t record;
     int first, last;
     size_t maxBytes;
-  } pages[] = {{0, 0, 26, 14}, {1, 0, 10, 40}, {1, 11, 21, 26}};
+  } pages[] = {{0, 0, 26, 14}};
   for (const Page& p : pages) {
     ASSERT_EQ(src.count(p.record), 1u);
     const DlgSourceRec& rec = src[p.record];
@@ -129,6 +169,13 @@ TEST(DemoDialogue, ScenesHaveTheirLinesAndSpeakers) {
     for (int k = p.first; k <= p.last; ++k)
       EXPECT_LE(rec.Lines[k].Big5.size(), p.maxBytes) << "record " << p.record << " line " << k;
   }
+  ASSERT_EQ(src.count(1), 1u);
+  std::vector<std::string> story, rows;
+  for (const DlgSourceLine& l : src[1].Lines) story.push_back(l.Big5);
+  std::string error;
+  EXPECT_TRUE(LayOutColumns(story, 11, {20, 13}, &rows, &error)) << error;
+  ASSERT_EQ(rows.size(), 22u);
+  for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].size(), k < 11 ? 40u : 26u) << "scroll row " << k;
   std::map<uint16_t, DlgRawRec> raw;
   std::string image;
   ASSERT_TRUE(DlgRecordsFromSource(src, &raw));

@@ -86,6 +86,21 @@ AscGlyph FitAscGlyph(const uint8_t rows16[16]) {
   return g;
 }
 
+void WidenNarrowGlyph(uint32_t cp, const uint16_t narrow[16], uint16_t wide[16]) {
+  const bool joins = cp == 0x2025 || cp == 0x2026 || cp == 0x2014 || cp == 0x2015 || cp == 0x2500;
+  for (int r = 0; r < 16; ++r) {
+    const unsigned bits = narrow[r] >> 8;
+    if (!joins) {
+      wide[r] = static_cast<uint16_t>(bits << 4);
+      continue;
+    }
+    unsigned w = 0;
+    for (int b = 0; b < 8; ++b)
+      if (bits & (0x80u >> b)) w |= 0xC000u >> (2 * b);
+    wide[r] = static_cast<uint16_t>(w);
+  }
+}
+
 ChinGlyph FitChinGlyph(const uint16_t rows16[16]) {
   uint32_t in[16], out[kGlyphRows];
   for (int i = 0; i < 16; ++i) in[i] = rows16[i];

@@ -43,6 +43,14 @@ void FitRows16To14(const uint32_t in[16], int preferTop, uint32_t out[kGlyphRows
 AscGlyph FitAscGlyph(const uint8_t rows16[16]);
 ChinGlyph FitChinGlyph(const uint16_t rows16[16]);
 
+// A narrow (8 x 16) source glyph in the wide cell of CHIN16.FON, rows in
+// the high byte of each word as ParseUnifontLine gives them. Marks that join
+// their neighbours in a run (the ellipses U+2025 and U+2026, the dashes
+// U+2014, U+2015 and U+2500) are stretched across the cell, each column
+// doubled, so that "……" reads as one line of dots; every other narrow
+// glyph sits in the middle of the cell.
+void WidenNarrowGlyph(uint32_t cp, const uint16_t narrow[16], uint16_t wide[16]);
+
 // One line of a Unifont .hex file: "XXXX:" then 32 hex digits (8 x 16) or
 // 64 (16 x 16). Narrow glyphs come back in the high byte of each row word,
 // with *wide = false.

@@ -94,6 +94,33 @@ TEST(AscFont, GlyphAtCharacterCode) {
   EXPECT_EQ(static_cast<uint8_t>(image[448]), 32);  // the library reads from here
 }
 
+TEST(WidenNarrowGlyph, JoiningMarksStretchOthersSitInTheMiddle) {
+  struct Case {
+    uint32_t cp;
+    uint16_t narrow;  // one row, in the high byte
+    uint16_t wide;
+  } cases[] = {
+      {0x2026, 0x4900, 0x30C3},  // the ellipsis's three dots, doubled across the cell
+      {0x2025, 0x4400, 0x3030},
+      {0x2014, 0xFF00, 0xFFFF},  // a dash joins the next one
+      {0x2015, 0xFF00, 0xFFFF},
+      {0x2500, 0x1800, 0x03C0},
+      {0x00B7, 0x1800, 0x0180},  // a middle dot stays a dot, in the middle
+      {0x0041, 0x8100, 0x0810},
+  };
+  for (const Case& c : cases) {
+    uint16_t narrow[16] = {}, wide[16];
+    narrow[12] = c.narrow;
+    WidenNarrowGlyph(c.cp, narrow, wide);
+    EXPECT_EQ(wide[12], c.wide) << std::hex << c.cp;
+    for (int r = 0; r < 16; ++r) {
+      if (r != 12) {
+        EXPECT_EQ(wide[r], 0) << std::hex << c.cp << " row " << r;
+      }
+    }
+  }
+}
+
 TEST(ParseUnifontLine, Forms) {
   uint32_t cp;
   uint16_t rows[16];

@@ -7,23 +7,48 @@ Canvas DrawFace(const PortraitDesc& p, EyeState eyes, bool mouthOpen) {
   int right = 0;
   if (p.eye.w) right = std::max(right, p.eye.x + p.eye.w - p.fx);
   if (p.mouth.w) right = std::max(right, p.mouth.x + p.mouth.w - p.fx);
-  const int w = p.fw > 0 ? p.fw : std::max(right + 24, 90);
-  Canvas c(w, h, kTransp);
-  // Eye line and mouth place in picture coordinates; a portrait without an
-  // eye pair gets painted eyes above its mouth.
+  // Eye line and mouth place in picture coordinates. A portrait without an
+  // eye pair gets painted eyes above its mouth; when they would stand at the
+  // picture's left edge (the mouth near it) the head turns aside: its eyes
+  // close to the mouth and inside the picture, its middle to the right of
+  // them, so the face looks to the left.
   ArtRect mouth{p.mouth.x - p.fx, p.mouth.y - p.fy, p.mouth.w, p.mouth.h};
   ArtRect eye;
+  bool turned = false;
   if (p.eye.w) {
     eye = ArtRect{p.eye.x - p.fx, p.eye.y - p.fy, p.eye.w, p.eye.h};
   } else {
-    eye = ArtRect{mouth.x - mouth.w / 2, mouth.y - mouth.h - 14, mouth.w * 2, std::max(6, mouth.h / 2)};
+    const int mid = mouth.x - mouth.w / 2 + mouth.w;
+    turned = mid - 1.12 * std::max({mouth.w * 1.56, mouth.w * 1.1, 14.0}) < 1;
+    if (turned) {
+      const int half = std::max(4, std::min(mouth.w, mid - 3));
+      eye = ArtRect{mid - half, mouth.y - mouth.w, 2 * half, std::max(5, mouth.h / 3)};
+    } else {
+      eye = ArtRect{mid - mouth.w, mouth.y - mouth.h - 14, 2 * mouth.w, std::max(6, mouth.h / 2)};
+    }
   }
-  const double cx = eye.x + eye.w / 2.0;
+  const double fcx = eye.x + eye.w / 2.0;  // the middle of the features
   const double eyeY = eye.y + eye.h / 2.0, mouthY = mouth.y + mouth.h / 2.0;
   const double span = std::max(8.0, mouthY - eyeY);
-  const double rx = std::max({eye.w * 0.78, mouth.w * 1.1, 14.0});
-  const double top = eyeY - span * 1.7, chin = mouthY + span * 0.6 + mouth.h * 0.4;
+  double rx = std::max({eye.w * 0.78, mouth.w * 1.1, 14.0});
+  const double chin = mouthY + span * 0.6 + mouth.h * 0.4;
+  // The hair reaches 1.13 radii above the head's middle: the crown is
+  // lowered where the picture's top would cut it.
+  const double top = std::max(eyeY - span * 1.7, (2 + 0.13 * chin) / 2.13);
   const double ry = (chin - top) / 2, cy = (chin + top) / 2;
+  // The hair is 1.12 radii wide on either side of the head's middle. A
+  // fitted picture is widened to hold it; a head with its eyes given that
+  // would pass the left edge, or the right one of a picture of fixed width,
+  // is narrowed.
+  double cx = fcx;
+  if (turned) {
+    rx = std::max(rx, ry * 0.65);
+    cx = 1 + rx * 1.12;
+  }
+  const int w = p.fw > 0 ? p.fw : std::max({right + 24, 90, static_cast<int>(std::ceil(cx + rx * 1.12)) + 2});
+  if (cx - rx * 1.12 < 1) rx = (cx - 1) / 1.12;
+  if (cx + rx * 1.12 > w - 2) rx = (w - 2 - cx) / 1.12;
+  Canvas c(w, h, kTransp);
   const uint32_t seed = static_cast<uint32_t>(p.face);
   const uint8_t hairRamp = static_cast<uint8_t>(kHair + (seed % 3) * 2);
   const uint8_t cloth = static_cast<uint8_t>(std::vector<int>{kRed, kTeal, kPurple, kSky, kGreen, kGold}[seed % 6]);
@@ -73,7 +98,7 @@ Canvas DrawFace(const PortraitDesc& p, EyeState eyes, bool mouthOpen) {
     }
   }
   // Nose.
-  c.Line(static_cast<int>(cx), static_cast<int>(eyeY + span * 0.3), static_cast<int>(cx - 1),
+  c.Line(static_cast<int>(fcx), static_cast<int>(eyeY + span * 0.3), static_cast<int>(fcx - 1),
          static_cast<int>(eyeY + span * 0.6), kSkin + 1);
   // Mouth in the mouth rectangle.
   const double mx = mouth.x + mouth.w / 2.0, my = mouthY;

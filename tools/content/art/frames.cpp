@@ -1,5 +1,6 @@
 // Whole-screen pictures: the site and battle screen frames and the
 // launcher's splash.
+#include "tools/content/art/scenery.h"
 #include "tools/content/canvas.h"
 
 namespace {
@@ -12,11 +13,16 @@ Canvas SiteFrame() {
       c.Set(x, y, static_cast<uint8_t>(kStone + 3 + ((x / 16 + y / 8) % 2) * 2 + ArtHash(x, y) % 2));
   c.Frame(7, 1, 306, 162, kStone + 14, kStone + 1);
   c.Fill(8, 2, 304, 160, kBlack);
-  // The status strip under it: left half is the bar the walk clears.
+  // The status strip under it: left half is the bar the walk clears (the
+  // events' texts are shown on it); the right half the game's plate, the
+  // star stone on either side of its name.
   c.Fill(0, 180, 320, 20, kNight + 2);
   c.Fill(0, 180, 160, 20, kClear);
   c.Frame(160, 180, 160, 20, kGold + 10, kGold + 2);
   c.VRamp(0, 164, 320, 16, kStone + 2, 8);
+  c.VRamp(161, 181, 158, 18, kNight + 1, 5, false);
+  DrawWord(c, "MIREL", 240 - WordWidth("MIREL", 2) / 2, 183, 2, kGold + 14, kGold + 2);
+  for (int x : {180, 300}) DrawStarStone(c, x, 190, 7);
   return c;
 }
 

@@ -3,7 +3,9 @@
 // picture of SITE.PIC number n is that of the site in content/sites/ whose
 // `picture` line names n. The cells the hero walks are drawn as a path, its
 // theme gives the ground, the scenery beside the path and the water (in the
-// cycling colours 136 to 143), so the picture shows the way the walk takes.
+// cycling colours 136 to 143: a river across the site, which the path fords,
+// or a pond where the site is farthest from the path; never along its edge),
+// so the picture shows the way the walk takes.
 // The picture covers the grid's cells 1..19 x 1..10: cell (c, r) is the
 // 16 x 16 square at (16 c - 16, 16 r - 16).
 
@@ -29,24 +31,26 @@ const std::map<int, SiteSrc>& SitesByPicture() {
   return sites;
 }
 
+enum Water { kDry, kPond, kRiver };
+
 struct Theme {
   uint8_t ground;   // ramp of 8 or more
   uint8_t path;     // ramp of the path
   uint8_t scenery;  // ramp of trees, rocks, houses
   int kind;         // 0 trees, 1 rocks, 2 houses, 3 pillars, 4 crystals, 5 stars
-  bool river;       // water across the picture (else a pond)
+  Water water;
 };
 
 Theme ThemeOf(const std::string& t) {
-  if (t == "forest") return {kGreen, kEarth + 4, kGreen, 0, false};
-  if (t == "pass") return {kEarth + 4, kStone + 6, kStone, 1, false};
-  if (t == "ford") return {kGreen + 4, kEarth + 8, kGreen, 0, true};
-  if (t == "shore") return {kGold + 4, kEarth + 8, kStone, 1, true};
-  if (t == "cave") return {kStone, kStone + 6, kPurple, 4, false};
-  if (t == "ruin" || t == "fort") return {kStone + 2, kStone + 8, kStone, 3, false};
-  if (t == "town" || t == "village") return {kGreen + 6, kEarth + 6, kRed, 2, false};
-  if (t == "dream") return {kNight + 2, kPurple + 3, kPink, 5, true};
-  return {kGreen + 6, kEarth + 6, kGreen, 0, false};
+  if (t == "forest") return {kGreen, kEarth + 4, kGreen, 0, kPond};
+  if (t == "pass") return {kEarth + 4, kStone + 6, kStone, 1, kDry};
+  if (t == "ford") return {kGreen + 4, kEarth + 8, kGreen, 0, kRiver};
+  if (t == "shore") return {kGold + 4, kEarth + 8, kStone, 1, kRiver};
+  if (t == "cave") return {kStone, kStone + 6, kPurple, 4, kPond};
+  if (t == "ruin" || t == "fort") return {kStone + 2, kStone + 8, kStone, 3, kDry};
+  if (t == "town" || t == "village") return {kGreen + 6, kEarth + 6, kRed, 2, kPond};
+  if (t == "dream") return {kNight + 2, kPurple + 3, kPink, 5, kDry};
+  return {kGreen + 6, kEarth + 6, kGreen, 0, kPond};
 }
 
 void Scenery(Canvas& c, const Theme& th, int x, int y, uint32_t h) {
@@ -67,8 +71,8 @@ void Scenery(Canvas& c, const Theme& th, int x, int y, uint32_t h) {
       c.Fill(x + 5, y + 2 + static_cast<int>(h % 5), 6, 13 - static_cast<int>(h % 5), kStone + 9);
       c.Fill(x + 4, y + 14, 8, 2, kStone + 5);
       break;
-    case 4:  // a crystal
-      for (int k = 0; k < 10; ++k) c.Fill(x + 8 - k / 3, y + 4 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(th.scenery + 4 + k / 2));
+    case 4:  // a crystal, in the scenery ramp's lighter half (8 colours)
+      for (int k = 0; k < 10; ++k) c.Fill(x + 8 - k / 3, y + 4 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(th.scenery + 3 + k / 3));
       break;
     default:  // stars
       c.Set(x + static_cast<int>(h % 16), y + static_cast<int>((h >> 4) % 16), kWhite);
@@ -110,25 +114,67 @@ Canvas Place(int n, int w, int h) {
   for (int k = 0; k < w * h / 40; ++k)
     c.Set(static_cast<int>(ArtHash(n, 1, k) % w), static_cast<int>(ArtHash(n, 2, k) % h),
           static_cast<uint8_t>(th.ground + ArtHash(n, 3, k) % 8));
-  // Water: a river along a row the path does not follow, or a pond in the
-  // corner farthest from the path.
-  int bestRow = -1, bestFree = -1;
-  for (int r = 1; r <= 10; ++r) {
-    int free = 0;
-    for (int cc = 1; cc <= 19; ++cc) free += near(cc, r) ? 0 : 1;
-    if (free > bestFree) {
-      bestFree = free;
-      bestRow = r;
+  // Water, in the cells it fills (no scenery there), never in the top or
+  // bottom row of cells. A river runs along the inner row the path touches
+  // least, the path fording it; a pond lies round the inner cell farthest
+  // from the path, when that is three cells or more away.
+  bool wet[11][21] = {};
+  auto waterAt = [&](int x, int y) {
+    c.Set(x, y, static_cast<uint8_t>(kCycle + (x / 5 + y) % 8));
+  };
+  if (th.water == kRiver) {
+    int bestRow = 5, bestFree = -1;
+    for (int r = 3; r <= 8; ++r) {
+      int free = 0;
+      for (int cc = 1; cc <= 19; ++cc) free += near(cc, r) ? 0 : 1;
+      if (free > bestFree) {
+        bestFree = free;
+        bestRow = r;
+      }
+    }
+    for (int cc = 1; cc <= 19; ++cc) {
+      if (walk[bestRow][cc]) continue;
+      wet[bestRow][cc] = true;
+      const int x0 = 16 * cc - 16, y0 = 16 * bestRow - 16;
+      for (int x = x0; x < x0 + 16; ++x) {
+        const int bank = static_cast<int>(std::lround(2 * std::sin(x / 9.0)));
+        for (int y = y0 + 2 + bank; y < y0 + 14 + bank; ++y) waterAt(x, y);
+      }
+    }
+  } else if (th.water == kPond) {
+    // Of the cells equally far from the path, the one nearest the middle.
+    int bc = 0, br = 0, bd = 0, bm = 0;
+    for (int r = 2; r <= 9; ++r)
+      for (int cc = 2; cc <= 18; ++cc) {
+        int d = 99;
+        for (int rr = 0; rr < 11; ++rr)
+          for (int k = 0; k < 21; ++k)
+            if (walk[rr][k]) d = std::min(d, std::max(std::abs(k - cc), std::abs(rr - r)));
+        const int m = std::abs(cc - 10) + std::abs(r - 5);
+        if (d > bd || (d == bd && m < bm)) {
+          bd = d;
+          bm = m;
+          bc = cc;
+          br = r;
+        }
+      }
+    if (bd >= 3) {
+      const double px = 16.0 * bc - 8, py = 16.0 * br - 8;
+      const double rx = std::min({16.0 * std::min(bd - 1, 3) - 4, px - 6, w - 6 - px});
+      const double ry = std::min({16.0 * std::min(bd - 1, 2) - 6, py - 18, h - 18 - py});
+      c.Ellipse(px, py, rx + 2, ry + 2, static_cast<uint8_t>(th.path + 2));  // its shore
+      for (int y = static_cast<int>(py - ry) - 1; y <= static_cast<int>(py + ry) + 1; ++y)
+        for (int x = static_cast<int>(px - rx) - 1; x <= static_cast<int>(px + rx) + 1; ++x) {
+          const double dx = (x + 0.5 - px) / rx, dy = (y + 0.5 - py) / ry;
+          if (dx * dx + dy * dy <= 1.0) waterAt(x, y);
+        }
+      for (int r = 1; r <= 10; ++r)
+        for (int cc = 1; cc <= 19; ++cc) {
+          const double dx = (16.0 * cc - 8 - px) / (rx + 10), dy = (16.0 * r - 8 - py) / (ry + 10);
+          if (dx * dx + dy * dy <= 1.0) wet[r][cc] = true;
+        }
     }
   }
-  for (int r = 1; r <= 10; ++r)
-    for (int cc = 1; cc <= 19; ++cc) {
-      const bool wet = th.river ? (r == bestRow && !walk[r][cc]) : (r == bestRow && !near(cc, r) && cc > 12);
-      if (!wet) continue;
-      const int x0 = 16 * cc - 16, y0 = 16 * r - 16;
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) c.Set(x0 + x, y0 + y, static_cast<uint8_t>(kCycle + ((x0 + x) / 5 + y) % 8));
-    }
   // The path: each walkable cell, joined to its walkable neighbours.
   for (int r = 1; r <= 10; ++r)
     for (int cc = 1; cc <= 19; ++cc) {
@@ -147,10 +193,9 @@ Canvas Place(int n, int w, int h) {
   // Scenery beside the path, never on it.
   for (int r = 1; r <= 10; ++r)
     for (int cc = 1; cc <= 19; ++cc) {
-      if (near(cc, r)) continue;
+      if (near(cc, r) || wet[r][cc]) continue;
       const uint32_t hsh = ArtHash(n, 100 + cc, r);
       if (hsh % 3 == 0) continue;
-      if (th.river && r == bestRow) continue;
       Scenery(c, th, 16 * cc - 16, 16 * r - 16, hsh);
     }
   return c;
@@ -199,7 +244,7 @@ Canvas PlaceView(int n, int w, int h) {
       c.Ellipse(x, 0, 6 + ArtHash(seed, 9, k) % 8, 10 + ArtHash(seed, 10, k) % 14, kStone + 1);  // stalactites
     }
   } else {
-    c = Landscape(w, h, SeedOf(th.kind == 5, seed), th.river);
+    c = Landscape(w, h, SeedOf(th.kind == 5, seed), th.water == kRiver);
   }
   // The ground the fighters stand on, lighter towards the front.
   c.VRamp(0, ground, w, h - ground, th.ground, 8);

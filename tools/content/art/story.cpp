@@ -119,16 +119,18 @@ Canvas Still(int n, int w, int h) {
     }
     case 955:
     case 956: {  // the finale: the hero and the princess at sunrise; 956 adds what the falling banner wipes in
+      // They stand on the ridge, above the place where the banner comes to
+      // rest (rows 136 to 151), which so leaves them whole.
       Canvas c = DrawPlace(kValleyDusk, w, h, 955, false);
-      DrawPerson(c, w / 2 - 24, h * 95 / 100, 60, kSky + 1, 0, true);
-      DrawPerson(c, w / 2 + 24, h * 95 / 100, 56, kPink, 0, false, kGrey + 2);
       if (n == 956) {
-        DrawStarStone(c, w / 2, 110, 12);
-        DrawGlow(c, w / 2, 110, 9, kGold, 12);
         for (int k = 0; k < 40; ++k)
           DrawFlower(c, 24 + static_cast<int>(ArtHash(n, k) % 270), 56 + static_cast<int>(ArtHash(n, k, 1) % 90), 0.8,
                      k % 2 ? kPink + 8 : kGold + 10);
+        DrawStarStone(c, w / 2, 44, 12);
+        DrawGlow(c, w / 2, 44, 9, kGold, 12);
       }
+      DrawPerson(c, w / 2 - 20, 114, 44, kSky + 1, 0, true);
+      DrawPerson(c, w / 2 + 20, 114, 41, kPink, 0, false, kGrey + 2);
       return c;
     }
     default:
