@@ -213,9 +213,9 @@ TEST_F(LauncherTest, TheOpeningCaptionsReadTheSameInBothInputModes) {
       // one moves the cursor a pixel while the button is down.
       {"mouse",
        {},
-       "0 key esc\n9000 mouse 150 84 none\n+500 mouse 152 86 left\n+200 mouse 152 86 none\n"
-       "+1000 mouse 152 86 left\n+200 mouse 152 86 none\n+3000 mouse 152 95 left\n+200 mouse 152 95 none\n"
-       "+1000 mouse 152 95 left\n+100 mouse 153 96 left\n+200 mouse 153 96 none\n",
+       "0 key esc\n9000 mouse 150 124 none\n+500 mouse 152 126 left\n+200 mouse 152 126 none\n"
+       "+1000 mouse 152 126 left\n+200 mouse 152 126 none\n+3000 mouse 152 138 left\n+200 mouse 152 138 none\n"
+       "+1000 mouse 152 138 left\n+100 mouse 153 139 left\n+200 mouse 153 139 none\n",
        255},
   };
   int frames[2] = {};
