@@ -18,6 +18,9 @@ struct LauncherRec {
   uint16_t PrevVScr = 0;
 };
 extern LauncherRec Launcher;
+// Tests: the launcher's words as the program finds them at its start, the
+// TESK.PIC key freed; no file is touched.
+void ResetLauncherForTest();
 
 // ---- Main, exit and chaining (launcher/main.cpp) ---------------------------
 // Exit code 0 after the title menu, 1 when a start-up step or the

@@ -57,6 +57,11 @@ int Fail() { return 1; }
 
 }  // namespace
 
+void ResetLauncherForTest() {
+  FreeCod(&Launcher.TeskHead);
+  Launcher = LauncherRec{};
+}
+
 void InitStgTailSize() { Launcher.StgTailSize = kTailBytes; }
 
 int16_t WriteStgTail() {

@@ -119,6 +119,8 @@ struct MenuRec {
 // The engine's one menu slot: the site menu while a site is loaded, the
 // pause menu during a battle, the retry menu while it runs.
 extern MenuRec* MenuObj;
+// Tests: MenuObj deleted and the bars hook cleared, as at a program's start.
+void ResetMenuForTest();
 
 // Reads and prepares record n: the menu, or null when n is not 0 <= n <
 // min(Nelm, 20) (the cursor lives in the 20 MenuCursor entries), the record

@@ -1,6 +1,7 @@
 #include "engine/scene/pages.h"
 
 #include "engine/data/imgbuf.h"
+#include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "gfxlib/draw.h"
 #include "platform/dos.h"
@@ -191,3 +192,13 @@ void Dissolve(int16_t x, int16_t y, const Img* img, int16_t every) {
 
 void DissolveIn(int16_t x, int16_t y, const Img* img) { Dissolve(x, y, img, 1); }
 void DissolveInFast(int16_t x, int16_t y, const Img* img) { Dissolve(x, y, img, 8); }
+
+void ResetSceneForTest() {
+  FreeAni();
+  SceneFrameHook = nullptr;
+  for (int16_t& e : DissolveOrder) e = 0;
+  ResetPaceForTest();
+  FreeCod(&DlgFiles.FileHeadDlg);
+  FreeCod(&DlgFiles.FileHeadDra);
+  DlgFiles = DlgFilesRec{};
+}

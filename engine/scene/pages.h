@@ -77,3 +77,8 @@ void InitDissolveOrder();
 void DissolveIn(int16_t x, int16_t y, const Img* img);
 // The same over every 8th class only.
 void DissolveInFast(int16_t x, int16_t y, const Img* img);
+
+// Tests: the state of the scene module (the work pages, the frame hook, the
+// dissolve order, the pacing marks, the dialogue files' headers) as a
+// program finds it at its start, with what it holds freed.
+void ResetSceneForTest();
