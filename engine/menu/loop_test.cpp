@@ -133,6 +133,12 @@ TEST_F(MenuRunTest, MarksDisappearOnlyFromTheCurrentPageAndAlliesAreChosenByThei
   CurStg.AllyRec[2] = {23, {}, 11, 0};
   PressItem(m, e0 + 2);
   EXPECT_EQ(CurStg.ActAtk, 11);
+  // A mark past the list's length names no ally in use: no choice.
+  m->Marked = e0 + 3;
+  CurStg.AllyRec[3] = {24, {}, 13, 0};
+  PressItem(m, e0 + 3);
+  EXPECT_EQ(CurStg.ActAtk, 11);
+  m->Marked = e0 + 2;
   // DrawMarkedItem draws nothing for the marked item itself or while the
   // marked item is on another page.
   ASSERT_EQ(DrawMenu(m), -1);
@@ -282,6 +288,43 @@ TEST_F(MenuRunTest, ListMenuKeys) {
     EXPECT_EQ(InputScriptPending(), 0) << name;
     DeleteMenu(m, 3);
   }
+}
+
+// A record is outside input: an item whose block does not fit the pages or
+// the image buffer is neither drawn nor pressed (its grab would overrun
+// them), and the page keys turn pages only when the item table holds the
+// page buttons (items 1 and 2) they show pressed.
+TEST_F(MenuRunTest, ItemsAndPageButtonsOutsideWhatTheMenuHoldsAreLeftAlone) {
+  MenuRecDesc d = ListMenu(3, 1, 2, {CmdBack});
+  d.Items[3].W = 400;  // the back button, wider than page B
+  d.Items[3].H = 300;
+  MenuRecDesc two;  // two buttons only, yet two pages of one entry each
+  two.Kind = 3;
+  two.Layout = 1;
+  two.Bg = 1;
+  two.Items = {Button(280, 10, 20, 10, 0, CmdBack, 2, 3, 4), Button(40, 20, 100, 14, 2, CmdMark, 8, 9, 10)};
+  two.Grp1First = 0;
+  two.NGrp1 = 2;
+  two.Pages = {MenuPageDesc{1, 1, 0, -1}, MenuPageDesc{1, 1, 0, -1}};
+  two.PageCount = 2;
+  OpenDam({{7, Rec(d)}, {8, Rec(two)}});
+  CurStg.MouseOn = 0;
+  MenuRec* m = Load(7);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(DrawMenu(m), -1);
+  const std::vector<uint8_t> before(VgaMem(), VgaMem() + 64000);
+  for (void (*draw)(MenuRec*, MenuItem*) : {DrawItemNormal, PressItem, RedrawItem}) {
+    draw(m, &m->Items[3]);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), VgaMem()));
+  }
+  DeleteMenu(m, 3);
+  m = Load(8);
+  ASSERT_NE(m, nullptr);
+  Script({"key pgdn", "key esc"});
+  EXPECT_EQ(RunMenu(m), -1);
+  EXPECT_EQ(InputScriptPending(), 0);
+  EXPECT_EQ(m->PageIdx, 0) << "no page button to press: no page turned";
+  DeleteMenu(m, 3);
 }
 
 TEST_F(MenuRunTest, ASubMenuRunsOverThePushedScreenAndWritesItsCursorBack) {
