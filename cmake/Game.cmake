@@ -31,10 +31,16 @@ function(game_tests name)
   cmake_parse_arguments(GT "" "" "DEPS" ${ARGN})
   add_executable(${name} ${GT_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${GT_DEPS} testsupport GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${GT_DEPS} testsupport testmain)
   target_compile_definitions(${name} PRIVATE
     GAME_DIR="${GAME_DIR}" BUILD_DIR="${CMAKE_BINARY_DIR}" SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  # Beside each test alone, the whole program once, its tests in a random
+  # order (the seed is printed): a test that leaves state another one sees
+  # fails here. `ctest -LE whole` leaves these runs out.
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name}.whole PROPERTIES LABELS whole)
 endfunction()
 
 # game_program(<target> <file name in the game folder> <sources>... DEPS <libs>...)

@@ -141,6 +141,8 @@ TEST(FarIo, PiecesAndRoundTrip) {
 }
 
 TEST(Utilities, DateAndTimeTexts) {
+  // The fixed time moves with the clock: the virtual one, at its start.
+  ResetMachineForTest();
   struct Case {
     DosTime t;
     DosDate d;

@@ -350,6 +350,24 @@ int16_t IntroScene12() {
   return IntroTalk(6, false);
 }
 
+void PlaySprSeqBg(const Img* img, const PathStep* steps, int16_t n, int16_t c) {
+  for (int16_t i = 0; steps && i < n; ++i) {
+    int16_t x = steps[i].x, y = steps[i].y, w = steps[i].w, h = steps[i].h, dx = steps[i].dx, dy = steps[i].dy;
+    if (CutStepBlock(&x, &y, &w, &h, &dx, &dy)) {
+      OnPage(&PageA);
+      GetImg(x, y, w, h, ImgBuf);
+      OnPage(&PageB);
+      ClearScr(c);
+      if (img) PutImgT(dx, dy, img);
+      PutImgT(0, 0, ImgBuf);
+      OnDisplay();
+      VScrToScrXY(x, y, w, h, 0, 0);
+      Shown();
+    }
+    WaitTick64();
+  }
+}
+
 int16_t PlayIntro() {
   if (!InitAni(320, 200, 320, 200)) return 0;
   int16_t (*const first[])() = {IntroScene1, IntroScene2, IntroScene3, IntroScene4, IntroScene5, IntroScene6};

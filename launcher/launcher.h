@@ -7,6 +7,7 @@
 #include "engine/data/keyed.h"
 #include "engine/menu/menu.h"
 #include "engine/pic/pic.h"
+#include "engine/scene/pages.h"
 
 // The launcher's own words and files for its run.
 struct LauncherRec {
@@ -19,6 +20,9 @@ struct LauncherRec {
   uint16_t PrevVScr = 0;
 };
 extern LauncherRec Launcher;
+// Tests: the launcher's words as the program finds them at its start, the
+// TESK.PIC key freed; no file is touched.
+void ResetLauncherForTest();
 
 // ---- Main, exit and chaining (launcher/main.cpp) ---------------------------
 // Exit code 0 after the title menu, 1 when a start-up step or the
@@ -32,13 +36,17 @@ int16_t WriteStgTail();
 // The exit handler: the tail block and the start of the program the loaded
 // state names, with the chosen input mode.
 void TitleChainNext();
-// ReadCodHead that says so on the console when the key cannot be allocated.
+// ReadCodHead that says "\n Cod[] alloc error!\a" on the console when the
+// key's memory cannot be had (head then holds the header read, without a
+// key); a file that does not hold a whole header and key, or a key length
+// of 0, is refused without a word (head untouched), for the caller to name.
 int16_t TitleReadCodHead(int16_t fd, FileHead* head, uint32_t ofs, int16_t size);
 // The state block and location record L into working slot 6 as one update:
 // -1, or 0 for a location the slot has no record of or a failed write.
 int16_t WriteWorkSlot(int16_t loc);
-// DRA record NoDra, or null (NoDra outside 0..Nelm-1, no record, no memory);
-// nothing calls it.
+// DRA record NoDra (LoadDra), or null; nothing calls it. A number not below
+// Nelm and a failed allocation are told on the error stream, without the
+// wait for a key the console message had under the graphics screen.
 uint8_t* TitleLoadDra(int16_t NoDra);
 // The launcher's start-up values of the state's menu cursors and music.
 void InitTitleState();
@@ -59,6 +67,13 @@ int16_t IntroScene9();
 int16_t IntroScene10();
 int16_t IntroScene11();
 int16_t IntroScene12();
+// The path move behind the background, which nothing calls: for each of the
+// n steps, page A's block into ImgBuf; on page B, cleared to colour c, img
+// transparent at dx, dy and the block transparent over it at 0, 0, so img
+// shows only where the background has the transparent colour; page B's
+// corner to the display at x, y; one unit. The block is cut to the screen
+// first, as in every path move (BlockStep).
+void PlaySprSeqBg(const Img* img, const PathStep* steps, int16_t n, int16_t c);
 
 // ---- The picture show and the opening talk (launcher/show.cpp) ------------
 int16_t PlayMenuShow();

@@ -423,4 +423,107 @@ TEST_F(LauncherTest, TheTailBlockAndTheWorkSlotRefuseWhatDoesNotFit) {
   EXPECT_EQ(TitleLoadDra(-1), nullptr);
 }
 
+// The menu section's key: only the memory the key cannot have is told, with
+// the launcher's own text as it stands; a MIREL.DAM cut short is refused
+// quietly by the reader and named by the start-up in one line of its own.
+TEST_F(LauncherTest, TheMenuKeysMemoryIsToldAndACutFileIsNamedOnce) {
+  const std::string whole = ReadFileBytes("MIREL.DAM");
+  ASSERT_GT(whole.size(), size_t{kDamMenuHeadOfs} + kDamHeadSize);
+  const uint16_t codLen = static_cast<uint16_t>(static_cast<uint8_t>(whole[kDamMenuHeadOfs]) |
+                                                static_cast<uint8_t>(whole[kDamMenuHeadOfs + 1]) << 8);
+  ASSERT_GT(codLen, 1);
+  const size_t keyStart = size_t{kDamMenuHeadOfs} + size_t{kDamHeadSize};
+  struct Case {
+    const char* what;
+    size_t size;    // MIREL.DAM cut to this
+    int failAfter;  // the allocation that fails, 0 none
+    int16_t result;
+    bool told;
+  } cases[] = {
+      {"a whole file", whole.size(), 0, -1, false},
+      {"no memory for the key", whole.size(), 1, 0, true},
+      {"cut inside the header", kDamMenuHeadOfs + 2, 0, 0, false},
+      {"cut inside the key", keyStart + codLen - 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("MIREL.DAM", whole.substr(0, c.size));
+    const int16_t fd = DosOpen("MIREL.DAM", kOpenRead);
+    ASSERT_GE(fd, 0);
+    FileHead head;
+    FarFailAfter(c.failAfter);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TitleReadCodHead(fd, &head, kDamMenuHeadOfs, kDamHeadSize), c.result) << c.what;
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    FarFailAfter(0);
+    EXPECT_EQ(out, c.told ? "\n Cod[] alloc error!\a" : "") << c.what;
+    EXPECT_EQ(err, "") << c.what;
+    EXPECT_EQ(head.CodLen != 0 && head.Cod == nullptr, c.told) << c.what << ": the header without its key";
+    FreeCod(&head);
+    DosClose(fd);
+  }
+  // The whole launcher on a file cut inside the menu section's header.
+  for (size_t size : {size_t{kDamMenuHeadOfs} + 2, keyStart + codLen - 1}) {
+    SetUp();
+    WriteFileBytes("MIREL.DAM", whole.substr(0, size));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = Run({"-K"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1) << size;
+    const std::string line = "MIREL.bin: MIREL.DAM: the menu records' header or key is cut short or damaged\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << size << ": " << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << size << ": said once";
+    EXPECT_EQ(out.find("Cod[]"), std::string::npos) << size << ": " << out;
+    EXPECT_EQ(out.find("MIREL.DAM"), std::string::npos) << size << ": " << out;
+    TearDown();
+  }
+}
+
+// TitleLoadDra reads as LoadDra does and tells a number past the table and
+// a failed allocation with the texts as they stand, on the error stream and
+// without waiting for a key (the key put in the buffer stays there).
+TEST_F(LauncherTest, TitleLoadDraTellsTheNumberAndTheMemory) {
+  ASSERT_TRUE(WriteDraFile("MIREL.DRA", {{0, MakeDraRec(0, "ZERO")}, {1, MakeDraRec(1, "ONE")}}, {0x5A, 0x13, 0x77}));
+  DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
+  ASSERT_GE(DlgFiles.DraFile, 0);
+  ASSERT_EQ(DlgFiles.FileHeadDra.Nelm, 2);
+  struct Case {
+    int16_t n;
+    int failAfter;
+    const char* label;  // the record's label, nullptr for none
+    const char* told;
+  } cases[] = {
+      {0, 0, "ZERO", ""},
+      {1, 0, "ONE", ""},
+      {2, 0, nullptr, "\n NoDra(2)>=FileHeadDra.Nelm(2)!"},
+      {300, 0, nullptr, "\n NoDra(300)>=FileHeadDra.Nelm(2)!"},
+      {1, 1, nullptr, "\n Dra alloc error!\a"},
+      {-1, 0, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    BiosFlushKeys();
+    ASSERT_TRUE(BiosPushKey(kKeyEnter));
+    FarFailAfter(c.failAfter);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    uint8_t* rec = TitleLoadDra(c.n);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    FarFailAfter(0);
+    EXPECT_EQ(rec != nullptr, c.label != nullptr) << c.n;
+    if (rec && c.label) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(DraRecPtr(rec)), c.label) << c.n;
+    }
+    FreeDra(rec);
+    EXPECT_EQ(err, c.told) << c.n;
+    EXPECT_EQ(out, "") << c.n << ": nothing on the console under the graphics screen";
+    EXPECT_EQ(BiosKeyCount(), 1) << c.n << ": no key waited for";
+  }
+  BiosFlushKeys();
+}
+
 }  // namespace

@@ -57,6 +57,11 @@ int Fail() { return 1; }
 
 }  // namespace
 
+void ResetLauncherForTest() {
+  FreeCod(&Launcher.TeskHead);
+  Launcher = LauncherRec{};
+}
+
 void InitStgTailSize() { Launcher.StgTailSize = kTailBytes; }
 
 int16_t WriteStgTail() {
@@ -74,8 +79,9 @@ int16_t WriteStgTail() {
 }
 
 int16_t TitleReadCodHead(int16_t fd, FileHead* head, uint32_t ofs, int16_t size) {
-  if (ReadCodHead(fd, head, ofs, size)) return -1;
-  ConPuts("\n Cod[] alloc error!\a");
+  bool noMemory = false;
+  if (ReadCodHeadWhy(fd, head, ofs, size, &noMemory)) return -1;
+  if (noMemory) ConPuts("\n Cod[] alloc error!\a");
   return 0;
 }
 
@@ -85,7 +91,21 @@ int16_t WriteWorkSlot(int16_t loc) {
   return PutStgState();
 }
 
-uint8_t* TitleLoadDra(int16_t NoDra) { return LoadDra(NoDra); }
+uint8_t* TitleLoadDra(int16_t NoDra) {
+  // The number is compared signed with Nelm as a word; a negative number
+  // is refused by LoadDra without a message.
+  const int16_t nelm = static_cast<int16_t>(DlgFiles.FileHeadDra.Nelm);
+  if (NoDra >= nelm) {
+    char text[64];
+    snprintf(text, sizeof text, "\n NoDra(%d)>=FileHeadDra.Nelm(%d)!", NoDra, nelm);
+    ErrPuts(text);
+    return nullptr;
+  }
+  DraRefusal why;
+  uint8_t* rec = LoadDraWhy(NoDra, &why);
+  if (why == DraRefusal::kMemory) ErrPuts("\n Dra alloc error!\a");
+  return rec;
+}
 
 void InitTitleState() {
   CurStg.MusicOn = -1;
@@ -155,8 +175,15 @@ int LauncherMain(int argc, char** argv) {
   if (DlgFiles.DlgFile < 0) return Fail();
   // The menu records are only read: MIREL.DAM must be there and hold them.
   DamFile = DosOpen("MIREL.DAM", kOpenRead);
-  if (DamFile < 0 || !TitleReadCodHead(DamFile, &FileHeadDam[kDamMenu], kDamMenuHeadOfs, kDamHeadSize)) {
+  if (DamFile < 0) {
     ConPuts("\n MIREL.DAM: the menu records cannot be read.\n");
+    return Fail();
+  }
+  if (!TitleReadCodHead(DamFile, &FileHeadDam[kDamMenu], kDamMenuHeadOfs, kDamHeadSize)) {
+    // A key the memory could not hold was told by TitleReadCodHead.
+    const FileHead& h = FileHeadDam[kDamMenu];
+    if (!(h.CodLen != 0 && !h.Cod))
+      ErrPuts("MIREL.bin: MIREL.DAM: the menu records' header or key is cut short or damaged\n");
     return Fail();
   }
   SqnFile = DosCreate("MIREL.SQN");

@@ -6,6 +6,11 @@
 # seconds (MIREL_FUZZ_SECONDS; the README says how to run them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# First the game alone, as players build it (no tests): a configure that
+# looks GoogleTest or Google Benchmark up fails here.
+cmake -S . -B build-game -G Ninja -DMIREL_BUILD_TESTS=OFF -DMIREL_WERROR=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake --build build-game
 cmake -S . -B build-asan -G Ninja -DMIREL_SANITIZE=ON -DMIREL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

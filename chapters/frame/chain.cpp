@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/data/imgbuf.h"
+#include "chapters/frame/frame.h"
 #include "engine/data/stg.h"
 #include "gfxlib/graph.h"
 #include "platform/dos.h"
@@ -107,4 +108,9 @@ void ReportFailedStart(const char* name) {
   snprintf(msg, sizeof msg, "\n %s cannot be started.\n", name);
   ConPuts(msg);
   DosSetLateExitCode(1);
+}
+
+void ResetFrameForTest() {
+  ChainFlag = 0;
+  ChapFrame = ChapFrameRec{};
 }

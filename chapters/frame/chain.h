@@ -8,6 +8,9 @@
 // The running program's chain word: 0 at start, set to -1 by the chapter
 // script right before it writes the state block for the next program.
 extern int16_t ChainFlag;
+// Tests: the frame's words (ChainFlag, the virtual-screen selection kept
+// for the end) as a program finds them at its start.
+void ResetFrameForTest();
 
 // Launch check and state take: rebuilds the token from argv[2..] in the
 // program's block, opens MIREL.STG, reads slot 6 with every check byte

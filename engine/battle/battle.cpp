@@ -306,3 +306,20 @@ void EndBattle() {
   FreeAni();
   CurStg.PowerGauge = 0;
 }
+
+void ResetBattleForTest() {
+  FreeSprList(HpBarPics, 3);
+  const SprRef bars[3] = {{27, nullptr}, {28, nullptr}, {26, nullptr}};
+  for (int k = 0; k < 3; ++k) HpBarPics[k] = bars[k];
+  FreeEnemyFrames();
+  FreeBattleRec();
+  if (AtkLoaded) FreeFrames(AtkAct.Frames, AtkAct.NFrame);
+  FreeActRec(&AtkAct);
+  FreeFrames(GuardAct.Frames, GuardAct.NFrame);
+  FreeActRec(&GuardAct);
+  AtkLoaded = false;
+  for (RoundStartRec& r : RoundStart) r = {};
+  RoundIdx = FrameCount = FallNo = FallIdx = 0;
+  AtkFrameNo = GuardFrameNo = -1;
+  PauseReq = HpReserve = HpQuarter = CurSong = KeyItemFlag = 0;
+}

@@ -78,6 +78,9 @@ extern int16_t HpReserve;
 extern int16_t HpQuarter;
 extern int16_t CurSong;
 extern int16_t KeyItemFlag;
+// Tests: the battle's state as a program finds it at its start, with the
+// records and pictures it holds freed.
+void ResetBattleForTest();
 
 // The battle screen.
 enum : int16_t {

@@ -83,14 +83,14 @@ class BattleTest : public MenuTest {
     return d;
   }
   // MIREL.DAM of the fixture's records (changed by the test first).
-  void WriteData() {
+  void WriteData(const MenuRecDesc& retry = RetryMenu()) {
     DamFileDesc dam;
     std::string err;
     ASSERT_TRUE(MakeBattleRec(battle, &dam.Battles.Records[7].Pieces, &err)) << err;
     ASSERT_TRUE(MakeActRec(attack, &dam.Acts.Records[1].Pieces, &err)) << err;
     ASSERT_TRUE(MakeActRec(guard, &dam.Acts.Records[0].Pieces, &err)) << err;
     dam.Menus.Records[1].Pieces = {Rec(PauseMenu())};
-    dam.Menus.Records[12].Pieces = {Rec(RetryMenu())};
+    dam.Menus.Records[12].Pieces = {Rec(retry)};
     OpenDamDesc(dam);
   }
   // Key events every `gap` ms from now on for `ms` milliseconds (a key is

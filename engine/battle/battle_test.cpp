@@ -288,6 +288,67 @@ TEST_F(BattleRunTest, DoingNothingLosesAndTheRetryCostsAQuarterEachTime) {
   EXPECT_EQ(CurStg.Hp, 5);
 }
 
+// The retry menu ignores Esc in the mouse loop and the button loop, so a
+// record whose items that loop can reach hold no command that leaves it
+// would hold the program for ever: AskRetry refuses it and returns 0, as
+// for a menu that cannot be loaded. A list layout by keyboard is left by
+// Esc, so it is run whatever its items.
+TEST_F(BattleRunTest, ARetryMenuItsLoopCannotLeaveIsRefused) {
+  struct Case {
+    const char* what;
+    int16_t mouse, layout;
+    std::vector<int16_t> cmds;  // of the two buttons
+    bool reachable;             // the buttons in group 2 (else in no group)
+    const char* keys;           // what leaves an accepted menu
+    int16_t result;
+  } cases[] = {
+      {"keyboard, retry and give up", 0, 0, {CmdRetry, CmdAbort}, true, "enter", -1},
+      {"keyboard, the music buttons only", 0, 0, {CmdMusicOn, CmdMusicOff}, true, "", 0},
+      {"keyboard, page buttons only", 0, 0, {CmdPageUp, CmdMark}, true, "", 0},
+      {"keyboard, back", 0, 0, {CmdMark, CmdBack}, true, "right enter", -1},
+      {"keyboard list, no leaving button: Esc", 0, 1, {CmdMark, CmdPageDown}, true, "esc", -1},
+      {"mouse, music off", -1, 0, {CmdMark, CmdMusicOff}, true, "click", -1},
+      {"mouse, page buttons only", -1, 0, {CmdPageUp, CmdPageDown}, true, "", 0},
+      {"mouse, the buttons in no group", -1, 0, {CmdRetry, CmdAbort}, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    MenuRecDesc d = RetryMenu();
+    d.Layout = c.layout;
+    for (size_t k = 0; k < 2; ++k) d.Items[k].Cmd = c.cmds[k];
+    if (!c.reachable) d.NGrp2 = 0;
+    if (c.layout != 0) {
+      d.NGrp1 = 0;
+      d.Grp1First = -1;
+    }
+    WriteData(d);
+    CurStg.MouseOn = c.mouse;
+    RetryFlag = AbortFlag = 0;
+    const std::string keys = c.keys;
+    std::string script;
+    const uint64_t t = NowMs();
+    if (keys == "click") {
+      // The second button (mode 1): the first click lights it, the second acts.
+      for (int k = 0; k < 2; ++k)
+        script += std::to_string(t + 50 + 100 * k) + " mouse 110 95 left\n" + std::to_string(t + 90 + 100 * k) +
+                  " mouse 110 95 none\n";
+    } else {
+      uint64_t at = t + 50;
+      for (size_t p = 0; p < keys.size();) {
+        const size_t e = keys.find(' ', p);
+        script += std::to_string(at += 50) + " key " + keys.substr(p, e - p) + "\n";
+        p = e == std::string::npos ? keys.size() : e + 1;
+      }
+    }
+    Play(script);
+    EXPECT_EQ(AskRetry(), c.result) << c.what;
+    EXPECT_EQ(MenuObj, nullptr) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(InputScriptPending(), 0) << c.what;
+      FreeAni();
+    }
+  }
+}
+
 TEST_F(BattleRunTest, ThePauseMenuResumesOrGivesUp) {
   WriteData();
   CurStg.HeroDef = 3;  // the enemy cannot hurt

@@ -12,8 +12,10 @@ bool ReadAll(int16_t h, void* dst, uint32_t n) {
   return DosRead(h, dst, n) == static_cast<int32_t>(n);
 }
 
-// Reads the header at the current position and the key after it.
-bool LoadHeadAndKey(int16_t h, FileHead* head, int16_t size) {
+// Reads the header at the current position and the key after it; a key
+// that cannot be allocated leaves the header in head and sets *noMemory.
+bool LoadHeadAndKey(int16_t h, FileHead* head, int16_t size, bool* noMemory = nullptr) {
+  if (noMemory) *noMemory = false;
   if (!head || size < 10 || size > kFileHeadMax) return false;
   FileHead fresh;
   if (!ReadAll(h, fresh.Raw, static_cast<uint32_t>(size))) return false;
@@ -24,7 +26,13 @@ bool LoadHeadAndKey(int16_t h, FileHead* head, int16_t size) {
   fresh.Word10 = size >= 12 ? GetLe16(fresh.Raw + 10) : 0;
   if (fresh.CodLen == 0) return false;
   uint8_t* key = static_cast<uint8_t*>(FarAlloc(fresh.CodLen));
-  if (!key) return false;
+  if (!key) {
+    if (noMemory) {
+      *noMemory = true;
+      *head = fresh;
+    }
+    return false;
+  }
   if (!ReadAll(h, key, fresh.CodLen)) {
     FarFree(key);
     return false;
@@ -52,6 +60,14 @@ int16_t ReadCodHead(int16_t handle, FileHead* head, uint32_t offset, int16_t siz
   int32_t ofs = static_cast<int32_t>(offset);
   if (DosSeek(handle, ofs, kSeekSet) != ofs) return 0;
   return LoadHeadAndKey(handle, head, size) ? -1 : 0;
+}
+
+int16_t ReadCodHeadWhy(int16_t handle, FileHead* head, uint32_t offset, int16_t size, bool* noMemory) {
+  *noMemory = false;
+  if (offset > 0x7FFFFFFFu) return 0;
+  int32_t ofs = static_cast<int32_t>(offset);
+  if (DosSeek(handle, ofs, kSeekSet) != ofs) return 0;
+  return LoadHeadAndKey(handle, head, size, noMemory) ? -1 : 0;
 }
 
 void FreeCod(FileHead* head) {

@@ -82,6 +82,23 @@ TEST_F(PartyTest, DelItemsRemovesEveryCarrierAndClearsTheMark) {
   EXPECT_EQ(CurStg.MenuCursor[10].Item, 0);
 }
 
+// A state file is outside input: an item count past the 45 places leaves
+// no room (the old room of 45 - count went negative, reading before the
+// list and shrinking the count), and DelItems takes it as the 45 there are.
+TEST_F(PartyTest, ACountPastTheListIsAFullList) {
+  for (int i = 0; i < kMaxItems; ++i) CurStg.PartyItem[i] = Item(static_cast<int16_t>(i), i == 7 ? 1 : 0);
+  ItemCount(CurStg) = 60;
+  const PartyItem add[] = {Item(300, 1), Item(301, 0), Item(302, 0)};
+  AddItems(add, 3);
+  EXPECT_EQ(ItemCount(CurStg), 60) << "nothing appended";
+  EXPECT_EQ(CurStg.PartyItem[7].Pic, 301) << "a durable newcomer still takes the consumable's place";
+  for (int i = 0; i < kMaxItems; ++i) EXPECT_NE(CurStg.PartyItem[i].Pic, 302) << i;
+  const int16_t ids[] = {3};
+  DelItems(ids, 1);
+  EXPECT_EQ(ItemCount(CurStg), kMaxItems - 1);
+  EXPECT_EQ(CurStg.PartyItem[3].Pic, 4);
+}
+
 TEST_F(PartyTest, SetAllyListChoosesTheAttack) {
   const AllyRec list[] = {{797, {}, 5, 1}, {798, {}, 9, 0}, {799, {}, 11, 0}, {800, {}, 12, 0}, {801, {}, 13, 0}};
   struct Case {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/data/dam.h"
+#include "engine/data/engflags.h"
 #include "engine/data/imgbuf.h"
 #include "platform/dos.h"
 #include "platform/le.h"
@@ -284,4 +286,20 @@ bool FlagIsSet(int16_t f) {
 
 void SetFlag(int16_t f, uint8_t v) {
   if (uint8_t* p = FlagPtr(f)) *p = v;
+}
+
+void ResetDataForTest() {
+  g_stagedCount = 0;
+  FreeCod(&StgFile.FileHeadStg);
+  StgFile = StgFileRec{};
+  CurStg = StgState{};
+  CurLocFlags = LocFlags{};
+  for (FileHead& h : FileHeadDam) {
+    FreeCod(&h);
+    h = FileHead{};
+  }
+  DamFile = -1;
+  MenuLeave = QuitFlag = LoadedFlag = AbortFlag = RetryFlag = WinFlag = RoundLimitFlag = 0;
+  BattleNo = BattleView = BattleAct = FallPending = 0;
+  SetImgBuf(nullptr, 0);
 }

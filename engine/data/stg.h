@@ -162,3 +162,8 @@ int16_t FlagLocation(int16_t f);   // the location a flag belongs to, -1 global
 int16_t FlagByte(int16_t f);       // its byte within that record or GlobalFlags
 bool FlagIsSet(int16_t f);
 void SetFlag(int16_t f, uint8_t v);
+
+// Tests: the state of this module (the state block, the open state file,
+// MIREL.DAM's headers, the flag words, the image buffer) as a program finds
+// it at its start, with the keys it holds freed; no file is touched.
+void ResetDataForTest();

@@ -150,7 +150,7 @@ int16_t RunMenuWith(MenuRec* menu, const MenuLoopParts& parts) {
   menu->PageIdx = 0;
   // Pages and their index stay in step when a menu object runs again.
   menu->CurPage = menu->Pages;
-  if (menu->Layout < 0 || menu->Layout > 4) return -1;
+  if (menu->Layout > 4) return -1;
   if (menu->NItem <= 0 || !menu->Items) return 0;
   if (menu->Layout == 0) {
     if (AniReady()) {

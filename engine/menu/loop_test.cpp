@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/menu/menu_fixture.h"
+#include "engine/data/stg.h"
 #include "platform/dos.h"
 
 namespace {
@@ -134,6 +135,12 @@ TEST_F(MenuRunTest, MarksDisappearOnlyFromTheCurrentPageAndAlliesAreChosenByThei
   CurStg.AllyRec[2] = {23, {}, 11, 0};
   PressItem(m, e0 + 2);
   EXPECT_EQ(CurStg.ActAtk, 11);
+  // A mark past the list's length names no ally in use: no choice.
+  m->Marked = e0 + 3;
+  CurStg.AllyRec[3] = {24, {}, 13, 0};
+  PressItem(m, e0 + 3);
+  EXPECT_EQ(CurStg.ActAtk, 11);
+  m->Marked = e0 + 2;
   // DrawMarkedItem draws nothing for the marked item itself or while the
   // marked item is on another page.
   ASSERT_EQ(DrawMenu(m), -1);
@@ -287,6 +294,43 @@ TEST_F(MenuRunTest, ListMenuKeys) {
   }
 }
 
+// A record is outside input: an item whose block does not fit the pages or
+// the image buffer is neither drawn nor pressed (its grab would overrun
+// them), and the page keys turn pages only when the item table holds the
+// page buttons (items 1 and 2) they show pressed.
+TEST_F(MenuRunTest, ItemsAndPageButtonsOutsideWhatTheMenuHoldsAreLeftAlone) {
+  MenuRecDesc d = ListMenu(3, 1, 2, {CmdBack});
+  d.Items[3].W = 400;  // the back button, wider than page B
+  d.Items[3].H = 300;
+  MenuRecDesc two;  // two buttons only, yet two pages of one entry each
+  two.Kind = 3;
+  two.Layout = 1;
+  two.Bg = 1;
+  two.Items = {Button(280, 10, 20, 10, 0, CmdBack, 2, 3, 4), Button(40, 20, 100, 14, 2, CmdMark, 8, 9, 10)};
+  two.Grp1First = 0;
+  two.NGrp1 = 2;
+  two.Pages = {MenuPageDesc{1, 1, 0, -1}, MenuPageDesc{1, 1, 0, -1}};
+  two.PageCount = 2;
+  OpenDam({{7, Rec(d)}, {8, Rec(two)}});
+  CurStg.MouseOn = 0;
+  MenuRec* m = Load(7);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(DrawMenu(m), -1);
+  const std::vector<uint8_t> before(VgaMem(), VgaMem() + 64000);
+  for (void (*draw)(MenuRec*, MenuItem*) : {DrawItemNormal, PressItem, RedrawItem}) {
+    draw(m, &m->Items[3]);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), VgaMem()));
+  }
+  DeleteMenu(m, 3);
+  m = Load(8);
+  ASSERT_NE(m, nullptr);
+  Script({"key pgdn", "key esc"});
+  EXPECT_EQ(RunMenu(m), -1);
+  EXPECT_EQ(InputScriptPending(), 0);
+  EXPECT_EQ(m->PageIdx, 0) << "no page button to press: no page turned";
+  DeleteMenu(m, 3);
+}
+
 TEST_F(MenuRunTest, ASubMenuRunsOverThePushedScreenAndWritesItsCursorBack) {
   MenuRecDesc parent = ThreeButtons(kMenuPause);
   parent.Items[0].Cmd = 10;  // the item menu
@@ -332,6 +376,64 @@ TEST_F(MenuRunTest, ASubMenuRunsOverThePushedScreenAndWritesItsCursorBack) {
   EXPECT_EQ(RunMenu(MenuObj), 0);
 }
 
+// Save and load act on the marked entry of the list as a slot number, only
+// when the entry lies below the list's length and names one of the five
+// save slots: slot 5 (the new game's template) and 6 (the working slot) are
+// never written or loaded from a list that offers more entries.
+TEST_F(MenuRunTest, SaveAndLoadActOnlyOnAMarkedSaveSlotOfTheList) {
+  StgFileDesc stg;
+  for (int16_t s = 0; s < kStgSlots; ++s) stg.slots[s] = MakeStgSlot(static_cast<int16_t>(40 + s), 0, 0, "MIREL DEMO");
+  const MenuRecDesc d = ListMenu(3, 1, 2, {CmdSaveSlot, CmdLoadSlot});
+  OpenDam({{7, Rec(d)}});
+  CurStg.MouseOn = 0;
+  struct Case {
+    uint16_t len;    // the list's length in the state
+    int marked;      // the marked entry, -1 none
+    bool save;       // the save button (else the load button)
+    int slot;        // the slot written or loaded, -1 none
+  } cases[] = {
+      {5, 2, true, 2},   {5, 4, true, 4},   {3, 4, true, -1}, {9, 5, true, -1},  {9, 6, true, -1},
+      {5, -1, true, -1}, {5, 2, false, 2},  {5, 0, false, 0}, {3, 4, false, -1}, {9, 5, false, -1},
+      {9, 6, false, -1}, {5, -1, false, -1},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.save ? "save" : "load") + " entry " + std::to_string(c.marked) +
+                             " of " + std::to_string(c.len);
+    ASSERT_TRUE(WriteStgFile(stg, "MIREL.STG"));
+    InitStgSizes();
+    ASSERT_TRUE(OpenStgFile());
+    const std::string before = ReadFileBytes("MIREL.STG");
+    CurStg = StgState{};
+    CurStg.MouseOn = 0;
+    CurStg.Location = 99;  // what a save writes
+    CurStg.MenuCursor[7] = {static_cast<uint16_t>(c.marked < 0 ? 0 : MenuItemOfs(d, 5 + c.marked)),
+                            static_cast<uint16_t>(c.marked < 0 ? 0 : MenuPageOfs(d, c.marked / 9)), c.len};
+    MenuRec* m = Load(7);
+    ASSERT_NE(m, nullptr);
+    LoadedFlag = MenuLeave = 0;
+    // Cur starts on the save button; Down goes to the load button. Esc
+    // leaves when the command did not.
+    Script(c.save ? std::vector<std::string>{"key enter", "key esc"}
+                  : std::vector<std::string>{"key down", "key enter", "key esc"});
+    EXPECT_EQ(RunMenu(m), -1) << what;
+    DeleteMenu(m, 3);
+    const bool loaded = !c.save && c.slot >= 0;
+    EXPECT_EQ(LoadedFlag, loaded ? -1 : 0) << what;
+    EXPECT_EQ(MenuLeave, loaded ? -1 : 0) << what;
+    EXPECT_EQ(CurStg.Location, loaded ? 40 + c.slot : 99) << what;
+    InputScriptSetText("", nullptr);
+    CloseStgFile();
+    if (c.slot < 0) {
+      EXPECT_TRUE(ReadFileBytes("MIREL.STG") == before) << what << ": the file untouched";
+    } else {
+      // A save writes the slot; a load makes it the working slot too.
+      StgState s{};
+      ASSERT_TRUE(ReadBackStgState(stg, "MIREL.STG", c.save ? c.slot : 6, &s)) << what;
+      EXPECT_EQ(s.Location, c.save ? 99 : 40 + c.slot) << what;
+    }
+  }
+}
+
 TEST_F(MenuRunTest, AClosedWindowEndsEveryLoop) {
   OpenDam({{2, Rec(ThreeButtons(0))}, {7, Rec(ListMenu(3, 1, 1, {CmdBack}))}, {12, Rec(ThreeButtons(kMenuRetry))}});
   for (int16_t mouse : {0, -1})
@@ -346,17 +448,27 @@ TEST_F(MenuRunTest, AClosedWindowEndsEveryLoop) {
       Machine().quitRequested.store(0);
       DeleteMenu(m, 3);
     }
-  // A menu without items and a layout past 4 run nothing.
+  // A menu without items and a layout past 4 run nothing; a negative layout
+  // is a list as 1 to 4 are (by keyboard Esc leaves it, even a kind-12 one).
   MenuRecDesc empty;
   MenuRecDesc wide = ThreeButtons(0);
   wide.Layout = 5;
-  OpenDam({{0, Rec(empty)}, {1, Rec(wide)}});
+  MenuRecDesc negative = ListMenu(kMenuRetry, -1, 1, {CmdMark});
+  OpenDam({{0, Rec(empty)}, {1, Rec(wide)}, {2, Rec(negative)}});
+  CurStg.MouseOn = 0;
   MenuRec* e = Load(0);
+  Script({"key esc"});
   EXPECT_EQ(RunMenu(e), 0);
+  EXPECT_EQ(InputScriptPending(), 1) << "no loop ran";
   MenuRec* w = Load(1);
   EXPECT_EQ(RunMenu(w), -1);
+  EXPECT_EQ(InputScriptPending(), 1) << "no loop ran";
+  MenuRec* n = Load(2);
+  EXPECT_EQ(RunMenu(n), -1);
+  EXPECT_EQ(InputScriptPending(), 0) << "the list loop read the Esc";
   DeleteMenu(e, 3);
   DeleteMenu(w, 3);
+  DeleteMenu(n, 3);
 }
 
 // A damaged menu that cannot be left (a retry menu, where Esc does nothing,

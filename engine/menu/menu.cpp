@@ -280,3 +280,9 @@ void PutMenuCursor(const MenuRec* menu, int16_t n) {
   c.Page = menu->Marked && menu->MarkedPage ? menu->MarkedPage->Ofs : 0;
   c.Len = static_cast<uint16_t>(menu->ListLen);
 }
+
+void ResetMenuForTest() {
+  DeleteMenu(MenuObj, 3);
+  MenuObj = nullptr;
+  MenuBarsHook = nullptr;
+}

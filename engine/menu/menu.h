@@ -119,6 +119,8 @@ struct MenuRec {
 // The engine's one menu slot: the site menu while a site is loaded, the
 // pause menu during a battle, the retry menu while it runs.
 extern MenuRec* MenuObj;
+// Tests: MenuObj deleted and the bars hook cleared, as at a program's start.
+void ResetMenuForTest();
 
 // Reads and prepares record n: the menu, or null when n is not 0 <= n <
 // min(Nelm, 20) (the cursor lives in the 20 MenuCursor entries), the record
@@ -193,8 +195,8 @@ bool OnCurPage(const MenuRec* menu, const MenuItem* item);
 
 // Runs a loaded menu with the mouse (MouseOn set) or the keyboard until it
 // is left: -1, or 0 when a sub-menu could not be opened or its screen not
-// restored, or when the menu has no item. A layout outside 0..4 runs
-// nothing. A window close or Ctrl+C ends it with QuitFlag and MenuLeave set.
+// restored, or when the menu has no item (its loops would have no item to
+// start from). A layout above 4 runs nothing; any other but 0 is a list. A window close or Ctrl+C ends it with QuitFlag and MenuLeave set.
 int16_t RunMenu(MenuRec* menu);
 int16_t RunMenuMouse(MenuRec* menu);
 int16_t RunMenuKey(MenuRec* menu);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/pic/swap.h"
+#include "engine/pic/tilebank.h"
 #include "gfxlib/palette.h"
 #include "platform/dos.h"
 #include "platform/le.h"
@@ -151,4 +153,17 @@ int16_t LoadSpr(SprRef* ref) {
   if (!img) return 0;
   ref->img = img;
   return 1;
+}
+
+void ResetPicForTest() {
+  FreeCod(&PicFiles.siteHead);
+  FreeCod(&PicFiles.zovHead);
+  PicFiles = PicFilesRec{};
+  memset(MainPal, 0, sizeof MainPal);
+  PicAskHook = nullptr;
+  SqnFile = -1;
+  memset(SwapKey, 0, sizeof SwapKey);
+  FreeTileBank(&TileBanks.frgBank);
+  FreeTileBank(&TileBanks.movBank);
+  TileBanks = TileBanksRec{};
 }

@@ -114,3 +114,8 @@ template <typename T>
 void FreeSprList(T* list, int16_t n) {
   FreeSprList(static_cast<void*>(list), sizeof(T), n);
 }
+
+// Tests: the state of this module (the picture files, the main palette, the
+// swap file's handle and key, the tile banks) as a program finds it at its
+// start, with what it holds freed; no file is touched.
+void ResetPicForTest();

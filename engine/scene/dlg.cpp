@@ -73,17 +73,27 @@ void FreeDlg(DlgIndexEntry* entry) {
 }
 
 uint8_t* LoadDra(int16_t NoDra) {
+  DraRefusal why;
+  return LoadDraWhy(NoDra, &why);
+}
+
+uint8_t* LoadDraWhy(int16_t NoDra, DraRefusal* why) {
   const FileHead& head = DlgFiles.FileHeadDra;
-  if (NoDra < 0 || static_cast<uint16_t>(NoDra) >= head.Nelm || !head.Cod) return nullptr;
+  *why = DraRefusal::kNumber;
+  if (NoDra < 0 || static_cast<uint16_t>(NoDra) >= head.Nelm) return nullptr;
+  *why = DraRefusal::kDamaged;
   uint8_t raw[6];
-  if (!SeekTo(DlgFiles.DraFile, head.IndexOfs + 6u * static_cast<uint16_t>(NoDra)) ||
+  if (!head.Cod || !SeekTo(DlgFiles.DraFile, head.IndexOfs + 6u * static_cast<uint16_t>(NoDra)) ||
       !XorRead(DlgFiles.DraFile, raw, 6, head.Cod, head.CodLen))
     return nullptr;
   uint32_t ofs = GetLe32(raw);
   uint16_t size = GetLe16(raw + 4);
+  *why = DraRefusal::kNoRecord;
   if (size == 0) return nullptr;
+  *why = DraRefusal::kMemory;
   uint8_t* block = static_cast<uint8_t*>(FarAlloc(kDraPrefix + size));
   if (!block) return nullptr;
+  *why = DraRefusal::kDamaged;
   uint8_t* rec = block + kDraPrefix;
   memcpy(block, &size, sizeof size);
   if (!SeekTo(DlgFiles.DraFile, ofs) || !XorRead(DlgFiles.DraFile, rec, size, head.Cod, head.CodLen)) {
@@ -98,6 +108,7 @@ uint8_t* LoadDra(int16_t NoDra) {
       return nullptr;
     }
   }
+  *why = DraRefusal::kNone;
   return rec;
 }
 

@@ -44,5 +44,9 @@ const char* DlgLine(const DlgIndexEntry& entry, int32_t i);
 // allocation, or a record whose word at offset 4 is an offset outside it.
 // DraRecPtr gives the pointer that word turns into (null for 0).
 uint8_t* LoadDra(int16_t NoDra);
+// The same, saying why a record was not loaded (the launcher reports the
+// number and the memory, TitleLoadDra).
+enum class DraRefusal { kNone, kNumber, kNoRecord, kMemory, kDamaged };
+uint8_t* LoadDraWhy(int16_t NoDra, DraRefusal* why);
 const uint8_t* DraRecPtr(const uint8_t* rec);
 void FreeDra(uint8_t* rec);

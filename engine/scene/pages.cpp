@@ -1,6 +1,7 @@
 #include "engine/scene/pages.h"
 
 #include "engine/data/imgbuf.h"
+#include "engine/scene/dlg.h"
 #include "engine/scene/pace.h"
 #include "gfxlib/draw.h"
 #include "platform/dos.h"
@@ -74,13 +75,12 @@ bool AniReady() {
   return AniBlocks.pageA && AniBlocks.pageB && AniBlocks.imgBuf && ImgBuf == AniBlocks.imgBuf;
 }
 
-void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py,
-               const Img* img) {
+bool CutStepBlock(int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* px, int16_t* py) {
   // Cut to the screen on every side (the page is one pixel larger, so the
   // cut block lies inside it too): the grab then always fits ImgBuf, and
   // what lies past the screen's edge would not be shown anyway. A cut on
   // the left or top moves the picture with the block's corner.
-  int32_t bx = x, by = y, cw = w, ch = h, ox = px, oy = py;
+  int32_t bx = *x, by = *y, cw = *w, ch = *h, ox = *px, oy = *py;
   if (bx < 0) {
     cw += bx;
     ox += bx;
@@ -93,17 +93,27 @@ void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px
   }
   if (bx + cw > 320) cw = 320 - bx;
   if (by + ch > 200) ch = 200 - by;
-  if (AniReady() && cw > 0 && ch > 0 && cw * ch + 4 <= static_cast<int32_t>(ImgBufSize)) {
+  if (!AniReady() || cw <= 0 || ch <= 0 || cw * ch + 4 > static_cast<int32_t>(ImgBufSize)) return false;
+  *x = static_cast<int16_t>(bx);
+  *y = static_cast<int16_t>(by);
+  *w = static_cast<int16_t>(cw);
+  *h = static_cast<int16_t>(ch);
+  *px = static_cast<int16_t>(ox);
+  *py = static_cast<int16_t>(oy);
+  return true;
+}
+
+void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py,
+               const Img* img) {
+  if (CutStepBlock(&x, &y, &w, &h, &px, &py)) {
     SetVScr(&PageA);
     SetDrawVScr(1);
-    GetImg(static_cast<int16_t>(bx), static_cast<int16_t>(by), static_cast<int16_t>(cw),
-           static_cast<int16_t>(ch), ImgBuf);
+    GetImg(x, y, w, h, ImgBuf);
     SetVScr(&PageB);
     PutImg(0, 0, ImgBuf);
-    if (put && img) put(static_cast<int16_t>(ox), static_cast<int16_t>(oy), img);
+    if (put && img) put(px, py, img);
     SetDrawVScr(0);
-    VScrToScrXY(static_cast<int16_t>(bx), static_cast<int16_t>(by), static_cast<int16_t>(cw),
-                static_cast<int16_t>(ch), 0, 0);
+    VScrToScrXY(x, y, w, h, 0, 0);
     SceneFrameShown();
   }
   WaitTick64();
@@ -191,3 +201,13 @@ void Dissolve(int16_t x, int16_t y, const Img* img, int16_t every) {
 
 void DissolveIn(int16_t x, int16_t y, const Img* img) { Dissolve(x, y, img, 1); }
 void DissolveInFast(int16_t x, int16_t y, const Img* img) { Dissolve(x, y, img, 8); }
+
+void ResetSceneForTest() {
+  FreeAni();
+  SceneFrameHook = nullptr;
+  for (int16_t& e : DissolveOrder) e = 0;
+  ResetPaceForTest();
+  FreeCod(&DlgFiles.FileHeadDlg);
+  FreeCod(&DlgFiles.FileHeadDra);
+  DlgFiles = DlgFilesRec{};
+}

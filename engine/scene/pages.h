@@ -48,6 +48,10 @@ void FreeAni();
 // True while both pages and the image buffer exist.
 bool AniReady();
 
+// A step's block x, y, w, h cut to the 320 x 200 screen, the picture's
+// place px, py inside it moved with a cut on the left or top: false when
+// nothing of it is left, the pages are missing or it would not fit ImgBuf.
+bool CutStepBlock(int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* px, int16_t* py);
 // The block step: page A's block into ImgBuf, onto page B at 0,0, the
 // sprite drawn by `draw` (may be null), the corner to the display at x,y,
 // then WaitTick64. The block is cut to the 320 x 200 screen first.
@@ -77,3 +81,8 @@ void InitDissolveOrder();
 void DissolveIn(int16_t x, int16_t y, const Img* img);
 // The same over every 8th class only.
 void DissolveInFast(int16_t x, int16_t y, const Img* img);
+
+// Tests: the state of the scene module (the work pages, the frame hook, the
+// dissolve order, the pacing marks, the dialogue files' headers) as a
+// program finds it at its start, with what it holds freed.
+void ResetSceneForTest();

@@ -42,7 +42,11 @@ bool TextInside(const uint8_t* rec, uint16_t ofs, uint16_t size) {
   return ofs == 0 || (ofs < size && memchr(rec + ofs, 0, size - ofs) != nullptr);
 }
 
-enum : int16_t { kLineMax = 40 };
+// A text box row is drawn from x 0 of page B: of its bytes (8 pixels each)
+// the first 40 can show on the 320-pixel screen, and the 41st and 42nd
+// when a Big5 character straddles the edge. The line buffer takes those;
+// the rest of a row would be drawn past the edge, where nothing shows.
+enum : int16_t { kLineMax = 42 };
 
 // The w x h block at x, y cut to the screen; false when nothing is left.
 bool CutToScreen(int16_t x, int16_t y, int32_t* w, int32_t* h) {
@@ -223,8 +227,8 @@ void StrNCopy(char* dst, const char* src, int16_t n) {
 
 void ShowTextBox(const TextBox* box) {
   if (!box || !box->Text) return;
-  const int16_t cols = box->Cols < 0 ? 0 : (box->Cols > kLineMax ? static_cast<int16_t>(kLineMax) : box->Cols);
-  const int16_t rows = box->Rows < 0 ? 0 : (box->Rows > 13 ? 13 : box->Rows);
+  const int16_t cols = box->Cols < 0 ? 0 : box->Cols;
+  const int16_t rows = box->Rows < 0 ? 0 : box->Rows;
   const size_t len = strlen(box->Text);
   int32_t w = 16 * cols, h = 16 * rows;
   const bool shown = AniReady() && CutToScreen(box->X, box->Y, &w, &h);
@@ -234,10 +238,11 @@ void ShowTextBox(const TextBox* box) {
     SetVScr(&PageB);
     PutImg(0, 0, ImgBuf);
     char line[kLineMax + 1];
-    for (int16_t i = 0; i < rows; ++i) {
+    // Rows past page B's foot would not show.
+    for (int16_t i = 0; i < rows && 16 * i < PageB.h; ++i) {
       const size_t start = static_cast<size_t>(i) * cols;
       if (start < len) {
-        StrNCopy(line, box->Text + start, cols);
+        StrNCopy(line, box->Text + start, cols < kLineMax ? cols : static_cast<int16_t>(kLineMax));
       } else {
         line[0] = '\0';
       }

@@ -41,6 +41,7 @@ void FreeKeyList() {
   KeyList = nullptr;
   KeyCount = 0;
   KeyPos = 0;
+  KeyListEndLogged = false;
 }
 
 void FreeAniFrames() {

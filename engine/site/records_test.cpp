@@ -90,8 +90,14 @@ TEST_F(RecordsTest, KeyListsYieldTheirKeysThenEscForEver) {
   desc.NelmOverride = 3;
   OpenKbd(desc);
   ASSERT_EQ(LoadKbd(0), -1);
+  testing::internal::CaptureStderr();
   for (uint16_t k : {uint16_t{kKeyRight}, uint16_t{kKeyRight}, uint16_t{0x1C0D}, uint16_t{kKeyUp}}) EXPECT_EQ(GetKbdKey(), k);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // The end of the list is told once on the error stream (the walk asks
+  // again on every step), so a hero left standing has a word said why.
+  testing::internal::CaptureStderr();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(GetKbdKey(), kKeyEsc);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "walk: the key list ran out after 4 keys; the hero stands\n");
   // No keys: Esc at once. A refused number leaves an empty list.
   LoadKbd(1);
   EXPECT_EQ(GetKbdKey(), kKeyEsc);

@@ -5,6 +5,8 @@
 #include "engine/pic/swap.h"
 #include "engine/pic/tilebank.h"
 #include "engine/scene/pages.h"
+#include "engine/site/step.h"
+#include "engine/site/walk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/image.h"
 #include "platform/dos.h"
@@ -149,4 +151,30 @@ void DropEvt(EvtRec* evt) {
   if (!CurCell) return;
   if (CurCell->EvtA == evt) CurCell->EvtA = nullptr;
   if (CurCell->EvtB == evt) CurCell->EvtB = nullptr;
+}
+
+void ResetSiteForTest() {
+  FreeSiteMenu();
+  FreeKeyList();
+  FarFree(OverlayMap);
+  OverlayMap = nullptr;
+  FreeAniFrames();
+  FreeSiteEvts();
+  FreeEntryList();
+  SiteHead = SiteHeadRec{};
+  for (SiteCell& c : SiteGrid) c = SiteCell{};
+  for (FileHead* h : {&FileHeadGrd, &FileHeadEgm, &FileHeadKbd}) {
+    FreeCod(h);
+    *h = FileHead{};
+  }
+  GrdFile = EgmFile = KbdFile = -1;
+  CurCell = nullptr;
+  PendingEvt = nullptr;
+  StepFrameNo = 0;
+  StepFramePtr = nullptr;
+  WalkState = kWalkStanding;
+  StepDone = 0;
+  CurMove = 0;
+  StepCounter = 0;
+  SiteWalkKind = WalkKind::kBattle;
 }

@@ -30,6 +30,10 @@ int16_t LoadSite(int16_t kbd);
 int16_t LoadStorySite(int16_t kbd);
 void FreeSite();
 void FreeStorySite();
+// Tests: the state of the site module (the loaded site, its events and key
+// list, the open record files' headers, the walk's words) as a program finds
+// it at its start, with what it holds freed; no file is touched.
+void ResetSiteForTest();
 
 // Fills OverlayMap: -1, or 0 when a tile id is not in the FRG0.PIC bank.
 int16_t MakeOverlay();

@@ -207,6 +207,26 @@ TEST_F(SiteLoadTest, ATextBoxShowsItsRowsForTwoUnitsAByte) {
   // Afterwards page A's block is back in its place.
   EXPECT_EQ(ScreenAt(40, 61), 31);
   EXPECT_EQ(ScreenAt(168, 100), 0);
+  // A box wider than the screen is cut to it; its rows still start every
+  // `cols` bytes: 45-byte rows of a 50-byte text leave 5 bytes for row 1.
+  g_shown = 0;
+  const std::string fifty(50, 'A');
+  TextBox wide{0, 100, 45, 2, fifty.c_str()};
+  const uint32_t t1 = NowTicks();
+  ShowTextBox(&wide);
+  EXPECT_GE(NowTicks() - t1, 100u * 64u);
+  ASSERT_EQ(g_first.size(), 64000u);
+  EXPECT_EQ(at(0, 101), 96);
+  EXPECT_EQ(at(319, 101), 96) << "row 0 runs to the screen's edge";
+  EXPECT_EQ(at(39, 117), 96);
+  EXPECT_EQ(at(40, 117), 31) << "row 1 holds bytes 45 to 49";
+  // A box wholly off the screen shows nothing and still takes its time.
+  g_shown = 0;
+  TextBox off{330, 10, 4, 1, "ABCD"};
+  const uint32_t t2 = NowTicks();
+  ShowTextBox(&off);
+  EXPECT_GE(NowTicks() - t2, 8u * 64u);
+  EXPECT_EQ(g_shown, 0);
 }
 
 TEST_F(SiteLoadTest, ItemsAreGivenOnceWhileTheFlagIsSet) {

@@ -126,22 +126,21 @@ void Compose(const DrawerShape& d, const AniFrame& frame) {
 }
 
 int16_t Draw(const DrawerShape& d, AniFrame* frames, int16_t count) {
-  // An animation of no frames draws nothing.
-  if (!frames || count <= 0) {
-    StepFrameNo = 0;
-    return 0;
-  }
-  if (StepFrameNo == 0) StepFramePtr = frames;
-  Compose(d, *StepFramePtr);
+  // An animation of no frames has no frame to draw (its pointer may lie at
+  // the end of the frame block); the call is otherwise its last frame's:
+  // the event noted, the frame time waited, 0.
+  const bool none = !frames || count <= 0;
+  if (StepFrameNo == 0 || none) StepFramePtr = frames;
+  if (!none) Compose(d, *StepFramePtr);
   if (d.note == Note::kNone) {
     PendingEvt = nullptr;
   } else if (WalkState != kWalkStopping) {
     PendingEvt = NotedEvt(d.note);
   }
-  ++StepFramePtr;
+  if (!none) ++StepFramePtr;
   ++StepFrameNo;
   int16_t result = 1;
-  if (StepFrameNo >= count) {
+  if (none || StepFrameNo >= count) {
     StepFrameNo = 0;
     result = 0;
   }

@@ -352,12 +352,22 @@ TEST_F(WalkTest, AnimationFrameCounting) {
   EXPECT_EQ(StepFrameNo, 0);
   EXPECT_EQ(StepAniLeft(frames.data() + 1, 1), 0);
   EXPECT_EQ(StepFramePtr, &frames[2]);
-  // No frames: nothing drawn, 0 at once.
+  // No frames: nothing drawn, and otherwise a last frame: the
+  // destination's event noted, the frame time waited, 0.
   const int before = g_frames;
+  EvtRec evt{};
+  SiteGrid[CellIndex(11, 5)].EvtB = &evt;
+  PendingEvt = nullptr;
+  FrameMark = NowTicks() + 128;
+  const uint32_t t0 = NowTicks();
   EXPECT_EQ(StepAniRight(frames.data(), 0), 0);
+  EXPECT_GE(NowTicks() - t0, 128u);
+  EXPECT_EQ(PendingEvt, &evt);
   EXPECT_EQ(StepAniRight(nullptr, 2), 0);
   EXPECT_EQ(g_frames, before);
   EXPECT_EQ(StepFrameNo, 0);
+  SiteGrid[CellIndex(11, 5)].EvtB = nullptr;
+  PendingEvt = nullptr;
 }
 
 // The frame's result and the frame counter are settled before the drawer

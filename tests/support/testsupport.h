@@ -26,6 +26,10 @@ class TempDir {
 // Puts the in-process machine in its power-on state with the virtual clock
 // and a fixed time of day, so every test run is the same run.
 void ResetMachineForTest();
+// Puts every part of the engine the test program holds (engine/, the
+// chapter frame, the launcher) in its state at a program's start, freeing
+// what it holds. The test programs' main runs it before every test.
+void ResetEngineForTest();
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
