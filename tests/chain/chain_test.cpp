@@ -415,18 +415,43 @@ TEST_F(ChainRunTest, TheEndingPlaysFromItsFirstSceneToTheFinale) {
   EXPECT_EQ(Slot6().NextProg, 17);
 }
 
+// A scene of an ending program whose record is not in the dialogue file
+// ends it, as it ends every other chapter program: exit code 1, the scene
+// and the file on the error stream, nothing written, nothing started.
 TEST_F(ChainRunTest, AFailedLoadInTheLastSceneOfVunoWritesNothing) {
-  // A dialogue file without the record of the scene on the city wall: the
-  // three scenes before it play, then VUNO ends the game unwritten.
-  Lay("VUNO.bin", MakeStgSlot(110, 35, 15, "MIREL DEMO"));
-  std::map<uint16_t, DlgRawRec> recs;
-  ASSERT_TRUE(MakeDlgRec({"\xA4\x40", "\xA4\x40"}, &recs[57]));
-  ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(86, "\xA4\x40\xA4\x40"), &recs[52]));
-  ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
-  const std::string before = ReadFileBytes("MIREL.STG");
-  EXPECT_EQ(Spawn("./VUNO.bin", {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 0);
-  EXPECT_EQ(Record(), "");
-  EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+  struct Case {
+    const char* file;
+    int16_t story, next;
+    std::vector<uint16_t> records;  // what the dialogue file holds
+    const char* line;
+  };
+  const Case cases[] = {
+      // The three scenes before the one on the city wall play.
+      {"VUNO.bin", 35, 15, {57, 52},
+       "VUNO.bin: MIREL.DLG: scene SceneSt35D did not load (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n"},
+      {"VUNQ.bin", 36, 17, {52},
+       "VUNQ.bin: MIREL.DLG: scene SceneSt36A did not load (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n"},
+      {"VUNQ.bin", 38, 17, {52},
+       "VUNQ.bin: MIREL.DLG: scene SceneSt38A did not load (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n"},
+  };
+  for (const Case& c : cases) {
+    Lay(c.file, MakeStgSlot(110, c.story, c.next, "MIREL DEMO"));
+    std::map<uint16_t, DlgRawRec> recs;
+    for (uint16_t r : c.records)
+      ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(r == 57 ? 2 : 86, "\xA4\x40\xA4\x40"), &recs[r]));
+    ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
+    const std::string before = ReadFileBytes("MIREL.STG");
+    std::string err;
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}, &err), 1)
+        << c.file << " " << c.story;
+    EXPECT_EQ(err, c.line) << c.file << " " << c.story;
+    EXPECT_EQ(Record(), "");
+    EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+    fs::remove("MIREL.DLG");  // the next Lay copies the game's own again
+  }
 }
 
 namespace {
