@@ -580,7 +580,16 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
       const std::string before = ReadFileBytes("MIREL.STG");
       g_plan = ScriptPlan{};
       g_started = Started{};
+      testing::internal::CaptureStderr();
       EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), 1) << what;
+      // One line says why: the program, the file and what the host or the
+      // reader found.
+      const std::string err = testing::internal::GetCapturedStderr();
+      const std::string cause = c.damaged ? ": the file is damaged or cut short\n" : ": No such file or directory\n";
+      EXPECT_EQ(err.rfind(std::string("VUNA.bin: ") + c.file + ": ", 0), 0u) << what << ": " << err;
+      EXPECT_TRUE(err.size() > cause.size() && err.compare(err.size() - cause.size(), cause.size(), cause) == 0)
+          << what << ": " << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << what << ": " << err;
       EXPECT_EQ(g_plan.runs, 0) << what;
       EXPECT_EQ(g_started.calls, 0) << what;
       EXPECT_EQ(Machine().mode, c.modeAfter) << what;
@@ -595,7 +604,13 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
   for (const MainKind& m : kMains) {
     WriteSlot6(base);
     g_plan = ScriptPlan{};
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), m.kind == ChapKind::kBattle ? 1 : 0) << m.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, m.kind == ChapKind::kBattle
+                       ? "VUNA.bin: MIREL.SQN: the screen swap file cannot be made: Is a directory\n"
+                       : "")
+        << m.name;
     EXPECT_EQ(g_plan.runs, m.kind == ChapKind::kBattle ? 0 : 1) << m.name;
   }
 }
