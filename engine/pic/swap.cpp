@@ -47,7 +47,7 @@ int16_t SaveRleImg(const Img* img, SwapRec* record) {
   FlushPiece(&st);
   if (st.failed) {
     // What was written of it goes again: the stack holds what it held.
-    DosTruncate(SqnFile, record->offset);
+    if (DosSize(SqnFile) != static_cast<int32_t>(record->offset)) DosTruncate(SqnFile, record->offset);
     return 0;
   }
   record->length = packed >= 0xFFFF ? 0xFFFF : static_cast<uint16_t>(packed);
