@@ -89,6 +89,12 @@ int16_t HandOver(int16_t next, bool putLocFlags) {
   return -1;
 }
 
+int16_t FrameNoBranch() {
+  SayWhy("MIREL.STG", "Location %d with Story %d is no branch of this program; the game ends", CurStg.Location,
+         CurStg.Story);
+  return -1;
+}
+
 void FrameSceneFailed(const char* scene) {
   char what[120];
   snprintf(what, sizeof what, "scene %s did not load (a record, a picture or the work pages)", scene ? scene : "?");

@@ -119,7 +119,7 @@ int16_t SceneSt35D() {
 }  // namespace
 
 int16_t RunStory35And37() {
-  if (CurStg.Location != 110) return -1;
+  if (CurStg.Location != 110) return FrameNoBranch();
   // A scene that does not load ends the program with exit code 1, handing
   // nothing over (FrameSceneFailed).
   if (CurStg.Story == 35) {

@@ -170,7 +170,7 @@ int16_t SceneSt38B() {
 }  // namespace
 
 int16_t RunStory36And38() {
-  if (CurStg.Location != 110) return -1;
+  if (CurStg.Location != 110) return FrameNoBranch();
   // A scene that does not load ends the program with exit code 1, handing
   // nothing over (FrameSceneFailed).
   if (CurStg.Story == 36) {
@@ -192,5 +192,5 @@ int16_t RunStory36And38() {
     ChainFlag = 0;  // the game is over: nothing follows
     return -1;
   }
-  return -1;
+  return FrameNoBranch();
 }

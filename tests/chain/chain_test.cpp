@@ -121,8 +121,15 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
     s6.state.Hp = 33;
     Lay(c.file, s6);
     const std::string before = ReadFileBytes("MIREL.STG");
-    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}), 0) << c.file;
+    std::string err;
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {}, &err), 0) << c.file;
     EXPECT_EQ(Record(), c.started) << c.file << " at " << c.location << "/" << c.story;
+    // A state the program ends the game for is said, with the exit code 0.
+    EXPECT_EQ(err, *c.started ? std::string()
+                              : std::string(c.file) + ": MIREL.STG: Location " + std::to_string(c.location) +
+                                    " with Story " + std::to_string(c.story) +
+                                    " is no branch of this program; the game ends\n")
+        << c.file;
     StgState s = Slot6();
     if (*c.started) {
       EXPECT_EQ(CheckXor(&s, kStateLen), 1) << c.file;
