@@ -250,8 +250,9 @@ int16_t DosOpen(const char* name, int16_t mode) {
   // never write; an installed game's files may be read-only. Such a file is
   // opened for reading, and a write to it then fails as a write would.
   int readOnlyWhy = 0;
-  if (fd < 0 && mode == kOpenReadWrite && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    readOnlyWhy = errno;
+  const int why = fd < 0 ? g_fail.err : 0;  // as OpenByName noted it
+  if (fd < 0 && mode == kOpenReadWrite && (why == EACCES || why == EROFS || why == EPERM)) {
+    readOnlyWhy = why;
     fd = OpenByName(name, O_RDONLY, &used);
     if (fd >= 0) g_fail = before;  // the open went well after all
   }
@@ -294,8 +295,10 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
   while (done < n) {
     ssize_t r = read(fd, static_cast<char*>(buf) + done, n - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) NoteFailOn(h, errno);
-    if (r < 0) return done ? static_cast<int32_t>(done) : -1;
+    if (r < 0) {
+      NoteFailOn(h, errno);
+      return done ? static_cast<int32_t>(done) : -1;
+    }
     if (r == 0) break;
     done += static_cast<uint32_t>(r);
   }

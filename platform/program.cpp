@@ -49,7 +49,8 @@ void SayWhy(const char* file, const char* fmt, ...) {
   char what[200];
   va_list ap;
   va_start(ap, fmt);
-  vsnprintf(what, sizeof what, fmt ? fmt : "", ap);
+  if (fmt) vsnprintf(what, sizeof what, fmt, ap);
+  else what[0] = '\0';
   va_end(ap);
   // One line, whatever the parts hold.
   for (char* p = what; *p; ++p)
