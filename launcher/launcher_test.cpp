@@ -117,6 +117,7 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
     int16_t mouseOn;
     const char* line = "";  // on the error stream
     bool noTitleMenu = false;  // a MIREL.DAM without the title menu's record
+    bool fewPictures = false;  // a ZOV.PIC of one picture
   } cases[] = {
       {"-k", {"-k"}, true, nullptr, 0, 0},
       {"-K", {"-K"}, true, nullptr, 0, 0},
@@ -130,6 +131,10 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
        "MIREL.bin: TESK.PIC: cannot be opened as a picture file: No such file or directory\n"},
       {"no title menu", {"-K"}, false, nullptr, 1, 0,
        "MIREL.bin: MIREL.DAM: the title menu's record cannot be read: the file is damaged or cut short\n", true},
+      {"no pictures for the introduction", {"-K"}, false, nullptr, 1, 0,
+       "MIREL.bin: ZOV.PIC: the introduction cannot be played (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n",
+       false, true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -137,6 +142,15 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
     if (c.noTitleMenu) {
       std::string error;
       ASSERT_TRUE(WriteDamFile("MIREL.DAM", DamFileDesc{}, &error)) << error;
+    }
+    if (c.fewPictures) {
+      PicFileDesc zov;
+      zov.key = {7, 7, 7};
+      PicEntry one;
+      one.img.w = one.img.h = 4;
+      one.img.pix.assign(16, 5);
+      zov.images = {one};
+      ASSERT_TRUE(WritePicFile("ZOV.PIC", zov));
     }
     Machine().mousePresent = c.mouse;
     const std::string before = ReadFileBytes("MIREL.STG");
