@@ -59,14 +59,17 @@ std::vector<std::string> WrapReportLine(const std::string& line, size_t cols) {
     while (at < text.size() && text[at] == ' ') ++at;
     if (at >= text.size()) break;
     size_t end = at + cols;
+    size_t cut = end;
     if (end >= text.size()) {
-      rows.push_back(text.substr(at));
-      break;
+      cut = text.size();
+    } else {
+      // The last blank that lets the row end inside its width, else a cut.
+      cut = text.rfind(' ', end);
+      if (cut == std::string::npos || cut <= at) cut = end;
     }
-    // The last blank that lets the row end inside its width, else a cut.
-    size_t cut = text.rfind(' ', end);
-    if (cut == std::string::npos || cut <= at) cut = end;
-    rows.push_back(text.substr(at, cut - at));
+    std::string row = text.substr(at, cut - at);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    rows.push_back(row);
     at = cut;
   }
   return rows;
