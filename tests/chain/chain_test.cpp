@@ -167,10 +167,13 @@ TEST_F(ChainRunTest, AMissingNextProgramIsReported) {
   ASSERT_GE(sm.fd, 0);
   Lay("VUNA.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
   fs::remove("BASE.bin");
-  std::string out;
-  EXPECT_EQ(Spawn("./VUNA.bin", {"-M", "MIREL", "DEMO"}, &out, {sm.Env()}), 1);
+  std::string out, err;
+  EXPECT_EQ(Spawn("./VUNA.bin", {"-M", "MIREL", "DEMO"}, &out, {sm.Env()}, &err), 1);
   EXPECT_EQ(Record(), "");
   EXPECT_NE(out.find("BASE.bin cannot be started."), std::string::npos) << out;
+  EXPECT_EQ(err, "VUNA.bin: BASE.bin: the next program cannot be started: No such file or directory\n");
+  EXPECT_STREQ(sm.m->failLine, "VUNA.bin: BASE.bin: the next program cannot be started: No such file or directory")
+      << "the window's copy";
   EXPECT_EQ(sm.m->mode, 3);
   EXPECT_EQ(Slot6().NextProg, 0);
 }
