@@ -1,6 +1,5 @@
-# ASC8X14.FON and CHIN16.FON, drawn from GNU Unifont through the checked
-# Big5 table.
-set(MIREL_UNIFONT_HEX /usr/share/unifont/unifont.hex CACHE FILEPATH "GNU Unifont .hex source of the fonts")
+# ASC8X14.FON and CHIN16.FON, drawn from GNU Unifont (MIREL_UNIFONT_HEX)
+# through the checked Big5 table.
 add_custom_command(
   OUTPUT ${GAME_DIR}/ASC8X14.FON ${GAME_DIR}/CHIN16.FON
   COMMAND contentc fonts ${MIREL_UNIFONT_HEX} ${GAME_DIR}

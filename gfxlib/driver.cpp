@@ -122,17 +122,10 @@ int16_t LoadVgaDrv(int16_t mode) {
     if (VgaDrvList.mode[i] == mode) return 0;
   int16_t fd = DosOpen(f->name, kOpenRead);
   if (fd < 0) return 0;
-  if (!ChkVgaDrvHead(fd, f->id)) {
-    DosClose(fd);
-    return 0;
-  }
-  int32_t imageLen = ImageLength(fd);
-  if (imageLen < 0) {
-    DosClose(fd);
-    return 0;
-  }
+  int32_t imageLen = ChkVgaDrvHead(fd, f->id) ? ImageLength(fd) : -1;
   void* block = nullptr;
-  uint8_t* image = LoadImage(fd, static_cast<uint16_t>(imageLen), kVgaDrvEntries, &block);
+  uint8_t* image = imageLen >= 0 ? LoadImage(fd, static_cast<uint16_t>(imageLen), kVgaDrvEntries, &block) : nullptr;
+  if (!image) DosNoteRefused(fd);
   DosClose(fd);
   if (!image) return 0;
   int i = VgaDrvList.count;
@@ -161,6 +154,7 @@ int16_t LoadMusDrvFile(int16_t kind) {
   void* block = nullptr;
   uint8_t* image =
       imageLen >= 0 ? LoadImage(fd, static_cast<uint16_t>(imageLen), kMusDrvEntries, &block) : nullptr;
+  if (!image) DosNoteRefused(fd);
   DosClose(fd);
   if (!image) return 0;
   g_musBlock = block;

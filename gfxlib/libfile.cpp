@@ -17,6 +17,7 @@ int16_t OpenChecked(const char* name, const char* ext, uint16_t kind, uint16_t i
   int16_t fd = DosOpen(file, kOpenRead);
   if (fd < 0) return fd;
   if (!ChkQzHead(fd, kind, id)) {
+    DosNoteRefused(fd);
     DosClose(fd);
     return -1;
   }

@@ -95,13 +95,14 @@ int16_t OpenMus(const char* name) {
     return -1;
   }
   uint8_t h[16];
-  if (!ReadAll(Music.fd, h, sizeof h)) return -1;
-  // The second word is not tested.
-  if (h[0] != 'Q' || h[1] != 'Z' || GetLe16(h + 4) != 0x1B57 || GetLe16(h + 6) != 0x308E ||
-      h[8] != 'M' || h[9] != 'U' || GetLe16(h + 10) != 65)
-    return -1;
   uint8_t m[32];
-  if (!ReadAll(Music.fd, m, sizeof m)) return -1;
+  // The second word is not tested.
+  if (!ReadAll(Music.fd, h, sizeof h) || h[0] != 'Q' || h[1] != 'Z' || GetLe16(h + 4) != 0x1B57 ||
+      GetLe16(h + 6) != 0x308E || h[8] != 'M' || h[9] != 'U' || GetLe16(h + 10) != 65 ||
+      !ReadAll(Music.fd, m, sizeof m)) {
+    DosNoteRefused(Music.fd);
+    return -1;
+  }
   MusHeadRec head;
   head.SongCount = GetLe16(m);
   head.A = GetLe16(m + 6);
@@ -113,7 +114,10 @@ int16_t OpenMus(const char* name) {
   // The buffer's size without 16-bit wrap; a buffer beyond one 64 KB
   // segment cannot be had.
   const uint32_t need = head.A + 12u * head.N12 + 24u * head.N24;
-  if (need > 0xFFFF) return -1;
+  if (need > 0xFFFF) {
+    DosNoteRefused(Music.fd);
+    return -1;
+  }
   Music.head = head;
   if (need > Music.cap) {
     FarFree(Music.buf);

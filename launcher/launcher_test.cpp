@@ -124,21 +124,58 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
     const char* missing;  // a file taken away first
     int exitCode;
     int16_t mouseOn;
+    const char* line = "";  // on the error stream
+    bool noTitleMenu = false;  // a MIREL.DAM without the title menu's record
+    bool fewPictures = false;  // a ZOV.PIC of one picture
   } cases[] = {
       {"-k", {"-k"}, true, nullptr, 0, 0},
       {"-K", {"-K"}, true, nullptr, 0, 0},
       {"no argument, a mouse", {}, true, nullptr, 0, -1},
       {"another word, no mouse", {"-M"}, false, nullptr, 0, 0},
-      {"no MIREL.DRA", {"-K"}, false, "MIREL.DRA", 1, 0},
-      {"no MIREL.DAM", {"-K"}, false, "MIREL.DAM", 1, 0},
-      {"no TESK.PIC", {"-K"}, false, "TESK.PIC", 1, 0},
+      {"no MIREL.DRA", {"-K"}, false, "MIREL.DRA", 1, 0,
+       "MIREL.bin: MIREL.DRA: cannot be opened as a record file: No such file or directory\n"},
+      {"no MIREL.DAM", {"-K"}, false, "MIREL.DAM", 1, 0,
+       "MIREL.bin: MIREL.DAM: the menu records cannot be read: No such file or directory\n"},
+      {"no TESK.PIC", {"-K"}, false, "TESK.PIC", 1, 0,
+       "MIREL.bin: TESK.PIC: cannot be opened as a picture file: No such file or directory\n"},
+      {"no title menu", {"-K"}, false, nullptr, 1, 0,
+       "MIREL.bin: MIREL.DAM: the title menu's record cannot be read: the file is damaged or cut short\n", true},
+      {"no pictures for the introduction", {"-K"}, false, nullptr, 1, 0,
+       "MIREL.bin: ZOV.PIC: the introduction cannot be played (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n",
+       false, true},
   };
   for (const Case& c : cases) {
     SetUp();
     if (c.missing) fs::remove(c.missing);
+    if (c.noTitleMenu) {
+      std::string error;
+      ASSERT_TRUE(WriteDamFile("MIREL.DAM", DamFileDesc{}, &error)) << error;
+    }
+    if (c.fewPictures) {
+      PicFileDesc zov;
+      zov.key = {7, 7, 7};
+      PicEntry one;
+      one.img.w = one.img.h = 4;
+      one.img.pix.assign(16, 5);
+      zov.images = {one};
+      ASSERT_TRUE(WritePicFile("ZOV.PIC", zov));
+    }
     Machine().mousePresent = c.mouse;
     const std::string before = ReadFileBytes("MIREL.STG");
-    EXPECT_EQ(Run(c.args), c.exitCode) << c.what;
+    testing::internal::CaptureStderr();
+    const int code = Run(c.args);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
+    EXPECT_EQ(code, c.exitCode) << c.what;
+    if (c.noTitleMenu) {
+      // The launcher's own blocks for its life (music, cursor) and the
+      // state file left for the exit handler aside, what the start-up and
+      // the title made is given back.
+      CloseStgFile();
+      ResetMusicForTest();
+      ResetGfxForTest();
+      EXPECT_EQ(FarLiveCount(), 0) << c.what;
+    }
     EXPECT_EQ(g_started.calls, 0) << c.what << ": the title menu was left, nothing starts";
     EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.what << ": no tail block written";
     EXPECT_EQ(Machine().mode, 3) << c.what << ": text mode again";
@@ -308,14 +345,21 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
     const char* program;  // nullptr: nothing starts
     const char* mode;
     int lateExit;
+    const char* line;  // on the error stream
+    bool loseFile = false;  // the new game's write of slot 6 fails: the file went away
   } cases[] = {
-      {"BASE, keep the slot's mouse", 0, 2, -1, false, "MIREL DEMO", 0, "BASE.bin", "-M", 0},
-      {"keyboard chosen", 0, 0, -1, true, "MIREL DEMO", 0, "BASE.bin", "-K", 0},
-      {"mouse chosen, none answers", 0, 1, 0, false, "MIREL DEMO", 0, "BASE.bin", "-K", 0},
-      {"mouse chosen, a mouse", 11, 1, 0, true, "MIREL DEMO", 0, "VUNK.bin", "-M", 0},
-      {"a negative NextProg", -1, 2, 0, false, "MIREL DEMO", 0, nullptr, "", 0},
-      {"a one-word token", 0, 2, 0, false, "MIREL", 0, nullptr, "", 1},
-      {"the start fails", 0, 2, 0, false, "MIREL DEMO", -1, "BASE.bin", "-K", 1},
+      {"BASE, keep the slot's mouse", 0, 2, -1, false, "MIREL DEMO", 0, "BASE.bin", "-M", 0, ""},
+      {"keyboard chosen", 0, 0, -1, true, "MIREL DEMO", 0, "BASE.bin", "-K", 0, ""},
+      {"mouse chosen, none answers", 0, 1, 0, false, "MIREL DEMO", 0, "BASE.bin", "-K", 0, ""},
+      {"mouse chosen, a mouse", 11, 1, 0, true, "MIREL DEMO", 0, "VUNK.bin", "-M", 0, ""},
+      {"a negative NextProg", -1, 2, 0, false, "MIREL DEMO", 0, nullptr, "", 0,
+       "MIREL.bin: the state's NextProg is -1: no program is started\n"},
+      {"a one-word token", 0, 2, 0, false, "MIREL", 0, nullptr, "", 1,
+       "MIREL.bin: MIREL.STG: the loaded game holds no launch token of two words; BASE.bin is not started\n"},
+      {"the start fails", 0, 2, 0, false, "MIREL DEMO", -1, "BASE.bin", "-K", 1,
+       "MIREL.bin: BASE.bin: the next program cannot be started\n"},
+      {"slot 6 could not be written", 0, 2, 0, false, "MIREL DEMO", 0, nullptr, "", 1,
+       "MIREL.bin: MIREL.STG: slot 6 cannot be written: Bad file descriptor; nothing is started\n", true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -335,7 +379,14 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
     g_started.result = c.startResult;
     const std::string before = ReadFileBytes("MIREL.STG");
     DosSetLateExitCode(0);
+    SayWhyStart("MIREL.bin");
+    if (c.loseFile) {
+      DosClose(StgFile.StgHandle);
+      EXPECT_EQ(WriteWorkSlot(CurStg.Location), 0) << c.what;
+    }
+    testing::internal::CaptureStderr();
     TitleChainNext();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
     EXPECT_EQ(g_started.calls, c.program ? 1 : 0) << c.what;
     if (c.program) {
       EXPECT_EQ(g_started.name, c.program) << c.what;
@@ -343,7 +394,7 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
     }
     EXPECT_EQ(DosLateExitCode(), c.lateExit) << c.what;
     const std::string after = ReadFileBytes("MIREL.STG");
-    if (c.next < 0) {
+    if (c.next < 0 || c.loseFile) {
       EXPECT_EQ(after, before) << c.what << ": no tail block";
     } else {
       ASSERT_EQ(after.size(), before.size());
@@ -386,9 +437,14 @@ TEST_F(LauncherTest, ASavedGameStartsOnlyAProgramOfTheGame) {
     g_started = Started{};
     g_started.result = 0;
     DosSetLateExitCode(0);
+    SayWhyStart("MIREL.bin");
     testing::internal::CaptureStdout();
     TitleChainNext();
     const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(SaidWhy(), c.program ? std::string()
+                                   : "MIREL.bin: MIREL.STG: the loaded game's NextProg " + std::to_string(c.next) +
+                                         " names no program of the game; nothing is started")
+        << c.next;
     const bool refused = out.find("The saved game names no program of this game; nothing is started.") !=
                          std::string::npos;
     EXPECT_EQ(g_started.calls, c.program ? 1 : 0) << c.next;
@@ -408,6 +464,7 @@ TEST_F(LauncherTest, TheTailBlockAndTheWorkSlotRefuseWhatDoesNotFit) {
   ASSERT_EQ(Run({"-K"}), 0);
   CloseStgFile();  // the run left it open for its exit handler
   ASSERT_TRUE(OpenStgFile());
+  EXPECT_EQ(WriteStgTail(), -1) << "a file with room for the block";
   // A file that ends with its last slot has no room for the block.
   const std::string whole = ReadFileBytes("MIREL.STG");
   DosTruncate(StgFile.StgHandle, static_cast<uint32_t>(whole.size() - 23));

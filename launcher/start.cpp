@@ -17,6 +17,7 @@
 #include "launcher/launcher.h"
 #include "platform/dos.h"
 #include "platform/le.h"
+#include "platform/program.h"
 
 LauncherRec Launcher;
 
@@ -53,7 +54,15 @@ bool TokenUsable(const char* token) {
   return words >= 2;
 }
 
-int Fail() { return 1; }
+// A start-up step that failed: the line that says why (with the cause the
+// platform noted), exit code 1.
+int Fail(const char* file, const char* what) {
+  SayFailed(file, what);
+  return 1;
+}
+
+constexpr const char* kNoPicFile = "cannot be opened as a picture file";
+constexpr const char* kNoRecFile = "cannot be opened as a record file";
 
 }  // namespace
 
@@ -75,7 +84,7 @@ int16_t WriteStgTail() {
   if (DosSeek(fd, size - Launcher.StgTailSize, kSeekSet) < 0) return 0;
   DosCriticalBegin();
   const bool ok = XorWrite(fd, tail, kTailBytes, h.Cod, h.CodLen) == -1;
-  return DosCriticalEnd() && ok ? -1 : 0;
+  return DosCriticalEnd() == 0 && ok ? -1 : 0;
 }
 
 int16_t TitleReadCodHead(int16_t fd, FileHead* head, uint32_t ofs, int16_t size) {
@@ -117,7 +126,13 @@ void InitTitleState() {
 }
 
 void TitleChainNext() {
-  if (ChainFlag == 0 || CurStg.NextProg < 0) return;
+  // Nothing to start: quietly after a quit; a negative NextProg is said
+  // with the exit code kept; a working slot that could not be written is
+  // said with exit code 1 (the display is in text mode: FrameEndsInText).
+  if (StgFile.Slot6WriteFailed || ChainFlag == 0 || CurStg.NextProg < 0) {
+    ChainCannotStart();
+    return;
+  }
   WriteStgTail();
   CloseStgFile();
   // The slot is outside input: only a program of this game is started.
@@ -125,6 +140,8 @@ void TitleChainNext() {
   if (!NextProgName(CurStg.NextProg, name, sizeof name)) {
     SetTextMode(3);
     ConPuts("\n The saved game names no program of this game; nothing is started.\n");
+    SayWhy("MIREL.STG", "the loaded game's NextProg %d names no program of the game; nothing is started",
+           CurStg.NextProg);
     DosSetLateExitCode(1);
     return;
   }
@@ -133,10 +150,12 @@ void TitleChainNext() {
   char args[80];
   if (!TokenUsable(CurStg.LaunchToken) || !ChainArgText(args, sizeof args)) {
     ConPuts("\n The saved game holds no launch token; nothing is started.\n");
+    SayWhy("MIREL.STG", "the loaded game holds no launch token of two words; %s is not started", name);
     SetTextMode(3);
     DosSetLateExitCode(1);
     return;
   }
+  DosClearFail();
   if (DosExec(name, args) != 0) ReportFailedStart(name);
 }
 
@@ -147,51 +166,60 @@ int LauncherMain(int argc, char** argv) {
   InitStgSizes();
   InitTitleState();
   AtExit(TitleChainNext);
-  if (!FrameSetUpGraph()) return Fail();
+  if (!FrameSetUpGraph()) return 1;  // it says why
   AtExit(OnExitGraph);
-  if (LoadMusDrv(1) == 0) return Fail();
+  // Each step below starts with nothing noted; a call that goes well notes
+  // nothing.
+  DosClearFail();
+  if (LoadMusDrv(1) == 0) return Fail("ADLIB.DRV", "the music driver cannot be loaded");
   // The dot in the name means no suffix is added.
   if (OpenMus("MIREL.mus") < 0 && MusAvail != 0) {
     CloseMus();
-    return Fail();
+    return Fail("MIREL.MUS", "cannot be opened as the music file");
   }
   AtExit(OnExitSound);
   CurStg.MouseOn = FrameInputMode(argc > 1 ? argv[1] : "");
   Launcher.PrevVScr = SetVScr(&PageB);
   PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
-  if (PicFiles.site < 0) return Fail();
+  if (PicFiles.site < 0) return Fail("SITE.PIC", kNoPicFile);
   PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-  if (PicFiles.zov < 0) return Fail();
+  if (PicFiles.zov < 0) return Fail("ZOV.PIC", kNoPicFile);
   Launcher.Tesk = OpenPic("TESK.PIC", &Launcher.TeskHead);
-  if (Launcher.Tesk < 0) return Fail();
-  if (!ReadPicPal(Launcher.Tesk, &Launcher.TeskHead, Launcher.SplashPal)) return Fail();
-  if (!LoadPicPal(PicFiles.site, &PicFiles.siteHead)) return Fail();
+  if (Launcher.Tesk < 0) return Fail("TESK.PIC", kNoPicFile);
+  if (!ReadPicPal(Launcher.Tesk, &Launcher.TeskHead, Launcher.SplashPal))
+    return Fail("TESK.PIC", "the splash palette cannot be read");
+  if (!LoadPicPal(PicFiles.site, &PicFiles.siteHead)) return Fail("SITE.PIC", "the main palette cannot be read");
   SetTransp(255);
   SetCol(96);
-  if (!OpenStgFile()) return Fail();
+  if (!OpenStgFile()) return Fail("MIREL.STG", "cannot be opened as the state file");
   DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFiles.DraFile < 0) return Fail();
+  if (DlgFiles.DraFile < 0) return Fail("MIREL.DRA", kNoRecFile);
   DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFiles.DlgFile < 0) return Fail();
+  if (DlgFiles.DlgFile < 0) return Fail("MIREL.DLG", kNoRecFile);
   // The menu records are only read: MIREL.DAM must be there and hold them.
   DamFile = DosOpen("MIREL.DAM", kOpenRead);
   if (DamFile < 0) {
     ConPuts("\n MIREL.DAM: the menu records cannot be read.\n");
-    return Fail();
+    return Fail("MIREL.DAM", "the menu records cannot be read");
   }
   if (!TitleReadCodHead(DamFile, &FileHeadDam[kDamMenu], kDamMenuHeadOfs, kDamHeadSize)) {
-    // A key the memory could not hold was told by TitleReadCodHead.
+    // A key the memory could not hold was told by TitleReadCodHead too.
     const FileHead& h = FileHeadDam[kDamMenu];
-    if (!(h.CodLen != 0 && !h.Cod))
-      ErrPuts("MIREL.bin: MIREL.DAM: the menu records' header or key is cut short or damaged\n");
-    return Fail();
+    if (h.CodLen != 0 && !h.Cod) return Fail("MIREL.DAM", "the menu records' key cannot be held in memory");
+    SayWhy("MIREL.DAM", "the menu records' header or key is cut short or damaged");
+    return 1;
   }
   SqnFile = DosCreate("MIREL.SQN");
-  if (SqnFile < 0 || DosTruncate(SqnFile, 0) != 0) return Fail();
+  if (SqnFile < 0) return Fail("MIREL.SQN", "the screen swap file cannot be made");
+  if (DosTruncate(SqnFile, 0) != 0) return Fail("MIREL.SQN", "the screen swap file cannot be emptied");
   InitDissolveOrder();
-  if (!PlayIntro()) return Fail();
+  DosClearFail();
+  if (!PlayIntro()) return Fail(nullptr, "the introduction cannot be played (a record, a picture or the work pages)");
   StopMus();
-  RunTitle();
+  // A title menu that fails has said why; the game ends without starting
+  // anything, with exit code 1, once the files are closed.
+  const bool titled = RunTitle() != 0;
+  if (!titled) ChainFlag = 0;
   FreeCod(&DlgFiles.FileHeadDra);
   DosClose(DlgFiles.DraFile);
   FreeCod(&DlgFiles.FileHeadDlg);
@@ -206,5 +234,5 @@ int LauncherMain(int argc, char** argv) {
   DosClose(SqnFile);
   SqnFile = -1;
   SetVScr(Launcher.PrevVScr);
-  return 0;
+  return titled ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include "engine/scene/pages.h"
 #include "chapters/frame/chain.h"
 #include "launcher/launcher.h"
+#include "platform/dos.h"
+#include "platform/program.h"
 
 int16_t TitleRunMenu(MenuRec* menu);
 int16_t TitleRunMenuMouse(MenuRec* menu);
@@ -80,19 +82,48 @@ int16_t TitleRunMenuKeyList(MenuRec* menu) { return RunMenuKeyListWith(menu, kTi
 int16_t TitleOpenSubMenu(MenuRec* menu, int16_t n) { return OpenSubMenuWith(menu, n, kTitleParts); }
 
 int16_t RunMenuShow(MenuRec* menu, int16_t (*show)()) {
+  DosClearFail();  // what the show fails on is noted from here
   PressItem(menu, menu->Cur);
-  PushMenuScreen(menu);
-  if (!show()) return 0;
+  if (!PushMenuScreen(menu) || !show()) return 0;
   return PopMenuScreen(menu);
 }
 
-int16_t RunTitle() {
-  if (!InitAni(320, 200, 320, 200)) return 0;
+namespace {
+// A step of the title that failed: the line that says why; 0.
+int16_t TitleFailed(const char* file, const char* what) {
+  SayFailed(file, what);
+  return 0;
+}
+
+int16_t RunTitleMenu() {
+  DosClearFail();
   MenuRec* menu = NewMenu(kMenuHeadSize, kMenuTitle);
-  if (!menu || !LoadMenuPics(menu)) return 0;
-  if (!TitleRunMenu(menu)) return 0;
+  if (!menu) return TitleFailed("MIREL.DAM", "the title menu's record cannot be read");
+  int16_t r = LoadMenuPics(menu);
+  if (!r) TitleFailed("ZOV.PIC", "the title menu's pictures cannot be loaded");
+  if (r) {
+    DosClearFail();
+    r = TitleRunMenu(menu);
+    if (!r) TitleFailed(nullptr, "the title menu failed (a sub-menu, the picture show or the screen swap file)");
+  }
+  // Whatever loaded goes, on every path.
   DeleteMenu(menu, 3);
-  if (Launcher.OpeningFlag && !PlayOpeningTalk()) return 0;
+  return r;
+}
+}  // namespace
+
+int16_t RunTitle() {
+  DosClearFail();
+  if (!InitAni(320, 200, 320, 200)) {
+    FreeAni();
+    return TitleFailed(nullptr, "the work pages cannot be allocated");
+  }
+  int16_t r = RunTitleMenu();
+  if (r && Launcher.OpeningFlag) {
+    DosClearFail();
+    r = PlayOpeningTalk();
+    if (!r) TitleFailed("MIREL.DLG", "the opening talk cannot be played");
+  }
   FreeAni();
-  return -1;
+  return r ? -1 : 0;
 }

@@ -8,7 +8,9 @@
 #include "chapters/frame/chain.h"
 #include "engine/menu/menu_fixture.h"
 #include "launcher/launcher.h"
+#include "engine/scene/pages.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 int16_t TitleRunMenu(MenuRec* menu);
 
@@ -121,6 +123,60 @@ TEST_F(TitleMenuTest, ATitleMenuThatCannotBeLeftWaitsAndTheGuardEndsIt) {
         ::testing::ExitedWithCode(kInputGiveUpExit), "No input to come");
     InputSetIdleLimitMs(600000);
     DeleteMenu(m, 3);
+  }
+}
+
+// A title that fails says why in one line and gives back what it made on
+// every path (the work pages, the menu and its pictures): a record that
+// does not load, pictures ZOV.PIC does not hold, a sub-menu whose screen
+// cannot be put on the swap stack, an opening talk whose record is missing.
+TEST_F(TitleMenuTest, ATitleThatFailsSaysWhyAndFreesWhatItMade) {
+  const std::string damaged = ": the file is damaged or cut short";
+  MenuRecDesc farPictures = TitleButtons(kMenuTitle);
+  farPictures.Bg = 99;
+  MenuRecDesc withSub = TitleButtons(kMenuTitle);
+  withSub.Items[0].Cmd = 4;
+  struct Case {
+    const char* what;
+    std::map<uint16_t, std::string> menus;
+    bool swapReadOnly;
+    std::vector<std::string> keys;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"no title record", {{4, Rec(TitleButtons(0))}}, false, {},
+       "MIREL.bin: MIREL.DAM: the title menu's record cannot be read" + damaged},
+      {"pictures ZOV.PIC does not hold", {{kMenuTitle, Rec(farPictures)}}, false, {},
+       "MIREL.bin: ZOV.PIC: the title menu's pictures cannot be loaded" + damaged},
+      {"a swap file that cannot be written", {{kMenuTitle, Rec(withSub)}, {4, Rec(TitleButtons(0))}}, true, {"enter"},
+       "MIREL.bin: MIREL.SQN: the title menu failed (a sub-menu, the picture show or the screen swap file): "
+       "Bad file descriptor"},
+      {"no opening talk", {{kMenuTitle, Rec(TitleButtons(kMenuTitle))}}, false, {"down", "down", "down", "enter"},
+       "MIREL.bin: MIREL.DLG: the opening talk cannot be played"},
+  };
+  CurStg.MouseOn = 0;
+  for (const Case& c : cases) {
+    Launcher = LauncherRec{};
+    ChainFlag = 0;
+    OpenDam(c.menus);
+    if (c.swapReadOnly) {
+      DosClose(SqnFile);
+      SqnFile = DosOpen("MIREL.SQN", kOpenRead);
+    }
+    std::vector<std::string> ev;
+    for (const std::string& k : c.keys) ev.push_back("key " + k);
+    Script(ev);
+    FreeAni();
+    const int before = FarLiveCount();
+    SayWhyStart("MIREL.bin");
+    EXPECT_EQ(RunTitle(), 0) << c.what;
+    EXPECT_EQ(SaidWhy(), c.line) << c.what;
+    EXPECT_EQ(FarLiveCount(), before) << c.what << ": what the title made is given back";
+    EXPECT_FALSE(AniReady()) << c.what;
+    if (c.swapReadOnly) {
+      DosClose(SqnFile);
+      SqnFile = DosCreate("MIREL.SQN");
+    }
   }
 }
 

@@ -39,8 +39,32 @@ struct PendingFile {
 };
 PendingFile g_pend[kMaxHandles];
 std::string g_name[kMaxHandles];  // the real name each handle was opened by
+// For a file opened for reading because it may not be written: the host's
+// reason, which a write to it then reports.
+int g_readOnlyWhy[kMaxHandles] = {};
 int g_critical = 0;
 bool g_updateFailed = false;
+
+DosFailRec g_fail;
+
+void NoteFail(int err, const char* name) {
+  g_fail.any = true;
+  g_fail.err = err;
+  snprintf(g_fail.file, sizeof g_fail.file, "%s", name ? name : "");
+}
+
+// A failed call on handle h: errno as the host left it (EBADF for a handle
+// that is not open; a write to a file opened for reading because it may not
+// be written gives the reason it may not).
+void NoteFailOn(int16_t h, int err, bool writing = false) {
+  const bool open = h >= kFirstHandle && h < kMaxHandles && g_fd[h] != 0;
+  if (!open) {
+    NoteFail(EBADF, "");
+    return;
+  }
+  if (writing && g_readOnlyWhy[h] && (err == EBADF || err == 0)) err = g_readOnlyWhy[h];
+  NoteFail(err ? err : EIO, g_name[h].c_str());
+}
 
 bool NameIsPlain(const char* name) {
   if (!name || !*name) return false;
@@ -55,10 +79,12 @@ int16_t NewHandle(int fd, const std::string& name) {
       g_fd[i] = fd + 1;
       g_pend[i] = PendingFile{};
       g_name[i] = name;
+      g_readOnlyWhy[i] = 0;
       return static_cast<int16_t>(i);
     }
   }
   close(fd);
+  NoteFail(EMFILE, name.c_str());
   return -1;
 }
 
@@ -70,13 +96,25 @@ int HostFd(int16_t h) {
 // Opens by name; an update that a killed program left half done is rolled
 // back first, and a file whose journal cannot be rolled back is not opened.
 int OpenByName(const char* name, int flags, std::string* used) {
-  if (!NameIsPlain(name)) return -1;
+  if (!NameIsPlain(name)) {
+    NoteFail(EINVAL, name);
+    return -1;
+  }
   char real[256];
   const char* use = DosFindName(name, real, sizeof real) ? real : name;
-  if (!(flags & O_CREAT) && use == name) return -1;
-  if (JournalRollBack(use) != 0) return -1;
+  if (!(flags & O_CREAT) && use == name) {
+    NoteFail(ENOENT, name);
+    return -1;
+  }
+  errno = 0;
+  if (JournalRollBack(use) != 0) {
+    NoteFail(errno ? errno : EIO, JournalPath(use).c_str());
+    return -1;
+  }
   *used = use;
-  return open(use, flags | O_CLOEXEC, 0644);
+  const int fd = open(use, flags | O_CLOEXEC, 0644);
+  if (fd < 0) NoteFail(errno, use);
+  return fd;
 }
 
 PendingFile* Pending(int16_t h) {
@@ -174,7 +212,10 @@ bool CommitPending(int16_t h) {
   u.cut = p.cut;
   for (auto& [ofs, bytes] : p.ranges) u.ranges.push_back({ofs, std::move(bytes)});
   p = PendingFile{};
-  return JournalApply(HostFd(h), g_name[h], u) != 0;
+  errno = 0;
+  if (JournalApply(HostFd(h), g_name[h], u) != 0) return true;
+  NoteFailOn(h, errno, true);
+  return false;
 }
 }  // namespace
 
@@ -203,13 +244,22 @@ bool DosFindName(const char* name, char* out, size_t outSize) {
 
 int16_t DosOpen(const char* name, int16_t mode) {
   std::string used;
+  const DosFailRec before = g_fail;
   int fd = OpenByName(name, mode == kOpenReadWrite ? O_RDWR : O_RDONLY, &used);
   // The programs open several data files for reading and writing that they
   // never write; an installed game's files may be read-only. Such a file is
   // opened for reading, and a write to it then fails as a write would.
-  if (fd < 0 && mode == kOpenReadWrite && (errno == EACCES || errno == EROFS || errno == EPERM))
+  int readOnlyWhy = 0;
+  const int why = fd < 0 ? g_fail.err : 0;  // as OpenByName noted it
+  if (fd < 0 && mode == kOpenReadWrite && (why == EACCES || why == EROFS || why == EPERM)) {
+    readOnlyWhy = why;
     fd = OpenByName(name, O_RDONLY, &used);
-  return fd < 0 ? -1 : NewHandle(fd, used);
+    if (fd >= 0) g_fail = before;  // the open went well after all
+  }
+  if (fd < 0) return -1;
+  const int16_t h = NewHandle(fd, used);
+  if (h >= 0) g_readOnlyWhy[h] = readOnlyWhy;
+  return h;
 }
 
 int16_t DosCreate(const char* name) {
@@ -232,13 +282,23 @@ int16_t DosOpenCreate(const char* name) {
 
 int32_t DosRead(int16_t h, void* buf, uint32_t n) {
   int fd = HostFd(h);
-  if (fd < 0) return -1;
-  if (PendingFile* p = Pending(h); p && p->any) return PendRead(*p, fd, static_cast<uint8_t*>(buf), n);
+  if (fd < 0) {
+    NoteFailOn(h, EBADF);
+    return -1;
+  }
+  if (PendingFile* p = Pending(h); p && p->any) {
+    const int32_t r = PendRead(*p, fd, static_cast<uint8_t*>(buf), n);
+    if (r < 0) NoteFailOn(h, errno);
+    return r;
+  }
   uint32_t done = 0;
   while (done < n) {
     ssize_t r = read(fd, static_cast<char*>(buf) + done, n - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return done ? static_cast<int32_t>(done) : -1;
+    if (r < 0) {
+      NoteFailOn(h, errno);
+      return done ? static_cast<int32_t>(done) : -1;
+    }
     if (r == 0) break;
     done += static_cast<uint32_t>(r);
   }
@@ -247,11 +307,20 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
 
 int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
   int fd = HostFd(h);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    NoteFailOn(h, EBADF);
+    return -1;
+  }
   if (PendingFile* p = Pending(h)) {
-    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) return -1;  // as the write itself would
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {  // as the write itself would
+      NoteFailOn(h, EBADF, true);
+      return -1;
+    }
     off_t pos = lseek(fd, 0, SEEK_CUR);
-    if (pos < 0 || n > INT32_MAX || pos + static_cast<int64_t>(n) > INT32_MAX) return -1;
+    if (pos < 0 || n > INT32_MAX || pos + static_cast<int64_t>(n) > INT32_MAX) {
+      NoteFailOn(h, pos < 0 ? errno : EFBIG, true);
+      return -1;
+    }
     if (n == 0) return 0;
     PendWrite(*p, static_cast<uint32_t>(pos), static_cast<const uint8_t*>(buf), n);
     lseek(fd, pos + n, SEEK_SET);
@@ -261,7 +330,10 @@ int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
   while (done < n) {
     ssize_t r = write(fd, static_cast<const char*>(buf) + done, n - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return -1;
+    if (r <= 0) {
+      NoteFailOn(h, r < 0 ? errno : ENOSPC, true);
+      return -1;
+    }
     done += static_cast<uint32_t>(r);
   }
   return static_cast<int32_t>(done);
@@ -269,14 +341,21 @@ int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
 
 int32_t DosSeek(int16_t h, int32_t ofs, int16_t whence) {
   int fd = HostFd(h);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    NoteFailOn(h, EBADF);
+    return -1;
+  }
   int w = whence == kSeekEnd ? SEEK_END : whence == kSeekCur ? SEEK_CUR : SEEK_SET;
   off_t r;
   if (PendingFile* p = Pending(h); p && p->any && w == SEEK_END)
     r = lseek(fd, SeenLen(fd, *p) + ofs, SEEK_SET);
   else
     r = lseek(fd, ofs, w);
-  return r < 0 || r > INT32_MAX ? -1 : static_cast<int32_t>(r);
+  if (r < 0 || r > INT32_MAX) {
+    NoteFailOn(h, r < 0 ? errno : EOVERFLOW);
+    return -1;
+  }
+  return static_cast<int32_t>(r);
 }
 
 int32_t DosSize(int16_t h) {
@@ -297,18 +376,26 @@ int16_t DosTruncate(int16_t h, uint32_t len) {
     PendCut(*p, fd, len);
     return 0;
   }
-  return fd >= 0 && ftruncate(fd, len) == 0 ? 0 : -1;
+  if (fd >= 0 && ftruncate(fd, len) == 0) return 0;
+  NoteFailOn(h, fd < 0 ? EBADF : errno, true);
+  return -1;
 }
 
 int16_t DosClose(int16_t h) {
   int fd = HostFd(h);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    NoteFailOn(h, EBADF);
+    return -1;
+  }
   // A file closed inside an update takes its part of the update with it.
   bool kept = CommitPending(h);
   if (!kept) g_updateFailed = true;
+  const bool closed = close(fd) == 0;
+  if (!closed) NoteFailOn(h, errno);
   g_fd[h] = 0;
   g_name[h].clear();
-  return close(fd) == 0 && kept ? 0 : -1;
+  g_readOnlyWhy[h] = 0;
+  return closed && kept ? 0 : -1;
 }
 
 void DosCloseAll() {
@@ -329,9 +416,9 @@ int g_live = 0;
 }  // namespace
 
 void* FarAlloc(uint32_t n) {
-  if (g_failAfter > 0 && --g_failAfter == 0) return nullptr;
-  void* p = calloc(1, n ? n : 1);
+  void* p = g_failAfter > 0 && --g_failAfter == 0 ? nullptr : calloc(1, n ? n : 1);
   if (p) ++g_live;
+  else NoteFail(ENOMEM, "");
   return p;
 }
 
@@ -554,7 +641,10 @@ void ChainLogFrame() {
 }
 
 int DosExec(const char* name, const char* argText) {
-  if (!NameIsPlain(name)) return -1;
+  if (!NameIsPlain(name)) {
+    NoteFail(EINVAL, name);
+    return -1;
+  }
   std::vector<std::string> words;
   words.emplace_back(name);
   std::string cur;
@@ -574,9 +664,15 @@ int DosExec(const char* name, const char* argText) {
     return g_execHook(name, static_cast<int>(argv.size()), argv.data());
   }
   char real[256];
-  if (!DosFindName(name, real, sizeof real)) return -1;
+  if (!DosFindName(name, real, sizeof real)) {
+    NoteFail(ENOENT, name);
+    return -1;
+  }
   std::string path = std::string("./") + real;
-  if (access(path.c_str(), X_OK) != 0) return -1;
+  if (access(path.c_str(), X_OK) != 0) {
+    NoteFail(errno, real);
+    return -1;
+  }
   DosCloseAll();
   LogHandOver(words);
   for (BeforeExecFn fn : g_beforeExec)
@@ -584,6 +680,7 @@ int DosExec(const char* name, const char* argText) {
   fflush(stdout);
   argv.push_back(nullptr);
   execv(path.c_str(), const_cast<char* const*>(argv.data()));
+  NoteFail(errno, real);
   return -1;
 }
 
@@ -652,6 +749,17 @@ void ConPuts(const char* s) {
 void ErrPuts(const char* s) {
   fputs(s, stderr);
   fflush(stderr);
+}
+
+// ---- What went wrong --------------------------------------------------------
+DosFailRec DosLastFail() { return g_fail; }
+void DosClearFail() { g_fail = DosFailRec{}; }
+void DosNoteRefused(int16_t h) {
+  if (HostFd(h) < 0) return;
+  // A host error on this file, or memory that ran out, that made the
+  // reader refuse says more than the refusal.
+  if (g_fail.any && g_fail.err != 0 && (!g_fail.file[0] || g_name[h] == g_fail.file)) return;
+  NoteFail(0, g_name[h].c_str());
 }
 
 // ---- File time -------------------------------------------------------------

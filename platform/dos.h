@@ -34,6 +34,26 @@ bool DosFindName(const char* name, char* out, size_t outSize);
 // Sets the file's time and date words (DOS packed form). 0 ok, -1 error.
 int16_t DosSetFTime(int16_t h, uint16_t time, uint16_t date);
 
+// ---- What went wrong ------------------------------------------------------
+// The last file or memory call that failed since DosClearFail, for the
+// line a program writes when it stops: the host's error (errno; 0 when the
+// host call went well but a reader refused what the file holds, see
+// DosNoteRefused) and the file's name as it was opened or asked for (""
+// for memory). `any` is false when nothing failed. An update of a file that
+// could not be written (DosCriticalEnd) counts as a failed call on it.
+struct DosFailRec {
+  bool any = false;
+  int err = 0;
+  char file[64] = {};
+};
+DosFailRec DosLastFail();
+void DosClearFail();
+// A reader refusing what the open file h gave it (a head, key, record or
+// picture that fails its checks, or one cut short) notes it here; a host
+// error on the same file or a failed allocation noted before stays, being
+// the better cause.
+void DosNoteRefused(int16_t h);
+
 // ---- Far memory ------------------------------------------------------------
 void* FarAlloc(uint32_t n);    // zero-filled; nullptr on failure
 void FarFree(void* p);         // nullptr is ignored

@@ -66,6 +66,11 @@ struct MachineState {
   std::atomic<uint8_t> stateWriteBusy;  // a state-file write is in progress
   std::atomic<uint32_t> screenshotSerial;
   std::atomic<uint32_t> runningPid;     // the program of the chain that runs now
+  // The program that runs now (its file name), and the line it wrote on the
+  // error stream when it stopped for a failure ("" none): the window shows
+  // it when the chain ends with an exit code other than 0.
+  char progName[32];
+  char failLine[256];
 
   // ---- Waking a sleeper (MachineWaitWord / MachineWakeWord) ----
   std::atomic<uint32_t> inputSerial;    // bumped by the window for every key or mouse change

@@ -29,7 +29,7 @@ void LookForKeyItem() {
 
 int16_t RunStory14() {
   // The branch is chosen first: any other state ends the game unsaved.
-  if (CurStg.Location != 46 || CurStg.Story != 14) return -1;
+  if (CurStg.Location != 46 || CurStg.Story != 14) return FrameNoBranch();
   TakeRetryBudget();
   KeyItemFlag = 0;
   LookForKeyItem();

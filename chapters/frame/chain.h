@@ -34,6 +34,11 @@ bool ChainArgText(char* out, size_t outSize);
 
 // True when the exit handler would start a program now.
 bool ChainWillStart();
+// What the exit handlers check before they start the next program: a write
+// of slot 6 that failed (said, exit code 1), ChainFlag 0 (quietly), a
+// negative NextProg (said, the exit code kept) and a NextProg that names
+// no program (said, exit code 1). True when nothing is to be started.
+bool ChainCannotStart();
 
 // The exit handler registered right after the launch check.
 void ChainNext();

@@ -152,6 +152,7 @@ struct ScriptPlan {
   int16_t next = 0;
   bool handOver = true;
   bool loseFile = false;  // the state file goes away before the write
+  bool blockJournal = false;  // something that is no file takes the journal's place
   bool pushScreen = false;  // writes to the swap file as a push does
   int16_t result = -1;
 } g_plan;
@@ -164,6 +165,10 @@ int16_t TestScript() {
   if (g_plan.pushScreen && SqnFile >= 0) DosWrite(SqnFile, "pushed screen", 13);
   CurStg.Story = 42;
   if (g_plan.loseFile) DosClose(StgFile.StgHandle);
+  if (g_plan.blockJournal) {
+    std::filesystem::remove("MIREL.STG-journal");
+    std::filesystem::create_directory("MIREL.STG-journal");
+  }
   if (g_plan.handOver) return HandOver(g_plan.next, true), g_plan.result;
   return g_plan.result;
 }
@@ -352,16 +357,24 @@ TEST_F(ChainTest, NothingStarts) {
     bool handOver;
     int16_t next;
     bool loseFile;
+    int exitCode;
+    const char* line;  // the line on the error stream ("" none)
+    bool blockJournal = false;
   };
   const Case cases[] = {
-      {"ChainFlag 0", false, 0, false},
-      {"a negative NextProg", true, -1, false},
-      {"NextProg past R, no program of the game", true, 19, false},
-      {"NextProg Z", true, 26, false},
-      {"NextProg past Z", true, 27, false},
-      {"NextProg naming a backslash", true, 0x5C - 0x40, false},
-      {"NextProg naming a slash", true, 0x2F - 0x40, false},
-      {"slot 6 could not be written", true, 0, true},
+      {"ChainFlag 0", false, 0, false, 0, ""},
+      {"a negative NextProg", true, -1, false, 0, "VUNA.bin: the state's NextProg is -1: no program is started"},
+      {"NextProg past R, no program of the game", true, 19, false, 1,
+       "VUNA.bin: the state's NextProg 19 names no program of the game; nothing is started"},
+      {"NextProg Z", true, 26, false, 1, "VUNA.bin: the state's NextProg 26 names no program"},
+      {"NextProg past Z", true, 27, false, 1, "VUNA.bin: the state's NextProg 27 names no program"},
+      {"NextProg naming a backslash", true, 0x5C - 0x40, false, 1, "VUNA.bin: the state's NextProg 28 names"},
+      {"NextProg naming a slash (negative)", true, 0x2F - 0x40, false, 0,
+       "VUNA.bin: the state's NextProg is -17: no program is started"},
+      {"slot 6 could not be written", true, 0, true, 1,
+       "VUNA.bin: MIREL.STG: slot 6 cannot be written: Bad file descriptor; nothing is started"},
+      {"slot 6's journal could not be written", true, 0, false, 1,
+       "VUNA.bin: MIREL.STG: slot 6 cannot be written: Is a directory; nothing is started", true},
   };
   for (const Case& c : cases) {
     WriteSlot6(base);
@@ -370,12 +383,23 @@ TEST_F(ChainTest, NothingStarts) {
     g_plan.handOver = c.handOver;
     g_plan.next = c.next;
     g_plan.loseFile = c.loseFile;
-    EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}), 0) << c.what;
+    g_plan.blockJournal = c.blockJournal;
+    const std::string before = ReadFileBytes("MIREL.STG");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}), c.exitCode) << c.what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.what << ": " << err;
+    EXPECT_EQ(err.empty(), !*c.line) << c.what << ": " << err;
     EXPECT_EQ(g_plan.runs, 1) << c.what;
     EXPECT_EQ(g_started.calls, 0) << c.what;
-    EXPECT_EQ(FrameEndsInText(), !c.handOver || c.loseFile) << c.what;
+    EXPECT_EQ(FrameEndsInText(), !c.handOver || c.loseFile || c.blockJournal) << c.what;
     EXPECT_EQ(Machine().mode, FrameEndsInText() ? 3 : 0x13) << c.what;
     EXPECT_EQ(Music.fd, -1) << c.what;
+    EXPECT_EQ(std::string(Machine().failLine) + (*c.line ? "\n" : ""), err) << c.what << ": the window's copy";
+    if (c.loseFile || c.blockJournal) {
+      EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.what << ": the file stays whole";
+    }
+    std::filesystem::remove("MIREL.STG-journal");
     StgFile.StgHandle = -1;
   }
   char name[20];
@@ -556,7 +580,16 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
       const std::string before = ReadFileBytes("MIREL.STG");
       g_plan = ScriptPlan{};
       g_started = Started{};
+      testing::internal::CaptureStderr();
       EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), 1) << what;
+      // One line says why: the program, the file and what the host or the
+      // reader found.
+      const std::string err = testing::internal::GetCapturedStderr();
+      const std::string cause = c.damaged ? ": the file is damaged or cut short\n" : ": No such file or directory\n";
+      EXPECT_EQ(err.rfind(std::string("VUNA.bin: ") + c.file + ": ", 0), 0u) << what << ": " << err;
+      EXPECT_TRUE(err.size() > cause.size() && err.compare(err.size() - cause.size(), cause.size(), cause) == 0)
+          << what << ": " << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << what << ": " << err;
       EXPECT_EQ(g_plan.runs, 0) << what;
       EXPECT_EQ(g_started.calls, 0) << what;
       EXPECT_EQ(Machine().mode, c.modeAfter) << what;
@@ -571,7 +604,13 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
   for (const MainKind& m : kMains) {
     WriteSlot6(base);
     g_plan = ScriptPlan{};
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Run({"-K", "MIREL", "DEMO"}, m.mainFn), m.kind == ChapKind::kBattle ? 1 : 0) << m.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, m.kind == ChapKind::kBattle
+                       ? "VUNA.bin: MIREL.SQN: the screen swap file cannot be made: Is a directory\n"
+                       : "")
+        << m.name;
     EXPECT_EQ(g_plan.runs, m.kind == ChapKind::kBattle ? 0 : 1) << m.name;
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/site/walk.h"
 #include "gfxlib/music.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 const FightKind kFightStd = {BeginBattleStd, RunBattle, AskRetry};
 const FightKind kFightB1 = {BeginBattle, RunBattle, AskRetry};
@@ -22,6 +23,9 @@ void FightFailed(const char* what) {
   snprintf(line, sizeof line, "\n battle %d at location %d: %s\n", BattleNo, CurStg.Location,
            what ? what : "cannot be set up");
   ConPuts(line);
+  snprintf(line, sizeof line, "battle %d at location %d: %s", BattleNo, CurStg.Location,
+           what ? what : "cannot be set up");
+  SayFailed("MIREL.DAM", line);
   ChainFlag = 0;
   DosExit(1);
 }
@@ -32,6 +36,7 @@ void TakeRetryBudget() {
 }
 
 void BranchWalk(int16_t kbd) {
+  DosClearFail();
   if (!LoadSite(kbd)) FrameSiteFailed("cannot be set up");
   if (!RunSite()) FrameSiteFailed("the hero's start is not inside the site");
   FreeSite();
@@ -60,10 +65,12 @@ void FightLoop(int16_t battle, int16_t act, bool canRetry, const FightKind& kind
   BattleNo = battle;
   BattleAct = act;
   do {
+    DosClearFail();  // what a set-up fails on is noted from here
     if (!kind.setUp()) FightFailed("the battle cannot be set up");
     kind.run();
     EndBattle();
     if (CurStg.Hp <= 0 && canRetry && HpReserve >= HpQuarter) {
+      DosClearFail();
       if (!kind.askRetry()) FightFailed("the retry menu cannot be set up");
     }
   } while (RetryFlag);

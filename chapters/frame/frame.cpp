@@ -6,6 +6,7 @@
 #include "engine/data/stg.h"
 #include "engine/pic/pic.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void LogScenePicture(int16_t handle, int16_t n) {
 }  // namespace
 
 int16_t PlayScene(int16_t (*scene)()) {
+  DosClearFail();  // what the scene fails on is noted from here
   void (*const was)(int16_t, int16_t) = PicAskHook;
   PicAskHook = LogScenePicture;
   const int16_t r = scene();
@@ -73,6 +75,8 @@ void FrameSiteFailed(const char* what) {
   char line[160];
   snprintf(line, sizeof line, "\n site %d: %s\n", CurStg.Site, what ? what : "cannot be set up");
   ConPuts(line);
+  snprintf(line, sizeof line, "site %d: %s", CurStg.Site, what ? what : "cannot be set up");
+  SayFailed("MIREL.GRD", line);
   ChainFlag = 0;
   DosExit(1);
 }
@@ -85,11 +89,16 @@ int16_t HandOver(int16_t next, bool putLocFlags) {
   return -1;
 }
 
+int16_t FrameNoBranch() {
+  SayWhy("MIREL.STG", "Location %d with Story %d is no branch of this program; the game ends", CurStg.Location,
+         CurStg.Story);
+  return -1;
+}
+
 void FrameSceneFailed(const char* scene) {
-  char line[160];
-  snprintf(line, sizeof line, "\n scene %s: a record, picture or the work pages did not load\n",
-           scene ? scene : "?");
-  ErrPuts(line);
+  char what[120];
+  snprintf(what, sizeof what, "scene %s did not load (a record, a picture or the work pages)", scene ? scene : "?");
+  SayFailed(nullptr, what);
   ChainFlag = 0;
   DosExit(1);
 }

@@ -34,6 +34,11 @@ int16_t HandOver(int16_t next, bool putLocFlags);
 // code 1, handing nothing over, as a failed site set-up does.
 [[noreturn]] void FrameSceneFailed(const char* scene);
 
+// A state that names no branch of the program, where its script ends the
+// game without writing: the line on the error stream that says so (the
+// exit code stays 0, as for every end of the game). Returns -1.
+int16_t FrameNoBranch();
+
 // A scene played: every picture of ZOV.PIC and SITE.PIC it asks for is
 // passed to the hand-over log (ChainLogScenePicture) meanwhile. The
 // scene's result.

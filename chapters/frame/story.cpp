@@ -5,8 +5,10 @@
 #include "engine/site/site.h"
 #include "engine/site/walk.h"
 #include "gfxlib/music.h"
+#include "platform/dos.h"
 
 void StoryLoadSite(int16_t kbd) {
+  DosClearFail();
   if (!LoadStorySite(kbd)) FrameSiteFailed("cannot be set up");
 }
 

@@ -19,7 +19,7 @@ const PartyItem kItems[] = {StoryItem(811, 256)};
 // or walk that fails part-way leaves slot 6 as it came; what the file then
 // holds is what swapping the records at the first walk's end would give.
 int16_t RunStory32() {
-  if (CurStg.Location != 110 || CurStg.Story != 32) return 0;
+  if (CurStg.Location != 110 || CurStg.Story != 32) return FrameNoBranch();
   StoryLoadSite(27);
   if (!RunSite()) FrameSiteFailed("the hero's start is not inside the site");
   SetFlag(2210, 0);

@@ -9,7 +9,7 @@ int16_t RunStory14And29() {
   if (loc == 46) {
     // battle6 starts VUNK after its won battle; at any other Story the game
     // ends here without writing.
-    if (story != 14) return 0;
+    if (story != 14) return FrameNoBranch();
     StorySong(6);
     STORY_SCENE(SceneSt14A);
     StorySong(4);

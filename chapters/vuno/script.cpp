@@ -4,6 +4,7 @@
 
 #include "chapters/frame/frame.h"
 #include "chapters/frame/steps.h"
+#include "chapters/frame/story.h"
 #include "engine/data/stg.h"
 #include "engine/scene/talk.h"
 
@@ -118,13 +119,19 @@ int16_t SceneSt35D() {
 }  // namespace
 
 int16_t RunStory35And37() {
-  if (CurStg.Location != 110) return -1;
+  if (CurStg.Location != 110) return FrameNoBranch();
+  // A scene that does not load ends the program with exit code 1, handing
+  // nothing over (FrameSceneFailed).
   if (CurStg.Story == 35) {
-    if (!SceneSt35A() || !SceneSt35B() || !SceneSt35C() || !SceneSt35D()) return 0;
+    STORY_SCENE(SceneSt35A);
+    STORY_SCENE(SceneSt35B);
+    STORY_SCENE(SceneSt35C);
+    STORY_SCENE(SceneSt35D);
     CurStg.Story = 36;
   } else if (CurStg.Story == 37) {
     SceneSong(24);
-    if (!SceneSt35B() || !SceneSt35C()) return 0;
+    STORY_SCENE(SceneSt35B);
+    STORY_SCENE(SceneSt35C);
     CurStg.Story = 38;
   }
   // Every state at Location 110 goes on to VUNQ.

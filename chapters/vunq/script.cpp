@@ -7,6 +7,7 @@
 #include "chapters/frame/frame.h"
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
+#include "chapters/frame/story.h"
 #include "engine/data/stg.h"
 #include "engine/scene/talk.h"
 #include "gfxlib/draw.h"
@@ -169,18 +170,27 @@ int16_t SceneSt38B() {
 }  // namespace
 
 int16_t RunStory36And38() {
-  if (CurStg.Location != 110) return -1;
+  if (CurStg.Location != 110) return FrameNoBranch();
+  // A scene that does not load ends the program with exit code 1, handing
+  // nothing over (FrameSceneFailed).
   if (CurStg.Story == 36) {
-    if (!SceneSt36A() || !SceneSt36B() || !SceneSt36D() || !SceneSt15B() || !SceneSt36E() || !SceneSt36F() ||
-        !SceneSt36G() || !SceneSt36H() || !SceneSt36I())
-      return 0;
+    STORY_SCENE(SceneSt36A);
+    STORY_SCENE(SceneSt36B);
+    STORY_SCENE(SceneSt36D);
+    STORY_SCENE(SceneSt15B);
+    STORY_SCENE(SceneSt36E);
+    STORY_SCENE(SceneSt36F);
+    STORY_SCENE(SceneSt36G);
+    STORY_SCENE(SceneSt36H);
+    STORY_SCENE(SceneSt36I);
     CurStg.Story = 37;
     return HandOver(15, false);
   }
   if (CurStg.Story == 38) {
-    if (!SceneSt38A() || !SceneSt38B()) return 0;
+    STORY_SCENE(SceneSt38A);
+    STORY_SCENE(SceneSt38B);
     ChainFlag = 0;  // the game is over: nothing follows
     return -1;
   }
-  return -1;
+  return FrameNoBranch();
 }

@@ -44,14 +44,20 @@ int16_t ReadDamPiece(int16_t section, uint32_t ofs, void* dst, uint16_t n) {
   if (section < 0 || section >= kDamSections || DamFile < 0) return 0;
   const FileHead& head = FileHeadDam[section];
   if (!head.Cod || ofs > 0x7FFFFFFFu) return 0;
-  if (DosSeek(DamFile, static_cast<int32_t>(ofs), kSeekSet) != static_cast<int32_t>(ofs)) return 0;
-  return XorRead(DamFile, dst, n, head.Cod, head.CodLen);
+  if (DosSeek(DamFile, static_cast<int32_t>(ofs), kSeekSet) == static_cast<int32_t>(ofs) &&
+      XorRead(DamFile, dst, n, head.Cod, head.CodLen))
+    return -1;
+  DosNoteRefused(DamFile);  // cut short
+  return 0;
 }
 
 int16_t ReadDamEntry(int16_t section, int16_t n, uint32_t* ofs, uint16_t* size) {
   if (section < kDamBattle || section >= kDamSections) return 0;
   const FileHead& head = FileHeadDam[section];
-  if (n < 0 || static_cast<uint16_t>(n) >= head.Nelm) return 0;
+  if (n < 0 || static_cast<uint16_t>(n) >= head.Nelm) {
+    DosNoteRefused(DamFile);  // a record the section does not hold
+    return 0;
+  }
   uint8_t raw[kDamEntrySize];
   uint64_t at = head.IndexOfs + static_cast<uint64_t>(kDamEntrySize) * static_cast<uint16_t>(n);
   if (at > 0x7FFFFFFFu || !ReadDamPiece(section, static_cast<uint32_t>(at), raw, kDamEntrySize)) return 0;

@@ -49,6 +49,7 @@ int16_t OpenDatFile(const char* name, FileHead* head, int16_t offset, int16_t si
   int16_t h = DosOpen(name, kOpenReadWrite);
   if (h < 0) return -1;
   if (DosSeek(h, offset, kSeekSet) != offset || !LoadHeadAndKey(h, head, size)) {
+    DosNoteRefused(h);
     DosClose(h);
     return -1;
   }
@@ -58,8 +59,9 @@ int16_t OpenDatFile(const char* name, FileHead* head, int16_t offset, int16_t si
 int16_t ReadCodHead(int16_t handle, FileHead* head, uint32_t offset, int16_t size) {
   if (offset > 0x7FFFFFFFu) return 0;
   int32_t ofs = static_cast<int32_t>(offset);
-  if (DosSeek(handle, ofs, kSeekSet) != ofs) return 0;
-  return LoadHeadAndKey(handle, head, size) ? -1 : 0;
+  if (DosSeek(handle, ofs, kSeekSet) == ofs && LoadHeadAndKey(handle, head, size)) return -1;
+  DosNoteRefused(handle);
+  return 0;
 }
 
 int16_t ReadCodHeadWhy(int16_t handle, FileHead* head, uint32_t offset, int16_t size, bool* noMemory) {

@@ -1,5 +1,7 @@
 #include "engine/data/stg.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "engine/data/dam.h"
@@ -74,8 +76,17 @@ class Update {
   bool open_ = true;
 };
 
+// A write to slot 6 failed: the program hands over to no one, and says why.
+void Slot6Failed() {
+  if (!StgFile.Slot6WriteFailed) {
+    const DosFailRec f = DosLastFail();
+    if (f.any && (!f.file[0] || strcasecmp(f.file, "MIREL.STG") == 0)) StgFile.Slot6WriteErr = f.err;
+  }
+  StgFile.Slot6WriteFailed = true;
+}
+
 int16_t Slot6Result(bool ok) {
-  if (!ok) StgFile.Slot6WriteFailed = true;
+  if (!ok) Slot6Failed();
   return ok ? -1 : 0;
 }
 
@@ -114,7 +125,7 @@ bool FlushStaged() {
   Update u;
   bool ok = WriteStaged();
   ok = u.End() && ok;
-  if (!ok) StgFile.Slot6WriteFailed = true;
+  if (!ok) Slot6Failed();
   return ok;
 }
 
@@ -130,6 +141,7 @@ int16_t OpenStgFile() {
   if (h < 0) return 0;
   StgFile.StgHandle = h;
   StgFile.Slot6WriteFailed = false;
+  StgFile.Slot6WriteErr = 0;
   g_stagedCount = 0;
   return -1;
 }
@@ -142,19 +154,27 @@ void CloseStgFile() {
   StgFile.StgHandle = -1;
 }
 
+namespace {
+// A slot the file does not hold whole: noted against the file.
+int16_t SlotRefused() {
+  DosNoteRefused(StgFile.StgHandle);
+  return 0;
+}
+}  // namespace
+
 int16_t ReadStgSlot(int16_t n) {
   if (!ScratchReady() || !FlushStaged()) return 0;
   int64_t slot;
-  if (!FindSlot(n, &slot)) return 0;
-  if (!KRead(ImgBuf, kBlockBytes)) return 0;
-  if (CheckXor(ImgBuf, StgFile.StateLen) != 1) return 0;
+  if (!FindSlot(n, &slot)) return SlotRefused();
+  if (!KRead(ImgBuf, kBlockBytes)) return SlotRefused();
+  if (CheckXor(ImgBuf, StgFile.StateLen) != 1) return SlotRefused();
   int16_t loc = static_cast<int16_t>(GetLe16(ImgBuf));
-  if (!LocInRange(loc)) return 0;
+  if (!LocInRange(loc)) return SlotRefused();
   const int16_t r = RecCount();
   for (int16_t l = 0; l < r; ++l) {
     uint8_t* rec = ImgBuf + kBlockBytes + kLocRecSize * l;
-    if (!KRead(rec, kLocRecSize)) return 0;
-    if (CheckXor(rec, kLocFlagsLen) != 1) return 0;
+    if (!KRead(rec, kLocRecSize)) return SlotRefused();
+    if (CheckXor(rec, kLocFlagsLen) != 1) return SlotRefused();
   }
   return -1;
 }
@@ -177,6 +197,10 @@ int16_t LoadStgSlot(int16_t n) {
   for (int16_t l = 0; ok && l < r; ++l) ok = KWrite(ImgBuf + kBlockBytes + kLocRecSize * l, kLocRecSize) != 0;
   ok = u.End() && ok;
   if (!Slot6Result(ok)) return 0;
+  // Slot 6 is whole again, all of it written from the loaded slot: an
+  // earlier failed write no longer stands in the way of the hand-over.
+  StgFile.Slot6WriteFailed = false;
+  StgFile.Slot6WriteErr = 0;
   TakeStgState();
   return -1;
 }

@@ -120,7 +120,11 @@ struct StgFileRec {
   int16_t StgLocCount = 124;      // location records: 124, or 125 in story1 and VUNO
   // Set when a write to working slot 6 failed; the program then hands over
   // to no one, since the next program would find a damaged or stale slot.
+  // A later LoadStgSlot, which writes the whole slot, clears it.
   bool Slot6WriteFailed = false;
+  // The host's error of the first such write (errno), when the platform
+  // noted one on the state file (0 none).
+  int Slot6WriteErr = 0;
 };
 extern StgFileRec StgFile;
 

@@ -10,6 +10,7 @@
 #include "gfxlib/image.h"
 #include "gfxlib/mouse.h"
 #include "gfxlib/music.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -323,7 +324,9 @@ bool MenuListMoveKey(MenuRec* menu, MenuListGroup* g, uint16_t key) {
 
 int16_t OpenSubMenuWith(MenuRec* menu, int16_t n, const MenuLoopParts& parts) {
   if (!menu || !AniReady()) return 0;
-  PushMenuScreen(menu);
+  DosClearFail();  // what the sub-menu fails on is noted from here
+  // A screen that cannot be put aside could not come back: no sub-menu.
+  if (!PushMenuScreen(menu)) return 0;
   MenuRec* sub = NewMenu(kMenuHeadSize, n);
   if (!sub) return 0;
   if (!LoadMenuPics(sub)) {
@@ -388,13 +391,13 @@ void MenuListCmd(MenuRec* menu, int16_t cmd) {
   }
 }
 
-void PushMenuScreen(MenuRec* menu) {
+int16_t PushMenuScreen(MenuRec* menu) {
   FreeMenuPics(menu);
   SetVScr(&PageA);
   SetDrawVScr(1);
   GetImg(0, 0, 320, 200, ImgBuf);
   SetDrawVScr(0);
-  SaveRleImg(ImgBuf, &menu->Swap);
+  return SaveRleImg(ImgBuf, &menu->Swap);
 }
 
 int16_t PopMenuScreen(MenuRec* menu) {

@@ -374,6 +374,19 @@ TEST_F(MenuRunTest, ASubMenuRunsOverThePushedScreenAndWritesItsCursorBack) {
   MenuObj->Items[2].Cmd = 15;  // no record 15
   Script({"key left", "key enter"});
   EXPECT_EQ(RunMenu(MenuObj), 0);
+  // So does one whose screen cannot be pushed (a swap file that may not be
+  // written): no sub-menu opens, nothing is popped, the stack stays empty.
+  DosTruncate(SqnFile, 0);
+  DosClose(SqnFile);
+  SqnFile = DosOpen("MIREL.SQN", kOpenRead);
+  LoadMenuPics(MenuObj);
+  MenuObj->Items[2].Cmd = 11;
+  CurStg.MenuCursor[11] = ::MenuCursor{};
+  Script({"key left", "key enter", "key enter"});
+  EXPECT_EQ(RunMenu(MenuObj), 0);
+  EXPECT_EQ(InputScriptPending(), 1) << "the sub-menu never ran to take its key";
+  EXPECT_EQ(DosSize(SqnFile), 0);
+  EXPECT_STREQ(DosLastFail().file, "MIREL.SQN");
 }
 
 // Save and load act on the marked entry of the list as a slot number, only

@@ -223,10 +223,15 @@ MenuRec* LoadMenu(int16_t n) {
   if (n < 0 || n >= kMenuCursors) return nullptr;
   uint32_t ofs = 0;
   uint16_t size = 0;
-  if (!ReadDamEntry(kDamMenu, n, &ofs, &size) || size < kMenuHeadSize) return nullptr;
+  if (!ReadDamEntry(kDamMenu, n, &ofs, &size)) return nullptr;
+  if (size < kMenuHeadSize) {
+    DosNoteRefused(DamFile);
+    return nullptr;
+  }
   uint8_t* raw = static_cast<uint8_t*>(FarAlloc(size));
   if (!raw) return nullptr;
   MenuRec* m = ReadDamPiece(kDamMenu, ofs, raw, size) ? Build(raw, size, n) : nullptr;
+  if (!m) DosNoteRefused(DamFile);
   FarFree(raw);
   return m;
 }

@@ -202,7 +202,8 @@ int16_t RunMenuMouse(MenuRec* menu);
 int16_t RunMenuKey(MenuRec* menu);
 int16_t RunMenuKeyList(MenuRec* menu);
 // Runs menu record n over this one, with page A pushed onto the swap stack;
-// writes its cursor back into the state. -1, or 0 on a failure.
+// writes its cursor back into the state. -1, or 0 on a failure (a push
+// that could not be written opens no menu, as a record that does not load).
 int16_t OpenSubMenu(MenuRec* menu, int16_t n);
 // The parts of the loops above that a program with its own command set
 // (the launcher) changes: which loop acts on a code, what a negative code
@@ -227,12 +228,13 @@ int16_t OpenSubMenuWith(MenuRec* menu, int16_t n, const MenuLoopParts& parts);
 // (the background on page A and the display, the menu drawn, the
 // type-ahead emptied); the item under the mouse (first group, second
 // group, the current page's items); the page and mark commands; the screen
-// of page A pushed onto the swap stack with the menu's pictures freed, and
-// popped back with them loaded and the menu redrawn (-1, or 0).
+// of page A pushed onto the swap stack with the menu's pictures freed (-1,
+// or 0 when it could not be written), and popped back with them loaded and
+// the menu redrawn (-1, or 0).
 void StartMenuLoop(MenuRec* menu);
 MenuItem* HitMenu(MenuRec* menu, int16_t x, int16_t y);
 void MenuListCmd(MenuRec* menu, int16_t cmd);   // CmdPageUp, CmdPageDown, CmdMark
-void PushMenuScreen(MenuRec* menu);
+int16_t PushMenuScreen(MenuRec* menu);
 int16_t PopMenuScreen(MenuRec* menu);
 // The keyboard list loop's current group (a run of items and Cur's place
 // in it) and its moving keys, shared with the launcher's list loop. The

@@ -18,23 +18,27 @@ int16_t OpenPic(const char* name, FileHeadPic* head) {
   if (h < 0) return -1;
   uint8_t len[2];
   if (DosSeek(h, kPicKeyLenOfs, kSeekSet) < 0 || DosRead(h, len, 2) != 2) {
+    DosNoteRefused(h);
     DosClose(h);
     return -1;
   }
   head->CodLen = GetLe16(len);
   if (head->CodLen == 0) {
+    DosNoteRefused(h);
     DosClose(h);
     return -1;
   }
   head->Cod = static_cast<uint8_t*>(FarAlloc(head->CodLen));
   if (!head->Cod || DosRead(h, head->Cod, head->CodLen) != head->CodLen) {
     FreeCod(head);
+    DosNoteRefused(h);
     DosClose(h);
     return -1;
   }
   uint8_t count[2];
   if (DosSeek(h, kPicPalBytes, kSeekCur) < 0 || XorRead(h, count, 2, head->Cod, head->CodLen) != -1) {
     FreeCod(head);
+    DosNoteRefused(h);
     DosClose(h);
     return -1;
   }
@@ -51,9 +55,12 @@ void ClosePic(int16_t handle, FileHeadPic* head) {
 
 int16_t ReadPicPal(int16_t handle, const FileHeadPic* head, uint8_t* pal) {
   uint8_t buf[kPicPalBytes];
-  if (!head->Cod || head->IndexOfs < kPicPalBytes + 2) return 0;
-  if (DosSeek(handle, static_cast<int32_t>(head->IndexOfs - kPicPalBytes - 2), kSeekSet) < 0) return 0;
-  if (XorRead(handle, buf, kPicPalBytes, head->Cod, head->CodLen) != -1) return 0;
+  if (!head->Cod || head->IndexOfs < kPicPalBytes + 2 ||
+      DosSeek(handle, static_cast<int32_t>(head->IndexOfs - kPicPalBytes - 2), kSeekSet) < 0 ||
+      XorRead(handle, buf, kPicPalBytes, head->Cod, head->CodLen) != -1) {
+    DosNoteRefused(handle);
+    return 0;
+  }
   memcpy(pal, buf, kPicPalBytes);
   return -1;
 }
@@ -89,15 +96,19 @@ bool ReadPicIdx(int16_t handle, const FileHeadPic* head, int16_t n, PicIdx* idx)
 Img* LoadPicImg(int16_t handle, const FileHeadPic* head, int16_t n) {
   if (PicAskHook) PicAskHook(handle, n);
   PicIdx idx;
-  if (!ReadPicIdx(handle, head, n, &idx)) return nullptr;
-  return LoadRleImg(handle, idx.offset, idx.length);
+  Img* img = ReadPicIdx(handle, head, n, &idx) ? LoadRleImg(handle, idx.offset, idx.length) : nullptr;
+  if (!img) DosNoteRefused(handle);
+  return img;
 }
 
 Img* ReadPicImg(int16_t handle, const FileHeadPic* head, int16_t n, Img* destination, uint32_t destSize) {
   if (PicAskHook) PicAskHook(handle, n);
   PicIdx idx;
-  if (!destination || !ReadPicIdx(handle, head, n, &idx)) return nullptr;
-  return UnRleImg(handle, idx.offset, idx.length, destination, destSize);
+  if (!destination) return nullptr;
+  Img* img = ReadPicIdx(handle, head, n, &idx) ? UnRleImg(handle, idx.offset, idx.length, destination, destSize)
+                                               : nullptr;
+  if (!img) DosNoteRefused(handle);
+  return img;
 }
 
 namespace {
@@ -115,7 +126,10 @@ int16_t LoadSprList(void* list, size_t stride, int16_t n) {
       r->img = nullptr;
       continue;
     }
-    if (static_cast<uint16_t>(r->id) >= PicFiles.zovHead.Nelm) return 0;
+    if (static_cast<uint16_t>(r->id) >= PicFiles.zovHead.Nelm) {
+      DosNoteRefused(PicFiles.zov);  // a picture the file does not hold
+      return 0;
+    }
     int16_t first = 0;
     while (first < k && RefAt(list, stride, first)->id != r->id) ++first;
     if (first < k) {
@@ -148,7 +162,10 @@ int16_t LoadSpr(SprRef* ref) {
     ref->img = nullptr;
     return -1;
   }
-  if (static_cast<uint16_t>(ref->id) >= PicFiles.zovHead.Nelm) return 0;
+  if (static_cast<uint16_t>(ref->id) >= PicFiles.zovHead.Nelm) {
+    DosNoteRefused(PicFiles.zov);
+    return 0;
+  }
   Img* img = LoadPicImg(PicFiles.zov, &PicFiles.zovHead, ref->id);
   if (!img) return 0;
   ref->img = img;

@@ -26,9 +26,10 @@ struct SwapRec {
 void MakeSwapKey(uint8_t* key, int16_t n);
 
 // Push: packs the image and appends it to MIREL.SQN, keyed with SwapKey;
-// stores its offset and packed length in the record. An image whose
-// w x h + 4 exceeds 65535 bytes is not pushed (record length 0).
-void SaveRleImg(const Img* img, SwapRec* record);
+// stores its offset and packed length in the record. -1, or 0 when it is
+// not pushed (record length 0, the file as it was): an image whose
+// w x h + 4 exceeds 65535 bytes, or a write that failed.
+int16_t SaveRleImg(const Img* img, SwapRec* record);
 
 // Read back: the packed image of that length at that offset into the
 // destination (destSize bytes), read in 1024-byte keyed pieces. The

@@ -1,6 +1,9 @@
 #include "engine/pic/swap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <string>
@@ -150,7 +153,7 @@ TEST_F(SwapTest, RefusedPushesAndPops) {
     std::vector<uint8_t> img(4 + static_cast<size_t>(c.w) * c.h, 9);
     ImgSetSize(img.data(), c.w, c.h);
     SwapRec rec{};
-    SaveRleImg(img.data(), &rec);
+    EXPECT_EQ(SaveRleImg(img.data(), &rec), c.pushed ? -1 : 0) << c.what;
     EXPECT_EQ(rec.length != 0, c.pushed) << c.what;
     std::vector<uint8_t> buf(c.dest + 8, 0xAB);
     Img* r = PopRleImg(&rec, buf.data(), c.dest);
@@ -163,6 +166,56 @@ TEST_F(SwapTest, RefusedPushesAndPops) {
   }
   uint8_t tiny[8];
   EXPECT_EQ(UnRleKeyed(SqnFile, 0, 100, tiny, nullptr, 0, sizeof tiny), nullptr);
+}
+
+// A push whose write fails stores nothing: the result is 0, the record
+// says length 0 and the stack holds what it held, also when the first piece
+// went to the file before the second failed; a later pop of an earlier
+// screen still finds it. Pushes that fill the disk are played with a file
+// size limit; a swap file that may not be written with one opened for
+// reading.
+TEST_F(SwapTest, APushThatCannotBeWrittenIsRefusedAndLeavesTheStack) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    rlim_t sizeLimit;  // bytes the file may grow to (RLIM_INFINITY: none)
+  };
+  const Case cases[] = {
+      {"a swap file that may not be written", true, RLIM_INFINITY},
+      {"a disk full before the first piece", false, 700},
+      {"a disk full after the first piece", false, 1500},
+  };
+  for (const Case& c : cases) {
+    DosClose(SqnFile);
+    SqnFile = DosCreate("MIREL.SQN");
+    Screen under(20, 20, 4);
+    SwapRec r0{};
+    ASSERT_EQ(SaveRleImg(under.b.data(), &r0), -1) << c.what;
+    if (c.readOnly) {
+      DosClose(SqnFile);
+      SqnFile = DosOpen("MIREL.SQN", kOpenRead);
+    }
+    const std::string before = FileBytes();
+    Screen s(320, 200, 37);  // two pieces: 1024 and 1012 bytes
+    SwapRec rec{};
+    struct rlimit was {};
+    getrlimit(RLIMIT_FSIZE, &was);
+    void (*const oldXfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = was;
+    lim.rlim_cur = c.sizeLimit;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const int16_t pushed = SaveRleImg(s.b.data(), &rec);
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, oldXfsz);
+    EXPECT_EQ(pushed, 0) << c.what;
+    EXPECT_EQ(rec.length, 0) << c.what;
+    EXPECT_EQ(FileBytes(), before) << c.what << ": the stack as it was";
+    EXPECT_TRUE(DosLastFail().any) << c.what;
+    EXPECT_STREQ(DosLastFail().file, "MIREL.SQN") << c.what;
+    Screen back(1, 1, 0, 400);
+    ASSERT_NE(PopRleImg(&r0, back.b.data(), static_cast<uint32_t>(back.b.size())), nullptr) << c.what;
+    EXPECT_EQ(0, memcmp(back.b.data(), under.b.data(), under.b.size())) << c.what;
+  }
 }
 
 TEST_F(SwapTest, SwapKeyBytesAvoidZeroAndFF) {

@@ -18,9 +18,7 @@ bool SeekTo(int16_t h, uint32_t ofs) {
 // DraRecPtr can check the offset word against it.
 enum : uint32_t { kDraPrefix = 8 };
 
-}  // namespace
-
-int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
+int16_t ReadDlgRec(int16_t n, DlgIndexEntry* entry) {
   if (!entry) return 0;
   entry->Lines = nullptr;
   const FileHead& head = DlgFiles.FileHeadDlg;
@@ -61,6 +59,28 @@ int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
   return -1;
 }
 
+uint8_t* ReadDraRec(int16_t NoDra, DraRefusal* why);
+
+}  // namespace
+
+// A record that does not load is noted against the file (DosNoteRefused).
+int16_t LoadDlg(int16_t n, DlgIndexEntry* entry) {
+  const int16_t r = ReadDlgRec(n, entry);
+  if (!r && entry) DosNoteRefused(DlgFiles.DlgFile);
+  return r;
+}
+
+uint8_t* LoadDra(int16_t NoDra) {
+  DraRefusal why;
+  return LoadDraWhy(NoDra, &why);
+}
+
+uint8_t* LoadDraWhy(int16_t NoDra, DraRefusal* why) {
+  uint8_t* rec = ReadDraRec(NoDra, why);
+  if (!rec) DosNoteRefused(DlgFiles.DraFile);
+  return rec;
+}
+
 const char* DlgLine(const DlgIndexEntry& entry, int32_t i) {
   if (!entry.Lines || i < 0 || i >= entry.Nstr || !entry.Lines[i]) return "";
   return entry.Lines[i];
@@ -72,12 +92,8 @@ void FreeDlg(DlgIndexEntry* entry) {
   entry->Lines = nullptr;
 }
 
-uint8_t* LoadDra(int16_t NoDra) {
-  DraRefusal why;
-  return LoadDraWhy(NoDra, &why);
-}
-
-uint8_t* LoadDraWhy(int16_t NoDra, DraRefusal* why) {
+namespace {
+uint8_t* ReadDraRec(int16_t NoDra, DraRefusal* why) {
   const FileHead& head = DlgFiles.FileHeadDra;
   *why = DraRefusal::kNumber;
   if (NoDra < 0 || static_cast<uint16_t>(NoDra) >= head.Nelm) return nullptr;
@@ -111,6 +127,7 @@ uint8_t* LoadDraWhy(int16_t NoDra, DraRefusal* why) {
   *why = DraRefusal::kNone;
   return rec;
 }
+}  // namespace
 
 const uint8_t* DraRecPtr(const uint8_t* rec) {
   if (!rec) return nullptr;

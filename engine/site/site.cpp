@@ -1,5 +1,6 @@
 #include "engine/site/site.h"
 
+#include "engine/data/dam.h"
 #include "engine/data/stg.h"
 #include "engine/pic/pic.h"
 #include "engine/pic/swap.h"
@@ -22,17 +23,24 @@ void DrawOn(VScr* page) {
   SetDrawVScr(1);
 }
 
+int16_t Refused(int16_t handle) {
+  DosNoteRefused(handle);
+  return 0;
+}
+
 // The steps the battle and story programs share, up to the scenery.
 int16_t LoadSiteBase() {
   if (!InitAni(320, 200, 320, 200)) return 0;
   if (!LoadTileBank(TileBanks.frg, &TileBanks.frgBank)) return 0;
   if (!LoadTileBank(TileBanks.mov, &TileBanks.movBank)) return 0;
-  if (!LoadGrd(CurStg.Site)) return 0;
-  if (!LoadSiteEvts()) return 0;
+  // A record refused is noted against its file, for the program's report.
+  if (!LoadGrd(CurStg.Site)) return Refused(GrdFile);
+  if (!LoadSiteEvts()) return Refused(EgmFile);
   ResolveCellEvts();
-  if (!LoadAniTab()) return 0;
+  if (!LoadAniTab()) return Refused(DamFile);
   OverlayMap = static_cast<const uint8_t**>(FarAlloc(sizeof(uint8_t*) * kGridCells));
-  if (!OverlayMap || !MakeOverlay()) return 0;
+  if (!OverlayMap) return 0;
+  if (!MakeOverlay()) return Refused(TileBanks.frg);
   if (!ShowPic(PicFiles.site, &PicFiles.siteHead, &PageA, 0, 8, 2, static_cast<int16_t>(SiteHead.SitePic)))
     return 0;
   DrawSiteDecor();

@@ -188,6 +188,24 @@ int FmRingTake(MachineState& m, uint64_t untilNs, FmWriteFn fn, void* ctx);
 // Drops everything waiting (no audio device).
 void FmRingDiscard(MachineState& m);
 
+// ---- The report of a chain that failed -----------------------------------------
+// When the chain ends with an exit code other than 0 (not by the window's
+// close), the window shows why until a key, a click or its close, and the
+// front end says it on its error stream and exits with that code: the line
+// the failing program wrote on its error stream (MachineState::failLine),
+// or for one that wrote none, its name and how it ended.
+enum : int { kReportGlyphs = 95 };                      // ' ' to '~'
+extern const uint8_t kReportFont[kReportGlyphs][16];   // 8 x 16, bit 7 leftmost
+// The line to report for a chain that ended with exitCode (128 + n: killed
+// by signal n).
+std::string ChainEndLine(const MachineState& m, int exitCode);
+// The line in rows of at most `cols` characters, broken at blanks (a longer
+// word is cut); characters outside printable ASCII become '?'.
+std::vector<std::string> WrapReportLine(const std::string& line, size_t cols);
+// The report as a 320 x 200 picture in 0xAARRGGBB: a title, the line, the
+// exit code and how to close the window.
+void ReportPicture(const std::string& line, int exitCode, uint32_t* out320x200);
+
 // ---- The whole front end ------------------------------------------------------
 // Runs the window and the chain; the process exit code.
 int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath);

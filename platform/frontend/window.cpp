@@ -192,8 +192,8 @@ bool FrameChanged(ScreenRec* s, const MachineState& m) {
   return true;
 }
 
-void Draw(ScreenRec* s, const MachineState& m) {
-  MachineFrameArgb(m, s->argb);
+// Draws the picture in s->argb into the window, scaled as the game is.
+void DrawArgb(ScreenRec* s) {
   SDL_UpdateTexture(s->src, nullptr, s->argb, kPicW * 4);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(s->ren, &ow, &oh);
@@ -219,6 +219,11 @@ void Draw(ScreenRec* s, const MachineState& m) {
   } else {
     SDL_RenderCopy(s->ren, s->src, nullptr, &dst);
   }
+}
+
+void Draw(ScreenRec* s, const MachineState& m) {
+  MachineFrameArgb(m, s->argb);
+  DrawArgb(s);
 }
 
 bool WindowShot(ScreenRec* s, const std::string& path) {
@@ -487,6 +492,50 @@ void FramesNoticed(FrameWatchRec* w, uint32_t serial) {
   if (w->noticed.exchange(serial) != serial) MachineWakeWord(&w->noticed);
 }
 
+// A key that only modifies others (Shift, Ctrl, Alt, the system keys).
+bool ModifierOnly(SDL_Scancode sc) {
+  return sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT || sc == SDL_SCANCODE_LCTRL ||
+         sc == SDL_SCANCODE_RCTRL || sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT ||
+         sc == SDL_SCANCODE_LGUI || sc == SDL_SCANCODE_RGUI;
+}
+
+// The chain ended with an exit code other than 0: the report in the window
+// until a key (one pressed after it showed), a click, the window's close, a
+// termination signal or the test's quit timer; the window's picture of it
+// into windowShotAtExit when asked. The line goes to the error stream too.
+void ShowChainReport(ScreenRec* s, const FrontEndOptions& o, const std::string& line, int exitCode,
+                     uint64_t startNs) {
+  fprintf(stderr, "mirel: the game stopped with exit code %d: %s\n", exitCode, line.c_str());
+  fflush(stderr);
+  ReportPicture(line, exitCode, s->argb);
+  DrawArgb(s);
+  const std::string shot = o.windowShotAtExit.empty() ? std::string() : AbsolutePath(o.windowShotAtExit);
+  if (!shot.empty() && !WindowShot(s, shot + ".part"))
+    fprintf(stderr, "mirel: cannot write %s\n", o.windowShotAtExit.c_str());
+  SDL_RenderPresent(s->ren);
+  // What was pressed before the report showed does not close it.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  // The picture's file appears whole, and only once a key would close the
+  // report (a test waits for it).
+  if (!shot.empty()) rename((shot + ".part").c_str(), shot.c_str());
+  const uint64_t quitNs = startNs + uint64_t(o.quitAfterMs) * 1000000ull;
+  for (;;) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100)) {
+      if (e.type == SDL_QUIT || e.type == SDL_MOUSEBUTTONDOWN) return;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && !ModifierOnly(e.key.keysym.scancode)) return;
+      if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        DrawArgb(s);
+        SDL_RenderPresent(s->ren);
+      }
+    }
+    if (g_signalQuit) return;
+    if (o.quitAfterMs > 0 && HostNowNs() >= quitNs) return;
+  }
+}
+
 uint64_t FramePeriodNs(SDL_Window* win) {
   SDL_DisplayMode dm{};
   int hz = 60;
@@ -669,7 +718,10 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
       ok = CaptureScreenPng(AbsolutePath(o.screenshotAtExit));
     if (!ok) fprintf(stderr, "mirel: cannot write %s\n", o.screenshotAtExit.c_str());
   }
-  if (!o.windowShotAtExit.empty()) {
+  // A chain that failed is reported until the player has read it; a clean
+  // end, or the window's close, closes at once.
+  const bool failed = !chain.quitting && chain.exitCode != 0;
+  if (!o.windowShotAtExit.empty() && !failed) {
     screen.dirty = true;
     FrameChanged(&screen, m);
     Draw(&screen, m);
@@ -678,6 +730,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     SDL_RenderPresent(screen.ren);
   }
   CloseAudio(&audio);
+  if (failed) ShowChainReport(&screen, o, ChainEndLine(m, chain.exitCode), chain.exitCode, startNs);
   CloseScreen(&screen);
   SDL_Quit();
   return chain.quitting ? 0 : chain.exitCode;

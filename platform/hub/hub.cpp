@@ -15,6 +15,7 @@
 #include "gfxlib/text.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -24,12 +25,15 @@ constexpr uint32_t kHubScreenTicks = 3 * 1165;
 constexpr int16_t kTextColour = 96;
 constexpr int16_t kTextY = 93;
 
-[[noreturn]] void Refuse(const char* what) {
+// The text screen says what, and so does the error stream, naming the file
+// to blame (null: the hub's own table).
+[[noreturn]] void Refuse(const char* file, const char* what) {
   ChainFlag = 0;
   SetTextMode(3);
   char line[200];
   snprintf(line, sizeof line, "\n BASE.bin: %s\n", what);
   ConPuts(line);
+  SayWhy(file, "%s", what);
   DosExit(1);
 }
 
@@ -91,15 +95,15 @@ void ApplyHubRoute(const HubRoute& r) {
 int16_t RunHub() {
   HubTable table;
   std::string err;
-  if (!ParseHubTable(kHubTableText, &table, &err)) Refuse(("the routing table is damaged, " + err).c_str());
+  if (!ParseHubTable(kHubTableText, &table, &err)) Refuse(nullptr, ("the routing table is damaged, " + err).c_str());
   const HubRoute* r = FindHubRoute(table, CurStg.Location, CurStg.Story);
   if (!r) {
     char what[120];
     snprintf(what, sizeof what, "no road goes on from Location %d with Story %d; the game ends.",
              CurStg.Location, CurStg.Story);
-    Refuse(what);
+    Refuse("MIREL.STG", what);
   }
-  if (r->place >= StgFile.StgLocCount) Refuse("the routing table names a place outside the state file");
+  if (r->place >= StgFile.StgLocCount) Refuse(nullptr, "the routing table names a place outside the state file");
   ApplyHubRoute(*r);
   ShowWayScreen(HubPlaceName(table, r->place));
   return HandOver(CurStg.NextProg, false);

@@ -258,9 +258,11 @@ TEST_F(BattleChapterTest, ABranchWhoseSiteCannotBeSetUpEndsWithExitCode1) {
   ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
   const std::string before = ReadFileBytes("MIREL.STG");
   CopyProgram(std::string(GAME_DIR) + "/" + c.file, c.file);
-  std::string out;
-  EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, &out, {"MIREL_VIRTUAL_CLOCK=1"}), 1);
+  std::string out, err;
+  EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, &out, {"MIREL_VIRTUAL_CLOCK=1"}, &err), 1);
   EXPECT_NE(out.find("site 3"), std::string::npos) << out;
+  // And the error stream names the file whose record is not there.
+  EXPECT_EQ(err, "VUNA.bin: MIREL.GRD: site 3: cannot be set up: the file is damaged or cut short\n");
   EXPECT_FALSE(fs::exists("record.txt"));
   EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
 }

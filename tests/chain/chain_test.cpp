@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,8 +122,15 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
     s6.state.Hp = 33;
     Lay(c.file, s6);
     const std::string before = ReadFileBytes("MIREL.STG");
-    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}), 0) << c.file;
+    std::string err;
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {}, &err), 0) << c.file;
     EXPECT_EQ(Record(), c.started) << c.file << " at " << c.location << "/" << c.story;
+    // A state the program ends the game for is said, with the exit code 0.
+    EXPECT_EQ(err, *c.started ? std::string()
+                              : std::string(c.file) + ": MIREL.STG: Location " + std::to_string(c.location) +
+                                    " with Story " + std::to_string(c.story) +
+                                    " is no branch of this program; the game ends\n")
+        << c.file;
     StgState s = Slot6();
     if (*c.started) {
       EXPECT_EQ(CheckXor(&s, kStateLen), 1) << c.file;
@@ -160,10 +168,13 @@ TEST_F(ChainRunTest, AMissingNextProgramIsReported) {
   ASSERT_GE(sm.fd, 0);
   Lay("VUNA.bin", MakeStgSlot(14, 0, 0, "MIREL DEMO"));
   fs::remove("BASE.bin");
-  std::string out;
-  EXPECT_EQ(Spawn("./VUNA.bin", {"-M", "MIREL", "DEMO"}, &out, {sm.Env()}), 1);
+  std::string out, err;
+  EXPECT_EQ(Spawn("./VUNA.bin", {"-M", "MIREL", "DEMO"}, &out, {sm.Env()}, &err), 1);
   EXPECT_EQ(Record(), "");
   EXPECT_NE(out.find("BASE.bin cannot be started."), std::string::npos) << out;
+  EXPECT_EQ(err, "VUNA.bin: BASE.bin: the next program cannot be started: No such file or directory\n");
+  EXPECT_STREQ(sm.m->failLine, "VUNA.bin: BASE.bin: the next program cannot be started: No such file or directory")
+      << "the window's copy";
   EXPECT_EQ(sm.m->mode, 3);
   EXPECT_EQ(Slot6().NextProg, 0);
 }
@@ -276,6 +287,166 @@ TEST_F(ChainRunTest, EachKindStopsWithoutAFileItOpens) {
         EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << k.file << " without " << c.file;
       }
     }
+  }
+}
+
+// Every way a program refuses to run, or stops at its start, says why in
+// one line on the error stream: the program, the file and what was found
+// (the host's error, or a file the readers refused), whatever the text
+// screen shows. The damaged files are made by the writers.
+TEST_F(ChainRunTest, EveryRefusalSaysWhyOnTheErrorStream) {
+  const std::string damaged = ": the file is damaged or cut short\n";
+  struct Case {
+    const char* what;
+    const char* file;  // the program
+    int16_t location, story;
+    std::vector<std::string> args;
+    void (*damage)();
+    int exitCode;
+    std::string line;
+    bool badSlot = false;  // slot 6's check byte made wrong
+  };
+  const std::vector<std::string> demo = {"-K", "MIREL", "DEMO"};
+  const Case cases[] = {
+      {"a driver of another id", "VUNA.bin", 14, 0, demo,
+       [] {
+         DrvDesc d;
+         d.id = 0x103;
+         d.entries = kVgaDrvListEntries;
+         ASSERT_TRUE(WriteDrvFile("VGA328.DRV", d));
+       },
+       1, "VUNA.bin: VGA328.DRV: the display driver cannot be loaded" + damaged},
+      {"a display driver as the music driver", "VUNN.bin", 14, 3, demo,
+       [] {
+         DrvDesc d;
+         d.id = 0xF1;
+         d.entries = kMusDrvListEntries;
+         ASSERT_TRUE(WriteDrvFile("ADLIB.DRV", d));
+       },
+       1, "VUNN.bin: ADLIB.DRV: the music driver cannot be loaded" + damaged},
+      {"a driver whose entry list points outside it", "VUNO.bin", 110, 40, demo,
+       [] {
+         DrvDesc d;
+         d.list = {0xFFF0};
+         ASSERT_TRUE(WriteDrvFile("VGA328.DRV", d));
+       },
+       1, "VUNO.bin: VGA328.DRV: the display driver cannot be loaded" + damaged},
+      {"no Chinese font", "VUNO.bin", 110, 40, demo, [] { fs::remove("CHIN16.FON"); }, 1,
+       "VUNO.bin: CHIN16.FON: the display cannot be set to 320 x 200 in 256 colours with the fonts: "
+       "No such file or directory\n"},
+      {"a tile bank of another kind", "VUNA.bin", 14, 0, demo,
+       [] {
+         PicBankDesc b;
+         b.headKind = "SP";
+         ASSERT_TRUE(WritePicBank("MOV0.PIC", b));
+       },
+       1, "VUNA.bin: MOV0.PIC: cannot be opened as a tile bank" + damaged},
+      {"MIREL.DRA cut inside its head", "VUNK.bin", 14, 0, demo,
+       [] {
+         std::string dra;
+         ASSERT_TRUE(MakeDraFile({{0, MakeDraRec(0, "scene")}}, MakeDemoKey(2, 8), &dra));
+         WriteFileBytes("MIREL.DRA", dra.substr(0, 30));
+       },
+       1, "VUNK.bin: MIREL.DRA: cannot be opened as a record file" + damaged},
+      {"a picture file cut inside its key", "VUNQ.bin", 110, 40, demo,
+       [] { WriteFileBytes("ZOV.PIC", PicFileBytes(PicFileDesc{{1, 2, 3, 4}, {}, {}}).substr(0, 20)); }, 1,
+       "VUNQ.bin: ZOV.PIC: cannot be opened as a picture file" + damaged},
+      {"a bad launch token", "VUNK.bin", 14, 0, {"-K", "MIREL", "OTHER"}, [] {}, 1,
+       "VUNK.bin: MIREL.STG: slot 6 holds another launch token than the command line gives\n"},
+      {"a one-word token", "VUNB.bin", 14, 0, {"-K", "MIREL"}, [] {}, 1,
+       "VUNB.bin: the command line needs the input mode (-K or -M) and a launch token of two words or more\n"},
+      {"a damaged slot 6", "VUNC.bin", 14, 0, demo, [] {}, 1, "VUNC.bin: MIREL.STG: slot 6 cannot be read" + damaged,
+       true},
+      {"the hub, a bad token", "BASE.bin", 14, 0, {"-M", "MIREL", "DEM0"}, [] {}, 1,
+       "BASE.bin: MIREL.STG: slot 6 holds another launch token than the command line gives\n"},
+      {"the hub, a state no road goes on from", "BASE.bin", 5, 99, demo, [] {}, 1,
+       "BASE.bin: MIREL.STG: no road goes on from Location 5 with Story 99; the game ends.\n"},
+      {"the launcher, TESK.PIC cut short", "MIREL.bin", 14, 0, {"-K"},
+       [] { WriteFileBytes("TESK.PIC", ReadFileBytes(std::string(GAME_DIR) + "/TESK.PIC").substr(0, 40)); }, 1,
+       "MIREL.bin: TESK.PIC: cannot be opened as a picture file" + damaged},
+      {"the launcher, no MIREL.DRA", "MIREL.bin", 14, 0, {"-K"}, [] { fs::remove("MIREL.DRA"); }, 1,
+       "MIREL.bin: MIREL.DRA: cannot be opened as a record file: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    StgSlotDesc s6 = MakeStgSlot(c.location, c.story, 0, "MIREL DEMO");
+    s6.badBlockCheck = c.badSlot;
+    Lay(c.file, s6);
+    fs::copy_file(std::string(GAME_DIR) + "/TESK.PIC", "TESK.PIC", fs::copy_options::overwrite_existing);
+    c.damage();
+    const std::string before = ReadFileBytes("MIREL.STG");
+    std::string out, err;
+    EXPECT_EQ(Spawn(std::string("./") + c.file, c.args, &out, {"MIREL_VIRTUAL_CLOCK=1"}, &err), c.exitCode)
+        << c.what;
+    EXPECT_EQ(err, c.line) << c.what;
+    EXPECT_EQ(Record(), "") << c.what;
+    EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.what;
+    // The data files come back from the game folder for the next case.
+    for (const char* f : kGameFiles) fs::remove(f);
+  }
+}
+
+// Runs ./program with args in the current folder as a user that may not
+// write it (root, who may write anything, runs it as "nobody"), on the
+// virtual clock; its error stream into *err. The exit code, or -1.
+int SpawnAsReader(const std::string& program, const std::vector<std::string>& args, std::string* err) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  std::vector<std::string> words = {"./" + program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv = ArgvOf(words);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 2);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    for (const char* v : {"MIREL_MACHINE_FD", "MIREL_INPUT_SCRIPT", "MIREL_CAPTURE", "MIREL_CHAIN_LOG"}) unsetenv(v);
+    setenv("MIREL_VIRTUAL_CLOCK", "1", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  err->clear();
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) err->append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A game folder that may not be written: the programs that make the screen
+// swap file stop at their start, the others at their first write of slot 6,
+// each saying so; the state file is as it was.
+TEST_F(ChainRunTest, AReadOnlyGameFolderIsSaid) {
+  struct Case {
+    const char* file;
+    int16_t location, story;
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"MIREL.bin", 14, 0, {"-K"}, "MIREL.bin: MIREL.SQN: the screen swap file cannot be made: Permission denied\n"},
+      {"VUNA.bin", 14, 0, {"-K", "MIREL", "DEMO"},
+       "VUNA.bin: MIREL.SQN: the screen swap file cannot be made: Permission denied\n"},
+      {"VUNN.bin", 14, 3, {"-K", "MIREL", "DEMO"},
+       "VUNN.bin: MIREL.STG: slot 6 cannot be written: Permission denied; nothing is started\n"},
+  };
+  for (const Case& c : cases) {
+    Lay(c.file, MakeStgSlot(c.location, c.story, 0, "MIREL DEMO"));
+    fs::copy_file(std::string(GAME_DIR) + "/TESK.PIC", "TESK.PIC", fs::copy_options::overwrite_existing);
+    fs::permissions(c.file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::string before = ReadFileBytes("MIREL.STG");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.path(), readOnly);
+    std::string err;
+    const int rc = SpawnAsReader(c.file, c.args, &err);
+    fs::permissions(dir.path(), readOnly | fs::perms::owner_write);
+    EXPECT_EQ(rc, 1) << c.file << ": " << err;
+    EXPECT_EQ(err, c.line) << c.file;
+    EXPECT_EQ(Record(), "") << c.file;
+    EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.file;
   }
 }
 
@@ -416,18 +587,43 @@ TEST_F(ChainRunTest, TheEndingPlaysFromItsFirstSceneToTheFinale) {
   EXPECT_EQ(Slot6().NextProg, 17);
 }
 
+// A scene of an ending program whose record is not in the dialogue file
+// ends it, as it ends every other chapter program: exit code 1, the scene
+// and the file on the error stream, nothing written, nothing started.
 TEST_F(ChainRunTest, AFailedLoadInTheLastSceneOfVunoWritesNothing) {
-  // A dialogue file without the record of the scene on the city wall: the
-  // three scenes before it play, then VUNO ends the game unwritten.
-  Lay("VUNO.bin", MakeStgSlot(110, 35, 15, "MIREL DEMO"));
-  std::map<uint16_t, DlgRawRec> recs;
-  ASSERT_TRUE(MakeDlgRec({"\xA4\x40", "\xA4\x40"}, &recs[57]));
-  ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(86, "\xA4\x40\xA4\x40"), &recs[52]));
-  ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
-  const std::string before = ReadFileBytes("MIREL.STG");
-  EXPECT_EQ(Spawn("./VUNO.bin", {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 0);
-  EXPECT_EQ(Record(), "");
-  EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+  struct Case {
+    const char* file;
+    int16_t story, next;
+    std::vector<uint16_t> records;  // what the dialogue file holds
+    const char* line;
+  };
+  const Case cases[] = {
+      // The three scenes before the one on the city wall play.
+      {"VUNO.bin", 35, 15, {57, 52},
+       "VUNO.bin: MIREL.DLG: scene SceneSt35D did not load (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n"},
+      {"VUNQ.bin", 36, 17, {52},
+       "VUNQ.bin: MIREL.DLG: scene SceneSt36A did not load (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n"},
+      {"VUNQ.bin", 38, 17, {52},
+       "VUNQ.bin: MIREL.DLG: scene SceneSt38A did not load (a record, a picture or the work pages): "
+       "the file is damaged or cut short\n"},
+  };
+  for (const Case& c : cases) {
+    Lay(c.file, MakeStgSlot(110, c.story, c.next, "MIREL DEMO"));
+    std::map<uint16_t, DlgRawRec> recs;
+    for (uint16_t r : c.records)
+      ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(r == 57 ? 2 : 86, "\xA4\x40\xA4\x40"), &recs[r]));
+    ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
+    const std::string before = ReadFileBytes("MIREL.STG");
+    std::string err;
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}, &err), 1)
+        << c.file << " " << c.story;
+    EXPECT_EQ(err, c.line) << c.file << " " << c.story;
+    EXPECT_EQ(Record(), "");
+    EXPECT_EQ(ReadFileBytes("MIREL.STG"), before);
+    fs::remove("MIREL.DLG");  // the next Lay copies the game's own again
+  }
 }
 
 namespace {

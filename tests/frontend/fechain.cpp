@@ -27,6 +27,9 @@
 //                            when words follow
 //   FECHAIN.bin slowwrite F  writes F (10 x 1000 bytes, 150 ms apart) as one
 //                            state write, then waits for keys until killed
+//   FECHAIN.bin fail         a picture, then it stops for a failure it says
+//                            on the error stream (SayWhy), exit code 3
+//   FECHAIN.bin killed       a picture, then it is killed (SIGKILL)
 //   FECHAIN.bin churn F      overwrites F in place over and over until
 //                            killed, each time 10 x 1000 bytes of the next
 //                            letter as one state write (20 ms between the
@@ -34,6 +37,7 @@
 //                            first is on disk, writes its pid to CHURN.PID
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +215,15 @@ int FeMain(int argc, char** argv) {
       return 5;
     }
     return 0;
+  }
+  if (strcmp(stage, "fail") == 0) {
+    DrawPattern();
+    SayWhy("MIREL.DRA", "a test of the window's report: the file is damaged or cut short");
+    return 3;
+  }
+  if (strcmp(stage, "killed") == 0) {
+    DrawPattern();
+    raise(SIGKILL);
   }
   if (strcmp(stage, "slowwrite") == 0 && argc > 2) {
     DrawPattern();

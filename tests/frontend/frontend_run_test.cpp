@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/frontend/frontend.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -36,6 +38,8 @@ struct RunHow {
   std::string signalWhen;
   int signal = SIGINT;
   pid_t signalPid = 0;
+  // When given, done instead of sending the signal.
+  std::function<void()> action;
   std::string stderrTo;  // the program's stderr into this file
   int timeoutMs = 60000;
   // The program starts with SIGCHLD ignored, as some launchers leave it.
@@ -82,7 +86,8 @@ RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const s
     }
     struct stat st;
     if (!how.signalWhen.empty() && !sent && stat(how.signalWhen.c_str(), &st) == 0) {
-      kill(how.signalPid ? how.signalPid : pid, how.signal);
+      if (how.action) how.action();
+      else kill(how.signalPid ? how.signalPid : pid, how.signal);
       sent = true;
     }
     if (ms > how.timeoutMs) {
@@ -257,11 +262,118 @@ TEST(FrontEndRun, ExitCodeOfTheChainAndStartFailures) {
     LinkChain(dir);
     RunHow how;
     how.sigchldIgnored = c.sigchldIgnored;
-    RunResult r = RunChild(FrontEnd(dir, {"--start", c.start, "--nosound"}),
+    // A chain that fails is reported until the window closes: here by its
+    // own timer.
+    RunResult r = RunChild(FrontEnd(dir, {"--start", c.start, "--nosound", "--quit-after", "1000"}),
                            {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(), how);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, c.code);
   }
+}
+
+pid_t StartXvfb(int* display);
+
+// The window's picture of the report as ReportPicture draws it, at scale 2
+// with square pixels: every picture pixel in its 2 x 2 block.
+void CheckReportShot(const std::string& path, const std::string& line, int code) {
+  Image win;
+  ASSERT_TRUE(ReadPng(path, &win));
+  ASSERT_EQ(win.w, 640);
+  ASSERT_EQ(win.h, 400);
+  std::vector<uint32_t> want(320 * 200);
+  ReportPicture(line, code, want.data());
+  int bad = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint32_t c = want[y * 320 + x];
+      const uint8_t rgb[3] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+      if (!SameColour(win.At(2 * x, 2 * y), rgb, 3) || !SameColour(win.At(2 * x + 1, 2 * y + 1), rgb, 3)) ++bad;
+    }
+  EXPECT_EQ(bad, 0) << "pixels of the report shown otherwise in " << path;
+}
+
+// A chain that ends with an exit code other than 0 is reported: the
+// failing program's line (or, when it wrote none, its name and how it
+// ended) and the exit code, in the window until it is closed, and on the
+// front end's error stream; the front end ends with the chain's code. A
+// clean end closes at once with 0 and reports nothing.
+TEST(FrontEndRun, AChainThatFailsIsReportedUntilTheWindowCloses) {
+  struct Case {
+    const char* start;
+    int code;
+    const char* line;  // "" for a clean end
+  };
+  const Case cases[] = {
+      {"FECHAIN.bin fail", 3, "FECHAIN.bin: MIREL.DRA: a test of the window's report: the file is damaged or cut short"},
+      {"FECHAIN.bin nosuchstage", 2, "FECHAIN.bin: ended with exit code 2"},
+      {"FECHAIN.bin killed", 128 + SIGKILL, "FECHAIN.bin: ended by signal 9 (Killed)"},
+      {"FECHAIN.bin a", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TempDir dir;
+    LinkChain(dir);
+    WriteFileBytes(dir.File("keys.txt"), kScript);
+    std::vector<std::string> extra = {"--start", c.start, "--nosound", "--scale", "2", "--square-pixels",
+                                      "--script", "keys.txt", "--window-shot-at-exit", "win.png"};
+    // The failures are closed by the window's own timer; a clean end needs none.
+    if (*c.line) extra.insert(extra.end(), {"--quit-after", "1500"});
+    RunHow how;
+    how.stderrTo = dir.File("stderr.txt");
+    RunResult r = RunChild(FrontEnd(dir, extra), {{"SDL_VIDEODRIVER", "dummy"}}, dir.path(), how);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.code, c.code);
+    const std::string err = ReadFileBytes(dir.File("stderr.txt"));
+    if (!*c.line) {
+      EXPECT_EQ(err.find("the game stopped"), std::string::npos) << err;
+      continue;
+    }
+    EXPECT_NE(err.find("mirel: the game stopped with exit code " + std::to_string(c.code) + ": " + c.line + "\n"),
+              std::string::npos)
+        << err;
+    CheckReportShot(dir.File("win.png"), c.line, c.code);
+  }
+}
+
+// Under a real X server the report stays until a key: the test presses one
+// (xdotool) once the window shows it.
+TEST(FrontEndRun, UnderXvfbTheReportWaitsForAKey) {
+  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "no Xvfb or no xdotool";
+  TempDir dir;
+  LinkChain(dir);
+  int display = -1;
+  pid_t xvfb = StartXvfb(&display);
+  ASSERT_GT(xvfb, 0) << "Xvfb did not start";
+  const std::string disp = ":" + std::to_string(display);
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  RunHow how;
+  how.signalWhen = dir.File("win.png");  // written once the report shows
+  how.action = [disp] {
+    pid_t p = fork();
+    if (p == 0) {
+      setenv("DISPLAY", disp.c_str(), 1);
+      int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 2);
+      execlp("xdotool", "xdotool", "key", "space", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (p > 0) waitpid(p, nullptr, 0);
+  };
+  how.stderrTo = dir.File("stderr.txt");
+  how.timeoutMs = 30000;
+  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin fail", "--nosound", "--scale", "2",
+                                        "--square-pixels", "--window-shot-at-exit", "win.png"}),
+                         {{"DISPLAY", disp}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}}, dir.path(),
+                         how);
+  kill(xvfb, SIGKILL);
+  waitpid(xvfb, nullptr, 0);
+  ASSERT_FALSE(r.timedOut) << "the report did not close at a key";
+  EXPECT_EQ(r.code, 3);
+  const char* line = "FECHAIN.bin: MIREL.DRA: a test of the window's report: the file is damaged or cut short";
+  const std::string err = ReadFileBytes(dir.File("stderr.txt"));
+  EXPECT_NE(err.find(std::string("mirel: the game stopped with exit code 3: ") + line), std::string::npos) << err;
+  CheckReportShot(dir.File("win.png"), line, 3);
 }
 
 TEST(FrontEndRun, ClosingDuringAStateWriteLetsItFinish) {

@@ -67,7 +67,7 @@ LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, in
 }
 
 int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out,
-          std::vector<std::string> env) {
+          std::vector<std::string> env, std::string* err) {
   std::vector<std::string> words = {path};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = ArgvOf(words);
@@ -79,6 +79,7 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, std::st
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   if (out) posix_spawn_file_actions_addopen(&fa, 1, "spawn-out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (err) posix_spawn_file_actions_addopen(&fa, 2, "spawn-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
@@ -86,6 +87,7 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, std::st
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   if (out) *out = ReadFileBytes("spawn-out.txt");
+  if (err) *err = ReadFileBytes("spawn-err.txt");
   return WEXITSTATUS(status);
 }
 

@@ -28,9 +28,10 @@ LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, in
 
 // Runs the program at `path` with args in the current folder, with extra
 // environment entries ("NAME=value") and none of the caller's MIREL_ ones;
-// its standard output into *out when given. The exit code, or -1.
+// its standard output into *out and its error stream into *err when given.
+// The exit code, or -1.
 int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out = nullptr,
-          std::vector<std::string> env = {});
+          std::vector<std::string> env = {}, std::string* err = nullptr);
 
 // Copies every data file of the built game folder (all but its programs)
 // into the current folder, over any there.

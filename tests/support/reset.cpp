@@ -5,6 +5,9 @@
 // one the program does not hold is skipped.
 #include "tests/support/testsupport.h"
 
+#include "platform/dos.h"
+#include "platform/program.h"
+
 #define MIREL_WEAK __attribute__((weak))
 MIREL_WEAK void ResetLauncherForTest();
 MIREL_WEAK void ResetFrameForTest();
@@ -23,4 +26,8 @@ void ResetEngineForTest() {
   for (void (*reset)() : {ResetLauncherForTest, ResetFrameForTest, ResetBattleForTest, ResetSiteForTest,
                           ResetMenuForTest, ResetSceneForTest, ResetPicForTest, ResetDataForTest})
     if (reset) reset();
+  // What a program's end would have made of a failure the last test left.
+  DosSetLateExitCode(0);
+  DosClearFail();
+  SayWhyStart(nullptr);
 }

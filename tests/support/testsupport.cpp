@@ -15,6 +15,7 @@
 #include "platform/inputscript.h"
 #include "platform/machine.h"
 #include "platform/png.h"
+#include "platform/program.h"
 #include "tools/writers/bytesfile.h"
 
 TempDir::TempDir() {
@@ -41,6 +42,8 @@ void ResetMachineForTest() {
   FarFailAfter(0);
   MachineReset();
   InputResetForTest();
+  DosClearFail();
+  SayWhyStart(nullptr);
 }
 
 std::string ReadFileBytes(const std::string& path) {
