@@ -42,6 +42,11 @@ void FmRenderTo(uint64_t us);
 bool FmOpenWav(const char* path);
 void FmCloseWav();
 
+// A card that answers and plays nowhere: its registers and timers work,
+// nothing is synthesised (a tool that runs the music driver headless, as
+// the data checker does).
+void FmUseSilentCard();
+
 // ---- Tests -------------------------------------------------------------------
 // Back to power-on: the presence decided again on first use, no synthesiser,
 // no capture, the card's time back to 0.
