@@ -18,6 +18,8 @@ the virtual clock, with a timeout for hangs. Prints a table per file:
            chain.log) differ from the undamaged run's
   miss     check misses: the game refused, crashed, hung or strayed, yet
            mirel-check called the folder clean
+  named    the folders mirel-check named faults in (the game's end aside:
+           damage the game never reads is named too)
 
 and, below it, every check miss with its damage (and what the game printed
 last) so it can be made again by hand. The same seed makes the same damage.
@@ -206,7 +208,7 @@ def main():
 
         tasks = [(game, checker, work, n, k, KINDS[k % len(KINDS)], a.seed, a.timeout)
                  for n in names for k in range(a.per_file)]
-        table = {n: dict.fromkeys(OUTCOMES + ("runs", "miss", "checkfail"), 0) for n in names}
+        table = {n: dict.fromkeys(OUTCOMES + ("runs", "miss", "named", "checkfail"), 0) for n in names}
         misses, rows = [], []
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             for name, what, rc, out, err, chain, verdict, report in pool.map(one_run, tasks):
@@ -214,7 +216,9 @@ def main():
                 t = table[name]
                 t["runs"] += 1
                 t[o] += 1
-                if verdict not in ("clean", "faults"):
+                if verdict == "faults":
+                    t["named"] += 1
+                elif verdict != "clean":
                     t["checkfail"] += 1
                 if o != "clean" and verdict == "clean":
                     t["miss"] += 1
@@ -223,7 +227,7 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    cols = ("runs",) + OUTCOMES + ("miss",)
+    cols = ("runs",) + OUTCOMES + ("miss", "named")
     print(f"seed {a.seed}, {a.per_file} damaged copies a file, timeout {a.timeout:g} s, {jobs} jobs, {game}")
     print(f"{'file':12}" + "".join(f"{c:>8}" for c in cols))
     total = dict.fromkeys(cols, 0)
