@@ -130,6 +130,8 @@ def check(checker, folder, timeout):
     except subprocess.TimeoutExpired:
         return "hang", ""
     text = p.stdout.decode("utf-8", "replace")
+    if p.returncode < 0 or any(s in text for s in SANITIZER):
+        return "crash", text
     if p.returncode == 0:
         return "clean", text
     if p.returncode == 1:
