@@ -101,16 +101,16 @@ void CheckKbd() {
   FreeKeyList();
 }
 
-// Every site as LoadStorySite sets it up, with the new game's flags. The
-// causes the record checks name are not named again.
+// Every site as LoadStorySite sets it up, with the new game's flags (a site
+// whose head or grid does not load is named already).
 void SetUpSites() {
   if (!Template.ok) return;
   for (int16_t n = 0; n < static_cast<int16_t>(FileHeadGrd.Nelm); ++n) {
     if (g_failedSites.count(n) || !SiteThere(n)) continue;
     PutWalkState(n, n < kMaxLocRecs ? n : 0, n < kMaxLocRecs ? n : 0, Template.flags);
     if (!LoadStorySite(-1)) {
-      Fault("MIREL.GRD", Site(n) + "cannot be set up (its events' pictures, its tiles or its picture " +
-                             std::to_string(SiteHead.SitePic) + " of SITE.PIC)");
+      Fault("MIREL.GRD", Site(n) + "cannot be set up: one of its events, its tiles, the hero's animations or "
+                                   "its picture " + std::to_string(SiteHead.SitePic) + " of SITE.PIC does not load");
       g_failedSites.insert(n);
     }
     FreeStorySite();
