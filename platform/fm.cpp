@@ -224,6 +224,11 @@ void FmResetForTest() {
   m.fmTimerStartNs[0] = m.fmTimerStartNs[1] = 0;
 }
 
+void FmUseSilentCard() {
+  g_fm.present = 1;
+  Machine().fmPresent = 1;
+}
+
 void FmSetPresentForTest(bool on) {
   g_fm.present = on ? 1 : 0;
   Machine().fmPresent = on;

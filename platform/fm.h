@@ -50,6 +50,11 @@ void FmCloseWav();
 // program then continues the file, when it is still the one handed over.
 void FmHandOverWav();
 
+// A card that answers and plays nowhere: its registers and timers work,
+// nothing is synthesised (a tool that runs the music driver headless, as
+// the data checker does).
+void FmUseSilentCard();
+
 // ---- Tests -------------------------------------------------------------------
 // Back to power-on: the presence decided again on first use, no synthesiser,
 // no capture, the card's time back to 0.

@@ -57,6 +57,12 @@ struct MusDrvRec {
   uint64_t fadeStartUs, fadeLenUs;
 };
 MusDrvRec g_md;
+MusStreamFaults g_faults = {0, 0, 0, -1};
+
+void StreamFault(uint16_t* count, int c) {
+  ++*count;
+  if (g_faults.firstVoice < 0) g_faults.firstVoice = static_cast<int16_t>(c);
+}
 
 uint64_t TickOf(uint64_t us) { return ClockTickOf(us); }
 
@@ -132,6 +138,7 @@ void ResetVoices() {
     Voice& v = g_md.v[c];
     const uint16_t off = static_cast<uint16_t>(g_md.ptrs[c] - MusBufOffset(g_md.buf));
     v.active = c < g_md.R && off < g_md.D;
+    if (c < g_md.R && off >= g_md.D) StreamFault(&g_faults.pastData, c);
     v.pos = off;
     v.nextStep = 0;
     v.nextUs = g_md.songStartUs;
@@ -181,33 +188,39 @@ void StepVoice(int c) {
   Voice& v = g_md.v[c];
   const uint64_t t = v.nextUs;
   const uint8_t* data = g_md.buf;
+  // The data ran out before the voice's end code.
+  auto pastEnd = [&]() {
+    StreamFault(&g_faults.pastData, c);
+    EndVoice(v);
+  };
   for (;;) {
-    if (v.pos >= g_md.D) return EndVoice(v);
+    if (v.pos >= g_md.D) return pastEnd();
     const uint8_t b = data[v.pos++];
     uint16_t len = 0;
     if (b < 0x80) {
-      if (!ReadLen(v, &len)) return EndVoice(v);
+      if (!ReadLen(v, &len)) return pastEnd();
       if (v.patch < 0 && g_md.S12 > 0) LoadPatch(c, Record12(0), 0, t);
       return Sound(c, b, len, t);
     }
     if (b == kMusRest) {
-      if (!ReadLen(v, &len)) return EndVoice(v);
+      if (!ReadLen(v, &len)) return pastEnd();
       v.nextStep += len;
       v.nextUs = StepUs(v.nextStep);
       return;
     }
     if (b == kMusInstr || b == kMusVolume || b == kMusGate || b == kMusDrum) {
-      if (v.pos >= g_md.D) return EndVoice(v);
+      if (v.pos >= g_md.D) return pastEnd();
       const uint8_t x = data[v.pos++];
       if (b == kMusInstr) {
         if (x < g_md.S12) LoadPatch(c, Record12(x), x, t);
+        else StreamFault(&g_faults.badRecords, c);
       } else if (b == kMusVolume) {
         v.vol = x > 63 ? 63 : x;
         ApplyVolume(c, t);
       } else if (b == kMusGate) {
         v.gate = x < 1 ? 1 : x > 8 ? 8 : x;
       } else {
-        if (!ReadLen(v, &len)) return EndVoice(v);
+        if (!ReadLen(v, &len)) return pastEnd();
         if (x < g_md.S24) {
           const uint8_t* r = Record24(x);
           LoadPatch(c, r, static_cast<int16_t>(0x100 + x), t);
@@ -216,6 +229,7 @@ void StepVoice(int c) {
           Sound(c, r[12] & 0x7F, len, t);
           v.patchShift = static_cast<int8_t>(shift);
         } else {
+          StreamFault(&g_faults.badRecords, c);
           v.nextStep += len;
           v.nextUs = StepUs(v.nextStep);
         }
@@ -223,6 +237,7 @@ void StepVoice(int c) {
       }
       continue;
     }
+    if (b != kMusEnd) StreamFault(&g_faults.badCodes, c);
     return EndVoice(v);  // kMusEnd and every unknown code
   }
 }
@@ -351,6 +366,7 @@ intptr_t Play(const uint8_t* head, const uint8_t* ptrs, uint16_t mode) {
   g_md.mode = mode;
   g_md.songStartUs = now;
   g_md.loops = 0;
+  g_faults = {0, 0, 0, -1};
   for (Voice& v : g_md.v) v.patch = -1;
   ResetVoices();
   g_md.playing = true;
@@ -484,7 +500,10 @@ void MusDrvAwaitTick(uint32_t tick) {
   ClockSleepUntilUs(ClockTickStartUs(ClockTickOf(now) + ahead));
 }
 
+const MusStreamFaults& MusDrvStreamFaults() { return g_faults; }
+
 void MusDrvReset() {
   g_md = MusDrvRec{};
+  g_faults = {0, 0, 0, -1};
   ClockRemoveWaitHook(AfterWait);
 }

@@ -102,5 +102,19 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs);
 // still reads the counter after it.
 void MusDrvAwaitTick(uint32_t tick);
 
+// What the streams of the song now playing held that the driver passed
+// over, counted from its MdPlay (a song made by the writer has none of
+// them): a voice whose stream starts outside the song's data or runs past
+// its end, a voice that ends on a code that is no event, and instrument or
+// drum numbers past the song's records. Read by the data checker, which
+// plays every song headless.
+struct MusStreamFaults {
+  uint16_t pastData;
+  uint16_t badCodes;
+  uint16_t badRecords;
+  int16_t firstVoice;  // the voice of the first, -1 none
+};
+const MusStreamFaults& MusDrvStreamFaults();
+
 // Tests: back to the state before the first MdInit.
 void MusDrvReset();

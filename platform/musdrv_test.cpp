@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -123,6 +125,59 @@ TEST_F(MusDrvTest, PlayRefusesSongsLargerThanTheBuffer) {
     EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), c.want)
         << c.D << " " << c.S12 << " " << c.R;
     Md(1);  // forgets the buffer
+  }
+}
+
+// What a damaged stream held is counted for the data checker, by the first
+// voice it came from; a whole song counts nothing, and the driver plays on
+// as before.
+TEST_F(MusDrvTest, StreamFaultsAreCountedWithTheirVoice) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> voices;  // voice v's stream, one after another in the data
+    uint16_t S12, S24;
+    uint16_t pastData, badCodes, badRecords;
+    int16_t firstVoice;
+    bool voice1Outside = false;       // voice 1's pointer past the data
+  } cases[] = {
+      {"a whole song", {"\x3C\x08\x82\x10\xFF", "\x80\x04\x40\x04\xFF"}, 1, 0, 0, 0, 0, -1},
+      {"a stream without its end code", {"\x3C\x08\xFF", "\x40\x04"}, 1, 0, 1, 0, 0, 1},
+      {"a note without its length", {"\x3C"}, 1, 0, 1, 0, 0, 0},
+      {"a code that is no event", {"\x3C\x08\x90\x3C\x08\xFF"}, 1, 0, 0, 1, 0, 0},
+      {"an instrument the song lacks", {"\x81\x05\x3C\x08\xFF"}, 1, 0, 0, 0, 1, 0},
+      {"a drum the song lacks", {"\xFF", "\x83\x02\x08\xFF"}, 1, 1, 0, 0, 1, 1},
+      {"a voice that starts outside the data", {"\x3C\x08\xFF", ""}, 1, 0, 1, 0, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string data;
+    uint8_t head[24] = {}, ptrs[24] = {};
+    for (size_t v = 0; v < c.voices.size(); ++v) {
+      PutLe16(ptrs + 2 * v, static_cast<uint16_t>(data.size()));
+      data += c.voices[v];
+    }
+    if (c.voice1Outside) PutLe16(ptrs + 2, static_cast<uint16_t>(data.size() + 5));
+    const uint16_t D = static_cast<uint16_t>(data.size());
+    std::vector<uint8_t> buf(D + 12u * c.S12 + 24u * c.S24);
+    std::copy(data.begin(), data.end(), buf.begin());
+    PutLe16(head, D);
+    PutLe16(head + 2, 256);
+    PutLe16(head + 10, static_cast<uint16_t>(c.voices.size()));
+    PutLe16(head + 12, c.S12);
+    PutLe16(head + 16, c.S24);
+    int16_t avail = 0;
+    Md(0, {reinterpret_cast<intptr_t>(&avail)});
+    Md(2, {reinterpret_cast<intptr_t>(buf.data()), D, c.S12});
+    ASSERT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), 1);
+    uint8_t st[6];
+    for (int k = 0; k < 100 && Md(5, {reinterpret_cast<intptr_t>(st)}); ++k) ClockDelayMs(100);
+    EXPECT_EQ(Md(5, {reinterpret_cast<intptr_t>(st)}), 0) << "the song has ended";
+    const MusStreamFaults& f = MusDrvStreamFaults();
+    EXPECT_EQ(f.pastData, c.pastData);
+    EXPECT_EQ(f.badCodes, c.badCodes);
+    EXPECT_EQ(f.badRecords, c.badRecords);
+    EXPECT_EQ(f.firstVoice, c.firstVoice);
+    Md(1);
   }
 }
 }  // namespace

@@ -112,8 +112,15 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
        {"the hub's row 14/2, step 2: battle2 (VUNB) has no branch for 17/3 E0"}},
       {"a branch row that does not read", "road/branches.txt", "  out 17 4 = 0\n", "  out 17 4 =\n", -1,
        {"branches.txt:", "'out' is 'out <Location> <Story> <EntryIdx> <NextProg>'"}},
-      {"a walk in the record of a location the state file lacks", "road/branches.txt", "entry 0 record 65 -> exit",
-       "entry 0 record 125 -> exit", -1, {"branches.txt:", "a walk is 'walk battle|story"}},
+      {"a walk in the record of a location the state file lacks", "road/branches.txt",
+       "entry 0 record 65 location 124 -> exit", "entry 0 record 125 location 124 -> exit", -1,
+       {"branches.txt:", "a walk is 'walk battle|story"}},
+      // The site's events carry location 124's flags: without the walk's
+      // `location`, mirel-check would walk it as location 126.
+      {"a walk whose Location is not the one its site's events belong to", "road/branches.txt",
+       "record 65 location 124 -> exit", "record 65 -> exit", -1,
+       {"story1 (VUNJ) at 65/24 E0: the walk of key list 32 at site 126 runs as location 126, but its site's "
+        "source gives location 124"}},
       {"a script's flag past the last location's record", "road/branches.txt", "  flags set 531\n",
        "  flags set 2510\n", -1, {"branches.txt:", "a flags line is 'flags [set F|clear F]...'"}},
       {"a place without its name line", "road/hub.txt", "place 117 前往宮殿的石階。\n", "", -1,

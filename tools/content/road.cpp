@@ -405,6 +405,11 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
   for (const SiteSrcKeys& k : site->Keys)
     if (k.List == w.list) keys = &k;
   if (!keys) return Fault(what, "key list " + std::to_string(w.list) + " is not in site " + std::to_string(w.site));
+  // mirel-check has no site sources: the table tells it the Location.
+  if ((w.location >= 0 ? w.location : w.site) != site->Location)
+    return Fault(what, walk + " runs as location " + std::to_string(w.location >= 0 ? w.location : w.site) +
+                           ", but its site's source gives location " + std::to_string(site->Location) +
+                           " (a `location` on the walk line)");
   WalkFrom from;
   if (w.start == RoadStart::kAfter) {
     if (prev->what.empty()) return Fault(what, walk + " goes on from a walk before it, but there is none");

@@ -1,8 +1,11 @@
 #include "tools/content/walkcheck.h"
 
+#include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
@@ -10,9 +13,11 @@
 #include "engine/site/grd.h"
 #include "engine/site/site.h"
 #include "engine/site/walk.h"
+#include "gfxlib/driver.h"
 #include "gfxlib/music.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/inputscript.h"
 #include "platform/machine.h"
 #include "tools/writers/drv.h"
 
@@ -23,6 +28,7 @@ namespace {
 // tick counter.
 bool StartHeadlessClock() {
   ClockSetVirtual(true);
+  if (MusDrvImage) return MusDrvTab[MdTicks].fn != nullptr;  // the music driver of the game folder
   char tmpl[] = "/tmp/mirel-sites-XXXXXX";
   char* dir = mkdtemp(tmpl);
   if (!dir) return false;
@@ -52,10 +58,77 @@ void StandGuard() {
   if (g_standSince == 0) g_standSince = now ? now : 1;
   if (now - g_standSince > 60000) Machine().quitRequested.store(1);
 }
+// When the guard next has work: at once once the list has run out (to note
+// the stand), then when the stand has lasted, so the virtual clock's jump
+// over a wait for input never passes it.
+uint64_t StandGuardDue() {
+  if (KeyPos < KeyCount) return kClockNever;
+  if (g_standSince == 0) return ClockNowUs();
+  return (static_cast<uint64_t>(g_standSince) + 60001) * 1000;
+}
+
+// A walk loop that never waits moves no clock, so the stand guard never
+// runs: a bound of processor time ends it as a quit instead. A walk the data
+// lets end takes milliseconds.
+constexpr int kSpinBoundS = 3;
+std::atomic<uint8_t>* g_quit = nullptr;
+volatile sig_atomic_t g_spun = 0;
+
+void OnSpinBound(int) {
+  g_spun = 1;
+  g_quit->store(1);
+}
+
+void ArmSpinBound(bool on) {
+  itimerval t{};
+  if (on) t.it_value.tv_sec = kSpinBoundS;
+  setitimer(ITIMER_PROF, &t, nullptr);
+}
 
 }  // namespace
 
-bool StartWalkCheck() { return StartHeadlessClock() && ClockAddWaitHook(StandGuard); }
+bool StartWalkCheck() {
+  g_quit = &Machine().quitRequested;
+  struct sigaction sa {};
+  sa.sa_handler = OnSpinBound;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  return StartHeadlessClock() && ClockAddWaitHook(StandGuard, StandGuardDue) && sigaction(SIGPROF, &sa, nullptr) == 0;
+}
+
+WalkEnd WalkLoaded(bool story, int16_t counter) {
+  SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
+  g_standSince = 0;
+  g_spun = 0;
+  InputActive();  // each walk is a program of its own: the stands of the last ones count for nothing
+  Machine().quitRequested.store(0);
+  WalkEnd end;
+  ArmSpinBound(true);
+  const int16_t placed = RunSiteFrom(counter);
+  ArmSpinBound(false);
+  if (!placed) {
+    end.what = "a start outside the site";
+    end.nowhere = true;
+  } else if (QuitFlag) {
+    end.what = g_spun ? "nothing (the walk loop runs on without waiting)" : "nothing (the hero stands for ever)";
+    end.nowhere = true;
+  } else if (PendingEvt) {
+    for (int16_t i = 0; EvtTable && i < SiteHead.EvtCount; ++i)
+      if (EvtTable[i] == PendingEvt) end.evt = i;
+    end.what = "event " + std::to_string(SiteHead.FirstEvt + end.evt);
+  } else {
+    end.what = "exit";
+  }
+  end.x = CurStg.HeroX;
+  end.y = CurStg.HeroY;
+  end.leftFlag = CurStg.LeftFlag;
+  end.entry = CurStg.EntryIdx;
+  end.lastMove = static_cast<uint16_t>(CurStg.LastMove);
+  std::copy(CurStg.GlobalFlags, CurStg.GlobalFlags + 10, end.global);
+  std::copy(CurLocFlags.Flag, CurLocFlags.Flag + 20, end.loc);
+  Machine().quitRequested.store(0);
+  return end;
+}
 
 WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis,
                      const SiteSrcKeys& k, bool story, int16_t counter, const WalkFrom* from) {
@@ -113,28 +186,8 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   KeyList = keys.empty() ? nullptr : keys.data();
   KeyCount = static_cast<uint16_t>(keys.size());
   KeyPos = 0;
-  SiteWalkKind = story ? WalkKind::kStory : WalkKind::kBattle;
-  g_standSince = 0;
-  Machine().quitRequested.store(0);
-  WalkEnd end;
-  if (!RunSiteFrom(counter)) {
-    end.what = "a start outside the site";
-  } else if (QuitFlag) {
-    end.what = "nothing (the hero stands for ever)";
-  } else if (PendingEvt) {
-    end.evt = static_cast<int>(PendingEvt - evts.data());
-    end.what = s.Events[static_cast<size_t>(end.evt)].Name;
-  } else {
-    end.what = "exit";
-  }
-  end.x = CurStg.HeroX;
-  end.y = CurStg.HeroY;
-  end.leftFlag = CurStg.LeftFlag;
-  end.entry = CurStg.EntryIdx;
-  end.lastMove = static_cast<uint16_t>(CurStg.LastMove);
-  std::copy(CurStg.GlobalFlags, CurStg.GlobalFlags + 10, end.global);
-  std::copy(CurLocFlags.Flag, CurLocFlags.Flag + 20, end.loc);
-  Machine().quitRequested.store(0);
+  WalkEnd end = WalkLoaded(story, counter);
+  if (end.evt >= 0) end.what = s.Events[static_cast<size_t>(end.evt)].Name;
   KeyList = nullptr;
   KeyCount = KeyPos = 0;
   EvtTable = nullptr;

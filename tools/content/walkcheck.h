@@ -1,5 +1,6 @@
-// The walk check the sites and road kinds share: a key list walked by the
-// game's own walk code, headless on the virtual clock, and where it ends.
+// The walk check the sites and road kinds and mirel-check share: a key
+// list walked by the game's own walk code, headless on the virtual clock,
+// and where it ends.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,8 +10,11 @@
 #include "tools/writers/grd.h"
 #include "tools/writers/sitesrc.h"
 
-// Starts the music driver's virtual clock the walk paces itself by and the
-// guard that ends a walk whose list has run out. False when it cannot.
+// Starts the virtual clock the walk paces itself by (the music driver's tick
+// counter: the one loaded, else a stand-in driver) and the guards that end a
+// walk that would never end: one whose list has run out and that stands (60 s
+// on the virtual clock), and one whose loop runs on without ever waiting (a
+// few seconds of processor time). False when it cannot.
 bool StartWalkCheck();
 
 // Where a walk starts when not where its key list's source says: an entry
@@ -31,14 +35,21 @@ struct WalkFrom {
 };
 
 struct WalkEnd {
-  std::string what;   // an event's name, "exit", or why it ended otherwise
-  int evt = -1;       // the site's event (index in SiteSrc::Events), or -1
+  std::string what;   // an event's name ("event N" by record), "exit", or why it ended otherwise
+  int evt = -1;       // the site's event (index in SiteSrc::Events and EvtTable), or -1
+  bool nowhere = false;  // it met no event and no exit: the hero stood, or the loop ran on
   int16_t x = 0, y = 0;
   int16_t leftFlag = 0, entry = 0;
   uint16_t lastMove = 0;
   uint8_t global[10]{};     // the flags as the walk left them: GlobalFlags
   uint8_t loc[20]{};        // and the record in memory
 };
+
+// Walks the key list loaded (KeyList) through the site loaded (LoadSite or
+// LoadStorySite, or as SimulateWalk sets it up) with the story or the battle
+// walk, from the start and with the flags in CurStg and CurLocFlags, the
+// step counter starting at counter.
+WalkEnd WalkLoaded(bool story, int16_t counter);
 
 // Walks key list k through site s (g: its grid as BuildSiteFiles made it)
 // with the story or the battle walk, the step counter starting at counter,

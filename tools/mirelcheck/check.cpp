@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "chapters/frame/chain.h"
 #include "engine/data/dam.h"
@@ -16,13 +17,24 @@
 #include "engine/scene/dlg.h"
 #include "engine/site/evt.h"
 #include "engine/site/grd.h"
+#include "platform/clock.h"
 #include "platform/dos.h"
+#include "tools/content/walkcheck.h"
+#include "tools/mirelcheck/parts.h"
+
+TemplateRec Template;
 
 namespace {
 
 std::vector<std::string>* g_out = nullptr;
+std::set<std::string> g_said;  // a fault two parts come to is named once
 
-void Fault(const char* file, const std::string& what) { g_out->push_back(std::string(file) + ": " + what); }
+}  // namespace
+
+void Fault(const std::string& file, const std::string& what) {
+  const std::string line = file + ": " + what;
+  if (g_said.insert(line).second) g_out->push_back(line);
+}
 
 bool Exists(const char* name) {
   struct stat st;
@@ -34,8 +46,10 @@ long long SizeOf(const char* name) {
   return stat(name, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// The programs open these and stop when one is missing; their contents are
-// read by the loaders of the driver and font code at start-up.
+namespace {
+
+// The programs open these and stop when one is missing (the other display
+// drivers, for the modes no program asks for, are read when there).
 void CheckPresent() {
   for (const char* f : {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "MIREL.DRA"})
     if (!Exists(f)) Fault(f, "missing");
@@ -56,6 +70,15 @@ void CheckState() {
     }
     StgState s;
     memcpy(&s, ImgBuf, sizeof s);
+    if (n == kTemplateSlot) {
+      Template.ok = true;
+      Template.state.assign(ImgBuf, ImgBuf + kStateLen + 1);
+      Template.flags.assign(s.GlobalFlags, s.GlobalFlags + 10);
+      for (int16_t l = 0; l < kMaxLocRecs; ++l) {
+        const uint8_t* rec = ImgBuf + kStateLen + 1 + kLocRecSize * l;
+        Template.flags.insert(Template.flags.end(), rec, rec + kLocFlagsLen);
+      }
+    }
     if (!memchr(s.LaunchToken, '\0', kTokenLen) || !strchr(s.LaunchToken, ' ') || s.LaunchToken[0] == ' ')
       Fault("MIREL.STG", "slot " + std::to_string(n) + ": the launch token is not two words");
     if (s.Location < 0 || s.Location >= 124)
@@ -69,6 +92,8 @@ void CheckState() {
   CloseStgFile();
 }
 
+// Every picture of the file unpacks; TESK.PIC holds the splash the
+// launcher shows first (its picture 0).
 void CheckPictures(const char* name) {
   if (!Exists(name)) return Fault(name, "missing");
   FileHeadPic head;
@@ -77,6 +102,7 @@ void CheckPictures(const char* name) {
   uint8_t pal[kPicPalBytes];
   if (!ReadPicPal(h, &head, pal)) Fault(name, "the palette cannot be read");
   const long long size = SizeOf(name);
+  bool splash = false;
   for (int16_t n = 0; n < static_cast<int16_t>(head.Nelm); ++n) {
     PicIdx idx;
     if (!ReadPicIdx(h, &head, n, &idx)) {
@@ -90,8 +116,11 @@ void CheckPictures(const char* name) {
     }
     Img* img = LoadPicImg(h, &head, n);
     if (!img) Fault(name, "picture " + std::to_string(n) + ": does not unpack");
-    else FarFree(img);
+    else if (n == 0) splash = true;
+    FarFree(img);
   }
+  if (!splash && strcmp(name, "TESK.PIC") == 0)
+    Fault(name, "picture 0, the splash the launcher shows first, is not there or does not unpack");
   ClosePic(h, &head);
 }
 
@@ -138,6 +167,31 @@ void CheckDialogue() {
   FreeCod(&DlgFiles.FileHeadDlg);
   DosClose(DlgFiles.DlgFile);
   DlgFiles.DlgFile = -1;
+}
+
+// The DRA records, each as LoadDra reads it.
+void CheckDra() {
+  if (!Exists("MIREL.DRA")) return;  // named missing already
+  DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
+  if (DlgFiles.DraFile < 0) return Fault("MIREL.DRA", "its head or key cannot be read");
+  const FileHead& head = DlgFiles.FileHeadDra;
+  for (int16_t n = 0; n < static_cast<int16_t>(head.Nelm); ++n) {
+    uint8_t raw[6];
+    if (DosSeek(DlgFiles.DraFile, static_cast<int32_t>(head.IndexOfs + 6u * n), kSeekSet) < 0 ||
+        !XorRead(DlgFiles.DraFile, raw, 6, head.Cod, head.CodLen)) {
+      Fault("MIREL.DRA", "record " + std::to_string(n) + ": its index entry cannot be read");
+      break;
+    }
+    if (raw[4] == 0 && raw[5] == 0) continue;  // no record at this number
+    uint8_t* rec = LoadDra(n);
+    if (!rec)
+      Fault("MIREL.DRA",
+            "record " + std::to_string(n) + ": lies outside the file, or its offset word outside the record");
+    FreeDra(rec);
+  }
+  FreeCod(&DlgFiles.FileHeadDra);
+  DosClose(DlgFiles.DraFile);
+  DlgFiles.DraFile = -1;
 }
 
 void CheckDam() {
@@ -189,17 +243,30 @@ void CheckDam() {
 
 int CheckGameFolder(std::vector<std::string>* faults) {
   g_out = faults;
+  g_said.clear();
+  Template = TemplateRec{};
   const size_t before = faults->size();
+  // Every wait of a program, a song or a walk passes on the virtual clock.
+  ClockSetVirtual(true);
   CheckPresent();
+  const bool graphics = CheckDriversAndFonts();
+  CheckMusic();
   CheckState();
   CheckPictures("SITE.PIC");
   CheckPictures("ZOV.PIC");
+  CheckPictures("TESK.PIC");
   CheckTileBank("MOV0.PIC");
   CheckTileBank("FRG0.PIC");
   CheckDialogue();
+  CheckDra();
   CheckKeyed("MIREL.GRD", kGrdHeadOfs, kGrdHeadSize);
   CheckKeyed("MIREL.EGM", kEgmHeadOfs, kEgmHeadSize);
   CheckKeyed("MIREL.KBD", kKbdHeadOfs, kKbdHeadSize);
   CheckDam();
+  // The sites are set up and walked as the programs do: with graphics
+  // running (else only their records are read).
+  const bool walks = graphics && StartWalkCheck();
+  CheckSites(walks);
+  CheckBranches(walks);
   return static_cast<int>(faults->size() - before);
 }

@@ -61,15 +61,15 @@ bool ParseOut(const std::vector<std::string>& w, RoadOut* out) {
   return out->location >= 0 && out->location <= 124;
 }
 
-// "[set F | clear F | record L]..." from word i up to word end.
+// "[set F | clear F | record L | location L]..." from word i up to word end.
 bool ParseFlagWords(const std::vector<std::string>& w, size_t i, size_t end, std::vector<int16_t>* set,
-                    std::vector<int16_t>* clear, int16_t* record) {
+                    std::vector<int16_t>* clear, int16_t* record, int16_t* location = nullptr) {
   for (; i < end; i += 2) {
     int16_t f;
     if (i + 1 >= end || !Num(w[i + 1], &f)) return false;
-    if (w[i] == "record" && record) {
+    if ((w[i] == "record" && record) || (w[i] == "location" && location)) {
       if (f < 0 || f > 124) return false;
-      *record = f;
+      *(w[i] == "record" ? record : location) = f;
       continue;
     }
     if ((w[i] != "set" && w[i] != "clear") || f < 0 || f >= 10 + 20 * 125) return false;
@@ -79,7 +79,7 @@ bool ParseFlagWords(const std::vector<std::string>& w, size_t i, size_t end, std
 }
 
 // "walk battle|story <site> <list> [entry N | cell C R CODE | after]
-// [set F | clear F | record L]... -> <end>"
+// [set F | clear F | record L | location L]... -> <end>"
 bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
   const size_t n = w.size();
   if (n < 6 || w[n - 2] != "->" || (w[1] != "battle" && w[1] != "story")) return false;
@@ -100,7 +100,7 @@ bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
       return false;
     i += 4;
   }
-  return ParseFlagWords(w, i, n - 2, &walk->set, &walk->clear, &walk->record);
+  return ParseFlagWords(w, i, n - 2, &walk->set, &walk->clear, &walk->record, &walk->location);
 }
 
 bool Fail(std::string* err, int line, const std::string& what) {
@@ -156,7 +156,7 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       if (!ParseWalk(w, &walk))
         return Fail(err, n,
                     "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] "
-                    "[set F|clear F|record L]... -> <end>'");
+                    "[set F|clear F|record L|location L]... -> <end>'");
       cur->walks.push_back(walk);
     } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "sitepictures" ||
                k == "menus") {

@@ -36,7 +36,8 @@ struct RoadWalk {
   int16_t x = 0, y = 0;      // kCell
   uint16_t facing = 0;       // kCell: the LastMove word
   std::vector<int16_t> set, clear;  // flags the script changes before it (kAfter: between)
-  int16_t record = -1;       // the location record in memory, -1: the site's Location's
+  int16_t record = -1;       // the location record in memory, -1: the Location's
+  int16_t location = -1;     // the Location while it runs, -1: the site's number
   std::string ends;          // "battle", "exit" or an event's name
   int line = 0;
 };
