@@ -47,13 +47,16 @@ void Free(SprRef* ref) {
   ref->img = nullptr;
 }
 
-// The talk turns of a cast scene over the introduction's work pages.
-int16_t IntroTalk(int16_t record, bool waitFirst) {
+// The talk turns of a cast scene over the introduction's work pages
+// (stopMusic: the music is stopped after the last turn, before the record
+// is freed).
+int16_t IntroTalk(int16_t record, bool waitFirst, bool stopMusic = false) {
   DlgIndexEntry rec{};
   if (!LoadDlg(record, &rec)) return 0;
   if (waitFirst) WaitTick64();
   if (const TalkSceneRec* s = FindTalkScene(record))
     for (const TalkTurn& t : s->turns) TalkTurnStep(t, rec);
+  if (stopMusic) StopMus();
   FreeDlg(&rec);
   return -1;
 }
@@ -335,15 +338,7 @@ int16_t IntroScene10() {
   return -1;
 }
 
-int16_t IntroScene11() {
-  DlgIndexEntry rec{};
-  if (!LoadDlg(5, &rec)) return 0;
-  WaitTick64();
-  TalkTurnStep(TalkTurn{121, 118, 0, 3}, rec);
-  StopMus();
-  FreeDlg(&rec);
-  return -1;
-}
+int16_t IntroScene11() { return IntroTalk(5, true, true); }
 
 int16_t IntroScene12() {
   IntroSong(1, 0);
