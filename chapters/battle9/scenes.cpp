@@ -13,7 +13,7 @@ int16_t DlgScene30() {
   if (!BeginTalkScene(30, &rec)) return 0;
   const std::vector<TalkTurn>& turns = FindTalkScene(30)->turns;
   for (size_t i = 0; i < 4; ++i) TalkTurnStep(turns[i], rec);
-  SceneSong(50);
+  PlaySong(50);
   for (size_t i = 4; i < 6; ++i) TalkTurnStep(turns[i], rec);
   SprRef face{153, nullptr};
   if (!LoadSprList(&face, 1)) return 0;

@@ -15,24 +15,42 @@ void SetChapter(ChapterScript script, int16_t locCount);
 // failed, 0 once the script has run. Programs call them through RunProgram.
 int ChapMain(int argc, char** argv);     // battle1 .. battle9
 int StoryMain(int argc, char** argv);    // story1 .. story3, VUNK
-int StoryMain2(int argc, char** argv);   // story4 .. story6
 int CutMain(int argc, char** argv);      // VUNO, VUNQ
+// story4 .. story6 have a main of their own name with the same steps: it is
+// StoryMain.
+constexpr int (*StoryMain2)(int, char**) = StoryMain;
 
 // The end every script reaches when it hands over: NextProg := next,
 // ChainFlag := -1, optionally the current location record, then the state
 // block into slot 6. Returns -1.
 int16_t HandOver(int16_t next, bool putLocFlags);
 
-// A site that cannot be set up (LoadSite or LoadStorySite failed, or
-// RunSite found the hero's start outside the site): the message on the
-// console, then the program ends with exit code 1, handing nothing over
-// (the exit handlers run; ChainFlag is still 0).
-[[noreturn]] void FrameSiteFailed(const char* what);
+// A step of the script that could not be made once the script has begun
+// (a site, a battle, the retry menu, a scene): the line on the console and
+// on the error stream (SayFailed: the file the failed call concerned, else
+// `file`), then the program ends with exit code 1, handing nothing over
+// (the exit handlers run; ChainFlag is 0, so nothing is started).
+[[noreturn]] void ScriptFailed(const char* file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-// A scene that returned 0 (a record, picture, list or the work pages did
-// not load): its name on the error stream, then the program ends with exit
-// code 1, handing nothing over, as a failed site set-up does.
-[[noreturn]] void FrameSceneFailed(const char* scene);
+// How the site of a walk is loaded and freed: a battle chapter's
+// (LoadSite, FreeSite) or a story chapter's (LoadStorySite, FreeStorySite).
+struct SiteKind {
+  int16_t (*load)(int16_t kbd);
+  void (*free)();
+};
+extern const SiteKind kBattleSite;
+extern const SiteKind kStorySite;
+
+// The walk on key list kbd through the state's Site: loaded, walked
+// (RunSite), freed. A site that cannot be set up (the load fails, or the
+// hero's start is not inside the site) ends the program (ScriptFailed,
+// naming MIREL.GRD and the site).
+void SiteWalk(const SiteKind& site, int16_t kbd);
+// Its first two steps alone, each ending the program the same way, for a
+// script that places the hero once the site is loaded, or alters the
+// records before the site is freed.
+void SiteWalkLoad(const SiteKind& site, int16_t kbd);
+void SiteWalkRun();
 
 // A state that names no branch of the program, where its script ends the
 // game without writing: the line on the error stream that says so (the
@@ -43,6 +61,18 @@ int16_t FrameNoBranch();
 // passed to the hand-over log (ChainLogScenePicture) meanwhile. The
 // scene's result.
 int16_t PlayScene(int16_t (*scene)());
+
+// A scene routine with the name it is told by.
+struct NamedScene {
+  int16_t (*play)() = nullptr;
+  const char* name = nullptr;
+};
+#define SCENE(s) NamedScene{s, #s}
+// A scene played whose result is checked: on 0 (a record, picture, list or
+// the work pages did not load) the program ends (ScriptFailed, naming the
+// scene).
+void SceneOrFail(const NamedScene& scene);
+#define SCENE_OR_FAIL(s) SceneOrFail(SCENE(s))
 
 // ---- Set-up and closing steps of the mains (frame/startup.cpp) ---------------
 enum class ChapKind { kBattle, kStory, kEnding };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/battle/battle.h"
 #include "engine/data/stg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/tick.h"
@@ -86,8 +87,9 @@ int16_t PlayCastScene(int16_t record) {
 
 void Hold(int16_t n) { Delay64(n); }
 
-void SceneSong(int16_t n) {
-  if (CurStg.MusicOn) PlayMus(static_cast<uint16_t>(n), 0);
+void PlaySong(int16_t n, SongOf of, int16_t mode) {
+  if (of == kBranchSong) CurSong = n;
+  if (CurStg.MusicOn) PlayMus(static_cast<uint16_t>(n), mode);
 }
 
 void StopSceneMusic() { StopMus(); }

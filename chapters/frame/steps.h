@@ -62,9 +62,13 @@ int16_t PlayCastScene(int16_t record);
 
 // Delay64(n).
 void Hold(int16_t n);
-// PlayMus(n, 0) when the state's MusicOn is set; nothing otherwise. A scene
-// song leaves the chapter script's CurSong alone.
-void SceneSong(int16_t n);
+// Song n: PlayMus(n, mode) when the state's MusicOn is set; nothing
+// otherwise. A scene's song (kSceneSong) leaves CurSong alone; a battle
+// script's branch song (kBranchSong) is also CurSong, the song the battle
+// rounds start again, and is taken as CurSong whatever MusicOn holds, so
+// that music switched on in the pause menu brings it back.
+enum SongOf : int16_t { kSceneSong = 0, kBranchSong = 1 };
+void PlaySong(int16_t n, SongOf of = kSceneSong, int16_t mode = 0);
 // StopMus, whatever MusicOn holds.
 void StopSceneMusic();
 // FadePal from black to the main palette, and back, 40 ms a step.
