@@ -1,6 +1,8 @@
 // The chapter programs' frame: one main per kind of program (battle chapter,
 // story chapter, ending), each running the launch check, setting up, calling
-// its chapter script once and closing again.
+// its chapter script once and closing again; and what every chapter script
+// is built on: the hand-over, the site walk, the checked scene and the one
+// way a step of the script fails and ends the program.
 #pragma once
 #include <cstdint>
 
@@ -74,7 +76,7 @@ struct NamedScene {
 void SceneOrFail(const NamedScene& scene);
 #define SCENE_OR_FAIL(s) SceneOrFail(SCENE(s))
 
-// ---- Set-up and closing steps of the mains (frame/startup.cpp) ---------------
+// ---- Set-up and closing steps of the mains (chapters/frame/startup.cpp) -----
 enum class ChapKind { kBattle, kStory, kEnding };
 
 // What a main keeps for its run beside the engine's own file records

@@ -224,6 +224,15 @@ void FaceSlideOut(const Img* img, int16_t x0, int16_t y0, int16_t w0) {
   AnimPath(img, steps, kSlideSteps);
 }
 
+int16_t SlideOutFace(int16_t p, int16_t w0) {
+  const PortraitRec* portrait = FindPortrait(p);
+  SprRef face{p, nullptr};
+  if (!portrait || !LoadSprList(&face, 1)) return 0;
+  FaceSlideOut(face.img, portrait->x, portrait->y, w0);
+  FreeSprList(&face, 1);
+  return -1;
+}
+
 // ---- Captions and single pictures ------------------------------------------
 
 int16_t CaptionLine(const DlgIndexEntry& rec, int16_t i) {

@@ -1,15 +1,16 @@
-// What the story chapter scripts and scenes share beside the frame's walk,
-// song and scene check: the face slide-out of a portrait, and the constant
-// records they hand to the party lists.
+// What the story chapter scripts share beside the frame's walk and scene
+// check and the scene steps' songs: the hero placed for his next walk, and
+// the constant records they hand to the party lists.
 #pragma once
 #include <cstdint>
 
 #include "engine/data/stg.h"
 
-// Portrait p's face picture loaded, carried off to the right from the
-// face's place with width w0 (the face slide-out), freed. -1, or 0 when it
-// does not load or the portrait is unknown.
-int16_t SlideOutFace(int16_t p, int16_t w0);
+// The facings of LastMove.
+enum : int16_t { kFacesRight = 240, kFacesLeft = 15 };
+// The hero's next walk of a site starts at cell (x, y) with the facing
+// lastMove, not at an entry point: HeroX, HeroY, LastMove, LeftFlag 0.
+void PlaceHero(int16_t x, int16_t y, int16_t lastMove);
 
 // An ally as the scripts list it (picture, action record, flag), image 0.
 constexpr AllyRec Ally(int16_t pic, int16_t act, int16_t alt) {

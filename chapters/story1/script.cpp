@@ -35,10 +35,7 @@ void Story24() {
   SetAllyList(kAlliesA, 5, 20);
   CurStg.MaxHp = 100;
   PutLocFlags(65);
-  CurStg.HeroX = 6;
-  CurStg.HeroY = 8;
-  CurStg.LastMove = 240;
-  CurStg.LeftFlag = 0;
+  PlaceHero(6, 8, kFacesRight);
   CurStg.Story = 25;
   CurStg.Location = 84;
   CurStg.Site = 84;

@@ -1,7 +1,6 @@
 // The scenes of story2: the council in the mountain hall with the sage's
 // lantern rising, and the talk at the ferry.
 #include "chapters/frame/steps.h"
-#include "chapters/frame/story.h"
 #include "chapters/story2/script.h"
 #include "engine/pic/pic.h"
 #include "engine/scene/talk.h"

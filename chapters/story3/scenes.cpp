@@ -2,7 +2,6 @@
 // the dragon's pass and the shrine of the sword.
 #include "chapters/frame/steps.h"
 #include "engine/scene/talk.h"
-#include "chapters/frame/story.h"
 #include "chapters/story3/script.h"
 
 namespace {

@@ -20,10 +20,7 @@ void Story8() {
   SetFlag(2352, 1);
   SiteWalkLoad(kStorySite, 28);
   // Placed after the load: the walk starts at cell (11, 8) facing right.
-  CurStg.LeftFlag = 0;
-  CurStg.HeroX = 11;
-  CurStg.HeroY = 8;
-  CurStg.LastMove = 240;
+  PlaceHero(11, 8, kFacesRight);
   SiteWalkRun();
   FreeStorySite();
   SCENE_OR_FAIL(SceneSt8);

@@ -3,7 +3,6 @@
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
 #include "engine/scene/talk.h"
-#include "chapters/frame/story.h"
 #include "chapters/story4/script.h"
 #include "engine/data/imgbuf.h"
 #include "gfxlib/draw.h"

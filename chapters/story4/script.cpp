@@ -29,19 +29,13 @@ int16_t RunStory0To5() {
     SCENE_OR_FAIL(SceneSt0B);
     SCENE_OR_FAIL(SceneSt0C);
     SCENE_OR_FAIL(SceneSt0D);
-    CurStg.LeftFlag = 0;
-    CurStg.HeroX = 10;
-    CurStg.HeroY = 8;
-    CurStg.LastMove = 240;
+    PlaceHero(10, 8, kFacesRight);
     CurStg.Story = static_cast<int16_t>(story | kDone14);
   } else if (loc == 23 && story == 4) {
     SCENE_OR_FAIL(SceneSt4A);
     SCENE_OR_FAIL(SceneSt4B);
     SCENE_OR_FAIL(SceneSt4C);
-    CurStg.HeroX = 10;
-    CurStg.HeroY = 8;
-    CurStg.LastMove = 15;
-    CurStg.LeftFlag = 0;
+    PlaceHero(10, 8, kFacesLeft);
     CurStg.Story = 5;
   }
   return HandOver(0, true);

@@ -35,10 +35,7 @@ int16_t RunStory32() {
   CurStg.Location = 109;
   CurStg.Site = 109;
   SetFlag(2190, 1);
-  CurStg.HeroX = 10;
-  CurStg.HeroY = 8;
-  CurStg.LastMove = 15;
-  CurStg.LeftFlag = 0;
+  PlaceHero(10, 8, kFacesLeft);
   SiteWalk(kStorySite, 26);
   SetFlag(2190, 0);
   PutLocRec(110, rec110);

@@ -4,7 +4,6 @@
 
 #include "chapters/frame/frame.h"
 #include "chapters/frame/steps.h"
-#include "chapters/frame/story.h"
 #include "engine/data/stg.h"
 #include "engine/scene/talk.h"
 
@@ -62,10 +61,7 @@ int16_t SceneSt35C() {
   if (!BeginTalkScene(52, &rec)) return 0;
   TalkTurnStep(StarSpirit(0, 3), rec);
   // The spirit rises away to the right.
-  SprRef face{523, nullptr};
-  if (!LoadSprList(&face, 1)) return 0;
-  FaceSlideOut(face.img, 97, 0, 126);
-  FreeSprList(&face, 1);
+  if (!SlideOutFace(523, 126)) return 0;
 
   PlaySong(52);
   TalkTurnSteps(rec, {Huntress(4, 6), Hero(7, 7), Huntress(8, 10)});

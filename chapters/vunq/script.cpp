@@ -7,7 +7,6 @@
 #include "chapters/frame/frame.h"
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
-#include "chapters/frame/story.h"
 #include "engine/data/stg.h"
 #include "engine/scene/talk.h"
 #include "gfxlib/draw.h"
@@ -75,10 +74,7 @@ int16_t SceneSt36E() {
   if (!BeginTalkScene(24, &rec)) return 0;
   PlaySong(51);
   TalkTurnSteps(rec, {T(25, 787, 0, 0), T(523, 786, 1, 7), T(25, 787, 8, 8), T(523, 786, 9, 13)});
-  SprRef face{523, nullptr};
-  if (!LoadSprList(&face, 1)) return 0;
-  FaceSlideOut(face.img, 97, 0, 126);
-  FreeSprList(&face, 1);
+  if (!SlideOutFace(523, 126)) return 0;
   FadeOut();
   EndTalkScene(&rec);
   return -1;
