@@ -88,6 +88,14 @@ struct ChapFrameRec {
 };
 extern ChapFrameRec ChapFrame;
 
+// A set-up step that failed: the line that says why (SayFailed, with the
+// cause the platform noted since the step began), and the step's result 0.
+// The launcher's start-up and title menu say theirs the same way.
+int16_t StepFailed(const char* file, const char* what);
+// What a set-up step says of a file that does not open.
+constexpr const char* kNoPicFile = "cannot be opened as a picture file";
+constexpr const char* kNoRecFile = "cannot be opened as a record file";
+
 // Each returns -1 for success, 0 for failure.
 int16_t FrameSetUpGraph();                 // LoadVgaDrv(19), InitGraph(19)
 void OnExitGraph();                        // ExitGraph, CloseGraph(text)

@@ -19,5 +19,6 @@ constexpr AllyRec Ally(int16_t pic, int16_t act, int16_t alt) {
 // A story item: picture, first word of its data (the large picture), the
 // rest 0.
 constexpr PartyItem StoryItem(int16_t pic, int16_t big) {
-  return PartyItem{.Pic = pic, .Img = {0, 0, 0, 0}, .BigPic = big, .Data = {0, 0}, .Type = 0, .HpGain = 0, .GaugeGain = 0};
+  return PartyItem{
+      .Pic = pic, .Img = {0, 0, 0, 0}, .BigPic = big, .Data = {0, 0}, .Type = 0, .HpGain = 0, .GaugeGain = 0};
 }
