@@ -46,7 +46,7 @@ int16_t RunStory8To17() {
     SiteWalkLoad(kStorySite, 5);
     PlaySong(51);
     SiteWalkRun();
-  FreeStorySite();
+    FreeStorySite();
     SCENE_OR_FAIL(SceneSt10);
     SetAllyList(kAlliesB, 3, 18);
     CurStg.MaxHp = 60;
