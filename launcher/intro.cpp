@@ -23,10 +23,6 @@ namespace {
 // PaceMark k units from now: the next scene's first wait ends there.
 void Mark(int16_t k) { PaceMark = SceneTick() + 64u * static_cast<uint16_t>(k); }
 
-void IntroSong(int16_t n, int16_t mode) {
-  if (CurStg.MusicOn) PlayMus(static_cast<uint16_t>(n), mode);
-}
-
 void OnPage(VScr* page) {
   SetVScr(page);
   SetDrawVScr(1);
@@ -103,7 +99,7 @@ int16_t FaceFrameScene(const std::vector<Placed>& pics, std::vector<FaceFrame> f
                        std::initializer_list<int> cornerFrames, int16_t hold) {
   SprRef bg{94, nullptr};
   if (!Load(&bg)) return 0;
-  if (hold == 9) IntroSong(8, 1);
+  if (hold == 9) PlaySong(8, kSceneSong, 1);
   OnPage(&PageA);
   PutImg(0, 0, bg.img);
   OnPage(&PageB);
@@ -153,7 +149,7 @@ int16_t IntroScene1() {
   if (!Load(&a) || !Load(&b)) return 0;
   WaitTick64();
   FadePal(Launcher.SplashPal, nullptr, 40);
-  IntroSong(0, 1);
+  PlaySong(0, kSceneSong, 1);
   ScrOnOff(0);
   PutImg(0, 0, a.img);
   FadeIn();
@@ -341,7 +337,7 @@ int16_t IntroScene10() {
 int16_t IntroScene11() { return IntroTalk(5, true, true); }
 
 int16_t IntroScene12() {
-  IntroSong(1, 0);
+  PlaySong(1);
   return IntroTalk(6, false);
 }
 

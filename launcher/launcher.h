@@ -24,9 +24,10 @@ extern LauncherRec Launcher;
 // TESK.PIC key freed; no file is touched.
 void ResetLauncherForTest();
 
-// ---- Main, exit and chaining (launcher/main.cpp) ---------------------------
-// Exit code 0 after the title menu, 1 when a start-up step or the
-// introduction fails. argv[1] "-K" in any case selects the keyboard.
+// ---- Main, exit and chaining (launcher/start.cpp) --------------------------
+// The program's main (launcher/main.cpp) runs LauncherMain. Exit code 0
+// after the title menu, 1 when a start-up step, the introduction or the
+// title menu fails. argv[1] "-K" in any case selects the keyboard.
 int LauncherMain(int argc, char** argv);
 void InitStgTailSize();
 // The 23 keyed bytes of the tail block at the end of MIREL.STG: -1, or 0

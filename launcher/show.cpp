@@ -65,7 +65,7 @@ int16_t ShowPicFade(SprRef pair[2], int16_t x, int16_t y) {
 }
 
 int16_t PlayMenuShow() {
-  SceneSong(13);
+  PlaySong(13);
   if (!ShowTextPages()) return 0;
   static const struct {
     int16_t bg, face, x, y;
@@ -80,7 +80,7 @@ int16_t PlayMenuShow() {
 }
 
 int16_t PlayOpeningTalk() {
-  SceneSong(1);
+  PlaySong(1);
   DlgIndexEntry rec{};
   if (!LoadDlg(7, &rec)) return 0;
   if (const TalkSceneRec* s = FindTalkScene(7))

@@ -54,15 +54,12 @@ bool TokenUsable(const char* token) {
   return words >= 2;
 }
 
-// A start-up step that failed: the line that says why (with the cause the
-// platform noted), exit code 1.
+// A start-up step that failed: the line that says why (StepFailed), exit
+// code 1.
 int Fail(const char* file, const char* what) {
-  SayFailed(file, what);
+  StepFailed(file, what);
   return 1;
 }
-
-constexpr const char* kNoPicFile = "cannot be opened as a picture file";
-constexpr const char* kNoRecFile = "cannot be opened as a record file";
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/menu/menu.h"
 #include "engine/scene/pages.h"
 #include "chapters/frame/chain.h"
+#include "chapters/frame/frame.h"
 #include "launcher/launcher.h"
 #include "platform/dos.h"
 #include "platform/program.h"
@@ -89,22 +90,16 @@ int16_t RunMenuShow(MenuRec* menu, int16_t (*show)()) {
 }
 
 namespace {
-// A step of the title that failed: the line that says why; 0.
-int16_t TitleFailed(const char* file, const char* what) {
-  SayFailed(file, what);
-  return 0;
-}
-
 int16_t RunTitleMenu() {
   DosClearFail();
   MenuRec* menu = NewMenu(kMenuHeadSize, kMenuTitle);
-  if (!menu) return TitleFailed("MIREL.DAM", "the title menu's record cannot be read");
+  if (!menu) return StepFailed("MIREL.DAM", "the title menu's record cannot be read");
   int16_t r = LoadMenuPics(menu);
-  if (!r) TitleFailed("ZOV.PIC", "the title menu's pictures cannot be loaded");
+  if (!r) StepFailed("ZOV.PIC", "the title menu's pictures cannot be loaded");
   if (r) {
     DosClearFail();
     r = TitleRunMenu(menu);
-    if (!r) TitleFailed(nullptr, "the title menu failed (a sub-menu, the picture show or the screen swap file)");
+    if (!r) StepFailed(nullptr, "the title menu failed (a sub-menu, the picture show or the screen swap file)");
   }
   // Whatever loaded goes, on every path.
   DeleteMenu(menu, 3);
@@ -116,13 +111,13 @@ int16_t RunTitle() {
   DosClearFail();
   if (!InitAni(320, 200, 320, 200)) {
     FreeAni();
-    return TitleFailed(nullptr, "the work pages cannot be allocated");
+    return StepFailed(nullptr, "the work pages cannot be allocated");
   }
   int16_t r = RunTitleMenu();
   if (r && Launcher.OpeningFlag) {
     DosClearFail();
     r = PlayOpeningTalk();
-    if (!r) TitleFailed("MIREL.DLG", "the opening talk cannot be played");
+    if (!r) StepFailed("MIREL.DLG", "the opening talk cannot be played");
   }
   FreeAni();
   return r ? -1 : 0;

@@ -3,9 +3,9 @@
 #include "chapters/battle2/scenes.h"
 #include "chapters/frame/fight.h"
 #include "chapters/frame/frame.h"
+#include "chapters/frame/steps.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
-#include "gfxlib/music.h"
 
 int16_t RunStory11To20() {
   TakeRetryBudget();
@@ -14,18 +14,19 @@ int16_t RunStory11To20() {
     // With the flag set both scenes play: this one before the walk (its
     // flag stays), DlgScene18 after it.
     if (FlagIsSet(771)) SCENE_OR_FAIL(DlgScene55);
-    const BattleBranch b = {6,   23, 771, DlgScene18, "DlgScene18", 6, true, PlayWinScene6, "PlayWinScene6",
-                            770, 12, 37,  1};
+    const BattleBranch b = {.keyList = 6, .song = 23, .scene = SCENE(DlgScene18), .sceneFlag = 771, .battle = 6,
+                            .winScene = SCENE(PlayWinScene6), .winFlag = 770, .newStory = 12, .back = 37, .entry = 1};
     return PlayBattleBranch(b, kFightStd);
   }
   if (loc == 55 && story == 19) {
-    const BattleBranch b = {13,   -1, 1111, DlgScene28, "DlgScene28", 9, true, PlayWinSceneC, "PlayWinSceneC",
-                            1110, 20, 54,   1};
-    BranchWalk(b.kbd);
-    if (CurStg.MusicOn) PlayMus(26, 1);  // the script's song is not this one
-    FlaggedScene(b.sceneFlag, b.scene, b.sceneName);
-    BranchSong(23);
-    FightLoop(b.battle, CurStg.ActAtk, b.canRetry, kFightStd);
+    // Song 23 comes right before the battle loop.
+    const BattleBranch b = {.keyList = 13, .scene = SCENE(DlgScene28), .sceneFlag = 1111, .battle = 9,
+                            .winScene = SCENE(PlayWinSceneC), .winFlag = 1110, .newStory = 20, .back = 54, .entry = 1};
+    SiteWalk(kBattleSite, b.keyList);
+    PlaySong(26, kSceneSong, 1);  // the script's song is not this one
+    FlaggedScene(b.sceneFlag, b.scene);
+    PlaySong(23, kBranchSong);
+    FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightStd);
     return BranchOutcome(b, BattleOutcome(WinFlag != 0));
   }
   return HandOver(0, false);

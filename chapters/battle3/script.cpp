@@ -9,13 +9,13 @@ int16_t RunStory26To28() {
   TakeRetryBudget();
   const int16_t loc = CurStg.Location, story = CurStg.Story;
   if (loc == 91 && story == 26) {
-    const BattleBranch b = {20,   20, 1831, DlgScene40, "DlgScene40", 13, true, PlayWinScene13, "PlayWinScene13",
-                            1830, 27, 90,   2};
+    const BattleBranch b = {.keyList = 20, .song = 20, .scene = SCENE(DlgScene40), .sceneFlag = 1831, .battle = 13,
+                            .winScene = SCENE(PlayWinScene13), .winFlag = 1830, .newStory = 27, .back = 90, .entry = 2};
     return PlayBattleBranch(b, kFightStd);
   }
   if (loc == 92 && story == 27) {
-    const BattleBranch b = {21,   8,  1851, DlgScene41, "DlgScene41", 14, true, PlayWinScene14, "PlayWinScene14",
-                            1850, 28, 91,   1};
+    const BattleBranch b = {.keyList = 21, .song = 8, .scene = SCENE(DlgScene41), .sceneFlag = 1851, .battle = 14,
+                            .winScene = SCENE(PlayWinScene14), .winFlag = 1850, .newStory = 28, .back = 91, .entry = 1};
     return PlayBattleBranch(b, kFightStd);
   }
   return HandOver(0, false);

@@ -29,8 +29,9 @@ int16_t RunStory21To22() {
       SCENE_OR_FAIL(DlgScene31);
       StopMus();
     }
-    const BattleBranch b = {15, 20, 1211, DlgScene56, "DlgScene56", 11, true, WinScenes, "the victory scenes",
-                            1210, 22, 59, 1};
+    const BattleBranch b = {.keyList = 15, .song = 20, .scene = SCENE(DlgScene56), .sceneFlag = 1211, .battle = 11,
+                            .winScene = {WinScenes, "the victory scenes"}, .winFlag = 1210, .newStory = 22, .back = 59,
+                            .entry = 1};
     return PlayBattleBranch(b, kFightStd);
   }
   return HandOver(0, false);

@@ -9,7 +9,7 @@ int16_t DlgScene50() { return PlayCastScene(50); }
 // Song 12 before the record; after the last turn (which fades out) the
 // screen is cleared with the main palette before the pages are freed.
 int16_t DlgScene51() {
-  SceneSong(12);
+  PlaySong(12);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(51, &rec)) return 0;
   for (const TalkTurn& t : FindTalkScene(51)->turns) TalkTurnStep(t, rec);

@@ -3,6 +3,7 @@
 #include "chapters/battle6/scenes.h"
 #include "chapters/frame/fight.h"
 #include "chapters/frame/frame.h"
+#include "chapters/frame/steps.h"
 #include "engine/battle/battle.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
@@ -33,14 +34,15 @@ int16_t RunStory14() {
   TakeRetryBudget();
   KeyItemFlag = 0;
   LookForKeyItem();
-  BranchSong(21);
-  const BattleBranch b = {9, -1, 930, DlgScene20, "DlgScene20", 8, KeyItemFlag != 0, PlayWinScene8, "PlayWinScene8",
-                          931, 14, 45, 1};
+  PlaySong(21, kBranchSong);  // before the walk
+  const BattleBranch b = {.keyList = 9, .scene = SCENE(DlgScene20), .sceneFlag = 930, .battle = 8,
+                          .retry = KeyItemFlag != 0, .winScene = SCENE(PlayWinScene8), .winFlag = 931, .newStory = 14,
+                          .back = 45, .entry = 1};
   BranchOpening(b);
-  FightLoop(b.battle, CurStg.ActAtk, b.canRetry, kFightKey);
+  FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightKey);
   const Outcome o = BattleOutcome(WinFlag != 0);
   if (o == Outcome::kWon) {
-    SCENE_OR_FAIL(PlayWinScene8);
+    SceneOrFail(b.winScene);
     WinSteps(b.winFlag, b.newStory);
     return HandOver(11, false);  // VUNK follows
   }

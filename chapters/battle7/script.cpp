@@ -8,8 +8,9 @@
 int16_t RunStory31To32() {
   TakeRetryBudget();
   if (CurStg.Location == 108 && CurStg.Story == 31) {
-    const BattleBranch b = {25,   21, 2171, DlgScene45, "DlgScene45", 17, true, PlayWinScene17, "PlayWinScene17",
-                            2170, 32, 107,  1};
+    const BattleBranch b = {.keyList = 25, .song = 21, .scene = SCENE(DlgScene45), .sceneFlag = 2171, .battle = 17,
+                            .winScene = SCENE(PlayWinScene17), .winFlag = 2170, .newStory = 32, .back = 107,
+                            .entry = 1};
     return PlayBattleBranch(b, kFightStd);
   }
   return HandOver(0, false);

@@ -10,7 +10,8 @@
 namespace {
 
 // The item a win gives: type 0, so it cannot be used or dropped.
-const PartyItem kWonItem = {812, {0, 0, 0, 0}, 258, {0, 0}, 0, 0, 0};
+const PartyItem kWonItem = {.Pic = 812, .Img = {0, 0, 0, 0}, .BigPic = 258, .Data = {0, 0}, .Type = 0, .HpGain = 0,
+                            .GaugeGain = 0};
 
 }  // namespace
 
@@ -18,13 +19,17 @@ int16_t RunStory23To24() {
   TakeRetryBudget();
   if (CurStg.Location == 83 && CurStg.Story == 23) {
     const int16_t kbd = CurStg.EntryIdx == 0 ? 17 : 18;
-    const BattleBranch b = {kbd, 23, 1671, DlgScene34, "DlgScene34", 12, true, nullptr, nullptr, 1670, 24, 82, 0};
+    const BattleBranch b = {.keyList = kbd, .song = 23, .scene = SCENE(DlgScene34), .sceneFlag = 1671, .battle = 12,
+                            .winScene = SCENE(PlayWinScene12), .winFlag = 1670, .newStory = 24, .back = 82, .entry = 0};
     BranchOpening(b);
-    FightLoop(b.battle, CurStg.ActAtk, b.canRetry, kFightStd);
+    FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightStd);
     const Outcome o = BattleOutcome(WinFlag != 0);
     if (o == Outcome::kWon) {
-      SCENE_OR_FAIL(PlayWinScene12);
+      // The item comes after the victory scene, before the flag is cleared.
+      SceneOrFail(b.winScene);
       AddItems(&kWonItem, 1);
+      WinSteps(b.winFlag, b.newStory);
+      return HandOver(0, false);
     }
     return BranchOutcome(b, o);
   }

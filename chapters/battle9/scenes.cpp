@@ -13,12 +13,9 @@ int16_t DlgScene30() {
   if (!BeginTalkScene(30, &rec)) return 0;
   const std::vector<TalkTurn>& turns = FindTalkScene(30)->turns;
   for (size_t i = 0; i < 4; ++i) TalkTurnStep(turns[i], rec);
-  SceneSong(50);
+  PlaySong(50);
   for (size_t i = 4; i < 6; ++i) TalkTurnStep(turns[i], rec);
-  SprRef face{153, nullptr};
-  if (!LoadSprList(&face, 1)) return 0;
-  FaceSlideOut(face.img, 83, 20, 153);
-  FreeSprList(&face, 1);
+  if (!SlideOutFace(153, 153)) return 0;
   for (size_t i = 6; i < turns.size(); ++i) TalkTurnStep(turns[i], rec);
   EndTalkScene(&rec);
   return -1;

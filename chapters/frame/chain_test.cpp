@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "chapters/frame/fight.h"
 #include "chapters/frame/frame.h"
+#include "engine/battle/battle.h"
 #include "engine/data/engflags.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
@@ -617,13 +619,47 @@ TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
 
 }  // namespace
 
-TEST(FrameSiteFailedDeathTest, EndsTheProgramWithExitCode1) {
-  EXPECT_EXIT(
-      {
-        ChainFlag = -1;
-        FrameSiteFailed("no such site");
-      },
-      testing::ExitedWithCode(1), "");
+// Each step of a script that cannot be made once the script has begun ends
+// the program with exit code 1 and one line that names what failed: the
+// site's walk, a battle's set-up, the retry menu, a scene.
+int16_t Refused(int16_t) { return 0; }
+int16_t RefusedNow() { return 0; }
+int16_t Accepted() { return -1; }
+void Nothing() {}
+
+TEST(ScriptFailedDeathTest, EachFailedStepEndsTheProgramWithItsLine) {
+  static const SiteKind kNoSite = {Refused, Nothing};
+  static const FightKind kNoBattle = {RefusedNow, Accepted, Accepted};
+  static const FightKind kNoRetryMenu = {Accepted, Accepted, RefusedNow};
+  struct Case {
+    const char* what;
+    void (*step)();
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a site", [] { SiteWalk(kNoSite, 4); }, "^VUNA.bin: MIREL.GRD: site 3: cannot be set up\n$"},
+      {"a battle", [] { FightLoop(9, 0, true, kNoBattle); },
+       "^VUNA.bin: MIREL.DAM: battle 9 at location 17: the battle cannot be set up\n$"},
+      {"the retry menu", [] { FightLoop(9, 0, true, kNoRetryMenu); },
+       "^VUNA.bin: MIREL.DAM: battle 9 at location 17: the retry menu cannot be set up\n$"},
+      {"a scene", [] { SCENE_OR_FAIL(RefusedNow); },
+       "^VUNA.bin: scene RefusedNow did not load \\(a record, a picture or the work pages\\)\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          SayWhyStart("VUNA.bin");
+          DosClearFail();
+          CurStg.Site = 3;
+          CurStg.Location = 17;
+          CurStg.Hp = 0;  // the hero has fallen: the retry is offered
+          HpReserve = HpQuarter = 0;
+          ChainFlag = -1;
+          c.step();
+        },
+        testing::ExitedWithCode(1), c.line)
+        << c.what;
+  }
 }
 
 // A battle chapter walks the demo data's bandits' ford: the start-up opens

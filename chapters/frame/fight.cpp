@@ -1,62 +1,33 @@
 #include "chapters/frame/fight.h"
 
-#include <cstdio>
-
-#include "chapters/frame/chain.h"
 #include "chapters/frame/frame.h"
+#include "chapters/frame/steps.h"
 #include "engine/battle/battle.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
-#include "engine/site/site.h"
-#include "engine/site/walk.h"
-#include "gfxlib/music.h"
 #include "platform/dos.h"
-#include "platform/program.h"
 
 const FightKind kFightStd = {BeginBattleStd, RunBattle, AskRetry};
 const FightKind kFightB1 = {BeginBattle, RunBattle, AskRetry};
 const FightKind kFightKey = {BeginBattleKey, RunBattle, AskRetry};
 const FightKind kFight3 = {BeginBattleStd, RunBattle3, AskRetryClr};
 
-void FightFailed(const char* what) {
-  char line[160];
-  snprintf(line, sizeof line, "\n battle %d at location %d: %s\n", BattleNo, CurStg.Location,
-           what ? what : "cannot be set up");
-  ConPuts(line);
-  snprintf(line, sizeof line, "battle %d at location %d: %s", BattleNo, CurStg.Location,
-           what ? what : "cannot be set up");
-  SayFailed("MIREL.DAM", line);
-  ChainFlag = 0;
-  DosExit(1);
+namespace {
+
+[[noreturn]] void BattleFailed(const char* what) {
+  ScriptFailed("MIREL.DAM", "battle %d at location %d: %s", BattleNo, CurStg.Location, what);
 }
+
+}  // namespace
 
 void TakeRetryBudget() {
   HpReserve = CurStg.Hp;
   HpQuarter = static_cast<int16_t>(CurStg.MaxHp / 4);
 }
 
-void BranchWalk(int16_t kbd) {
-  DosClearFail();
-  if (!LoadSite(kbd)) FrameSiteFailed("cannot be set up");
-  if (!RunSite()) FrameSiteFailed("the hero's start is not inside the site");
-  FreeSite();
-}
-
-void BranchSong(int16_t s) {
-  CurSong = s;
-  if (CurStg.MusicOn) PlayMus(static_cast<uint16_t>(s), 0);
-}
-
-void SceneOrFail(int16_t (*scene)(), const char* name) {
-  if (PlayScene(scene) != 0) return;
-  char what[80];
-  snprintf(what, sizeof what, "scene %s did not load", name);
-  FightFailed(what);
-}
-
-void FlaggedScene(int16_t flag, int16_t (*scene)(), const char* name) {
+void FlaggedScene(int16_t flag, const NamedScene& scene) {
   if (!FlagIsSet(flag)) return;
-  SceneOrFail(scene, name);
+  SceneOrFail(scene);
   SetFlag(flag, 0);
   PutLocFlags(CurStg.Location);
 }
@@ -66,12 +37,12 @@ void FightLoop(int16_t battle, int16_t act, bool canRetry, const FightKind& kind
   BattleAct = act;
   do {
     DosClearFail();  // what a set-up fails on is noted from here
-    if (!kind.setUp()) FightFailed("the battle cannot be set up");
+    if (!kind.setUp()) BattleFailed("the battle cannot be set up");
     kind.run();
     EndBattle();
     if (CurStg.Hp <= 0 && canRetry && HpReserve >= HpQuarter) {
       DosClearFail();
-      if (!kind.askRetry()) FightFailed("the retry menu cannot be set up");
+      if (!kind.askRetry()) BattleFailed("the retry menu cannot be set up");
     }
   } while (RetryFlag);
 }
@@ -100,9 +71,9 @@ void LossSteps(int16_t b, int16_t e) {
 }
 
 void BranchOpening(const BattleBranch& b) {
-  BranchWalk(b.kbd);
-  if (b.song >= 0) BranchSong(b.song);
-  if (b.sceneFlag >= 0) FlaggedScene(b.sceneFlag, b.scene, b.sceneName);
+  SiteWalk(kBattleSite, b.keyList);
+  if (b.song >= 0) PlaySong(b.song, kBranchSong);
+  if (b.sceneFlag >= 0) FlaggedScene(b.sceneFlag, b.scene);
 }
 
 int16_t BranchOutcome(const BattleBranch& b, Outcome o) {
@@ -112,7 +83,7 @@ int16_t BranchOutcome(const BattleBranch& b, Outcome o) {
     case Outcome::kLoaded:
       return HandOverLoaded();
     case Outcome::kWon:
-      if (b.winScene) SceneOrFail(b.winScene, b.winSceneName);
+      if (b.winScene.play) SceneOrFail(b.winScene);
       WinSteps(b.winFlag, b.newStory);
       break;
     case Outcome::kLost:
@@ -124,6 +95,6 @@ int16_t BranchOutcome(const BattleBranch& b, Outcome o) {
 
 int16_t PlayBattleBranch(const BattleBranch& b, const FightKind& kind) {
   BranchOpening(b);
-  FightLoop(b.battle, CurStg.ActAtk, b.canRetry, kind);
+  FightLoop(b.battle, CurStg.ActAtk, b.retry, kind);
   return BranchOutcome(b, BattleOutcome(WinFlag != 0));
 }

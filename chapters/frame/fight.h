@@ -1,36 +1,21 @@
-// What the battle chapter scripts share: the walk of a branch, its song,
-// the flagged dialogue scene, the battle loop with its retries, and the
-// outcome steps (quit, a loaded save, a win, a loss) with the hand-over.
-// Every set-up that fails once the script has begun (the site, a battle,
-// the retry menu, a scene) ends the program with exit code 1 and a message,
-// handing nothing over.
+// What the battle chapter scripts share beside the frame's walk, song and
+// scene check: the retry budget, the flagged dialogue scene, the battle
+// loop with its retries, and the outcome steps (quit, a loaded save, a win,
+// a loss) with the hand-over. Every set-up that fails once the script has
+// begun (the site, a battle, the retry menu, a scene) ends the program with
+// exit code 1 and a message, handing nothing over (ScriptFailed).
 #pragma once
 #include <cstdint>
 
-// A set-up or scene that could not be made: the message on the console,
-// then the program ends with exit code 1 (the exit handlers run; ChainFlag
-// is still 0, so nothing is started).
-[[noreturn]] void FightFailed(const char* what);
+#include "chapters/frame/frame.h"
 
-// Step 1 of every script: HpReserve := Hp, HpQuarter := MaxHp / 4.
+// HpReserve := Hp, HpQuarter := MaxHp / 4: the first step of every battle
+// script (battle6 takes it once its one branch is chosen).
 void TakeRetryBudget();
-
-// LoadSite(kbd) on the state's Site, RunSite, FreeSite.
-void BranchWalk(int16_t kbd);
-
-// The branch's song: CurSong := s whatever MusicOn holds (so music switched
-// on in the pause menu brings this song back), PlayMus(s, 0) only when
-// MusicOn is set.
-void BranchSong(int16_t s);
-
-// A scene's result: on 0 the program ends (FightFailed).
-void SceneOrFail(int16_t (*scene)(), const char* name);
-#define SCENE_OR_FAIL(s) SceneOrFail(s, #s)
 
 // When the branch's scene flag is set: the scene, the flag cleared, the
 // location record written (PutLocFlags).
-void FlaggedScene(int16_t flag, int16_t (*scene)(), const char* name);
-#define FLAGGED_SCENE(f, s) FlaggedScene(f, s, #s)
+void FlaggedScene(int16_t flag, const NamedScene& scene);
 
 // How a battle is fought: its set-up (BeginBattle, BeginBattleStd or
 // BeginBattleKey), its rounds (RunBattle or RunBattle3) and its retry menu
@@ -48,7 +33,8 @@ extern const FightKind kFight3;     // BeginBattleStd, RunBattle3, AskRetryClr
 // BattleNo := battle, BattleAct := act, then the battle loop: set-up,
 // rounds, EndBattle, and while the hero has fallen, the retry is offered
 // (canRetry) and the reserve holds a quarter, the retry menu; again while
-// it chose retry.
+// it chose retry. A set-up or retry menu that cannot be made ends the
+// program (ScriptFailed, naming MIREL.DAM, the battle and the location).
 void FightLoop(int16_t battle, int16_t act, bool canRetry, const FightKind& kind);
 
 // The outcome of the battle, in the order the scripts test it.
@@ -65,19 +51,20 @@ void WinSteps(int16_t winFlag, int16_t story);
 // Site := b.
 void LossSteps(int16_t b, int16_t e);
 
-// The plain branch of a battle chapter from its walk to the hand-over.
+// The plain branch of a battle chapter from its walk to the hand-over, one
+// row of the branch table; a field left out of a row takes the default
+// here.
 struct BattleBranch {
-  int16_t kbd;                 // key list of the walk
-  int16_t song;                // after the walk (-1: the script plays it)
-  int16_t sceneFlag;           // -1: no dialogue scene
-  int16_t (*scene)();
-  const char* sceneName;
-  int16_t battle;
-  bool canRetry;
-  int16_t (*winScene)();       // null: none
-  const char* winSceneName;
-  int16_t winFlag, newStory;
-  int16_t back, entry;         // where a loss puts the hero
+  int16_t keyList = 0;         // of the walk
+  int16_t song = -1;           // after the walk (-1: the script plays it)
+  NamedScene scene{};          // the dialogue scene (none: no scene)
+  int16_t sceneFlag = -1;      // that plays it
+  int16_t battle = 0;
+  bool retry = true;           // the branch's retry condition
+  NamedScene winScene{};       // the victory scene (none: no scene)
+  int16_t winFlag = 0;         // cleared on a win
+  int16_t newStory = 0;        // Story after a win
+  int16_t back = 0, entry = 0; // where a loss puts the hero
 };
 // Walk, song (when b.song >= 0), flagged scene (when b.sceneFlag >= 0).
 void BranchOpening(const BattleBranch& b);

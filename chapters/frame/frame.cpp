@@ -1,10 +1,13 @@
 #include "chapters/frame/frame.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "chapters/frame/chain.h"
 #include "engine/data/stg.h"
 #include "engine/pic/pic.h"
+#include "engine/site/site.h"
+#include "engine/site/walk.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
@@ -68,17 +71,44 @@ void SetChapter(ChapterScript script, int16_t locCount) {
 
 int ChapMain(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kBattle); }
 int StoryMain(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kStory); }
-int StoryMain2(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kStory); }
 int CutMain(int argc, char** argv) { return RunMain(argc, argv, ChapKind::kEnding); }
 
-void FrameSiteFailed(const char* what) {
-  char line[160];
-  snprintf(line, sizeof line, "\n site %d: %s\n", CurStg.Site, what ? what : "cannot be set up");
+void ScriptFailed(const char* file, const char* fmt, ...) {
+  char what[160];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(what, sizeof what, fmt, ap);
+  va_end(ap);
+  char line[sizeof what + 4];
+  snprintf(line, sizeof line, "\n %s\n", what);
   ConPuts(line);
-  snprintf(line, sizeof line, "site %d: %s", CurStg.Site, what ? what : "cannot be set up");
-  SayFailed("MIREL.GRD", line);
+  SayFailed(file, what);
   ChainFlag = 0;
   DosExit(1);
+}
+
+const SiteKind kBattleSite = {LoadSite, FreeSite};
+const SiteKind kStorySite = {LoadStorySite, FreeStorySite};
+
+void SiteWalkLoad(const SiteKind& site, int16_t kbd) {
+  DosClearFail();  // what the load fails on is noted from here
+  if (!site.load(kbd)) ScriptFailed("MIREL.GRD", "site %d: cannot be set up", CurStg.Site);
+}
+
+void SiteWalkRun() {
+  if (!RunSite()) ScriptFailed("MIREL.GRD", "site %d: the hero's start is not inside the site", CurStg.Site);
+}
+
+void SiteWalk(const SiteKind& site, int16_t kbd) {
+  SiteWalkLoad(site, kbd);
+  SiteWalkRun();
+  site.free();
+}
+
+void SceneOrFail(const NamedScene& scene) {
+  if (!PlayScene(scene.play))
+    ScriptFailed(nullptr, "scene %s did not load (a record, a picture or the work pages)",
+                 scene.name ? scene.name : "?");
 }
 
 int16_t HandOver(int16_t next, bool putLocFlags) {
@@ -93,12 +123,4 @@ int16_t FrameNoBranch() {
   SayWhy("MIREL.STG", "Location %d with Story %d is no branch of this program; the game ends", CurStg.Location,
          CurStg.Story);
   return -1;
-}
-
-void FrameSceneFailed(const char* scene) {
-  char what[120];
-  snprintf(what, sizeof what, "scene %s did not load (a record, a picture or the work pages)", scene ? scene : "?");
-  SayFailed(nullptr, what);
-  ChainFlag = 0;
-  DosExit(1);
 }

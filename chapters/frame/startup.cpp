@@ -32,17 +32,6 @@ namespace {
 
 constexpr int16_t kMode19 = 19;
 
-// A step that failed: the line that says why (with the cause the platform
-// noted), and the step's result 0. Each set-up function starts with nothing
-// noted; a call that goes well notes nothing.
-int16_t Failed(const char* file, const char* what) {
-  SayFailed(file, what);
-  return 0;
-}
-
-constexpr const char* kNoPicFile = "cannot be opened as a picture file";
-constexpr const char* kNoRecFile = "cannot be opened as a record file";
-
 // Frees the key of a keyed file and closes it.
 void CloseDat(int16_t* handle, FileHead* head) {
   FreeCod(head);
@@ -52,16 +41,23 @@ void CloseDat(int16_t* handle, FileHead* head) {
 
 }  // namespace
 
+// Each set-up function starts with nothing noted; a call that goes well
+// notes nothing.
+int16_t StepFailed(const char* file, const char* what) {
+  SayFailed(file, what);
+  return 0;
+}
+
 int16_t FrameSetUpGraph() {
   DosClearFail();
-  if (!LoadVgaDrv(kMode19)) return Failed("VGA328.DRV", "the display driver cannot be loaded");
+  if (!LoadVgaDrv(kMode19)) return StepFailed("VGA328.DRV", "the display driver cannot be loaded");
   if (InitGraph(kMode19) == 0) {
     // The driver may have switched the mode before the fonts failed; the
     // player is not left with a graphics screen and no program on it.
     ExitGraph();
     CloseGraph(1);
     // A font that cannot be opened is noted; else the driver refused the mode.
-    return Failed("VGA328.DRV", "the display cannot be set to 320 x 200 in 256 colours with the fonts");
+    return StepFailed("VGA328.DRV", "the display cannot be set to 320 x 200 in 256 colours with the fonts");
   }
   return -1;
 }
@@ -73,11 +69,11 @@ void OnExitGraph() {
 
 int16_t FrameOpenMusic() {
   DosClearFail();
-  if (LoadMusDrv(1) == 0) return Failed("ADLIB.DRV", "the music driver cannot be loaded");
+  if (LoadMusDrv(1) == 0) return StepFailed("ADLIB.DRV", "the music driver cannot be loaded");
   // Without a card OpenMus fails and the program runs silent.
   if (OpenMus("MIREL") < 0 && MusAvail != 0) {
     CloseMus();
-    return Failed("MIREL.MUS", "cannot be opened as the music file");
+    return StepFailed("MIREL.MUS", "cannot be opened as the music file");
   }
   return -1;
 }
@@ -98,16 +94,16 @@ int16_t FrameOpenPictures(ChapKind kind) {
   ChapFrame.vscrTaken = true;
   DosClearFail();
   PicFiles.site = OpenPic("SITE.PIC", &PicFiles.siteHead);
-  if (PicFiles.site < 0) return Failed("SITE.PIC", kNoPicFile);
+  if (PicFiles.site < 0) return StepFailed("SITE.PIC", kNoPicFile);
   PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
-  if (PicFiles.zov < 0) return Failed("ZOV.PIC", kNoPicFile);
+  if (PicFiles.zov < 0) return StepFailed("ZOV.PIC", kNoPicFile);
   if (kind != ChapKind::kEnding) {
     TileBanks.mov = OpenTileBank("MOV0.PIC", &TileBanks.movBank);
-    if (TileBanks.mov < 0) return Failed("MOV0.PIC", "cannot be opened as a tile bank");
+    if (TileBanks.mov < 0) return StepFailed("MOV0.PIC", "cannot be opened as a tile bank");
     TileBanks.frg = OpenTileBank("FRG0.PIC", &TileBanks.frgBank);
-    if (TileBanks.frg < 0) return Failed("FRG0.PIC", "cannot be opened as a tile bank");
+    if (TileBanks.frg < 0) return StepFailed("FRG0.PIC", "cannot be opened as a tile bank");
   }
-  if (!LoadPicPal(PicFiles.site, &PicFiles.siteHead)) return Failed("SITE.PIC", "the main palette cannot be read");
+  if (!LoadPicPal(PicFiles.site, &PicFiles.siteHead)) return StepFailed("SITE.PIC", "the main palette cannot be read");
   SetTransp(255);
   SetCol(96);
   return -1;
@@ -116,27 +112,27 @@ int16_t FrameOpenPictures(ChapKind kind) {
 int16_t FrameOpenRecords(ChapKind kind) {
   DosClearFail();
   DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFiles.DlgFile < 0) return Failed("MIREL.DLG", kNoRecFile);
+  if (DlgFiles.DlgFile < 0) return StepFailed("MIREL.DLG", kNoRecFile);
   if (kind == ChapKind::kEnding) return -1;
   DlgFiles.DraFile = OpenDatFile("MIREL.DRA", &DlgFiles.FileHeadDra, kDraFileHeadOfs, kDlgDraHeadSize);
-  if (DlgFiles.DraFile < 0) return Failed("MIREL.DRA", kNoRecFile);
+  if (DlgFiles.DraFile < 0) return StepFailed("MIREL.DRA", kNoRecFile);
   GrdFile = OpenDatFile("MIREL.GRD", &FileHeadGrd, kGrdHeadOfs, kGrdHeadSize);
-  if (GrdFile < 0) return Failed("MIREL.GRD", kNoRecFile);
+  if (GrdFile < 0) return StepFailed("MIREL.GRD", kNoRecFile);
   EgmFile = OpenDatFile("MIREL.EGM", &FileHeadEgm, kEgmHeadOfs, kEgmHeadSize);
-  if (EgmFile < 0) return Failed("MIREL.EGM", kNoRecFile);
+  if (EgmFile < 0) return StepFailed("MIREL.EGM", kNoRecFile);
   KbdFile = OpenDatFile("MIREL.KBD", &FileHeadKbd, kKbdHeadOfs, kKbdHeadSize);
-  if (KbdFile < 0) return Failed("MIREL.KBD", kNoRecFile);
+  if (KbdFile < 0) return StepFailed("MIREL.KBD", kNoRecFile);
   // The battle chapters read all four section heads, the story chapters the
   // animation table's only.
-  if (!OpenDamFile()) return Failed("MIREL.DAM", "cannot be opened");
+  if (!OpenDamFile()) return StepFailed("MIREL.DAM", "cannot be opened");
   const int16_t sections = kind == ChapKind::kBattle ? kDamSections : 1;
   for (int16_t k = 0; k < sections; ++k)
-    if (!ReadDamHead(k)) return Failed("MIREL.DAM", "a section's head or key cannot be read");
+    if (!ReadDamHead(k)) return StepFailed("MIREL.DAM", "a section's head or key cannot be read");
   SiteWalkKind = kind == ChapKind::kBattle ? WalkKind::kBattle : WalkKind::kStory;
   if (kind == ChapKind::kBattle) {
     SqnFile = DosCreate("MIREL.SQN");
-    if (SqnFile < 0) return Failed("MIREL.SQN", "the screen swap file cannot be made");
-    if (DosTruncate(SqnFile, 0) != 0) return Failed("MIREL.SQN", "the screen swap file cannot be emptied");
+    if (SqnFile < 0) return StepFailed("MIREL.SQN", "the screen swap file cannot be made");
+    if (DosTruncate(SqnFile, 0) != 0) return StepFailed("MIREL.SQN", "the screen swap file cannot be emptied");
   }
   return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/battle/battle.h"
 #include "engine/data/stg.h"
 #include "engine/scene/pace.h"
 #include "engine/scene/tick.h"
@@ -86,8 +87,9 @@ int16_t PlayCastScene(int16_t record) {
 
 void Hold(int16_t n) { Delay64(n); }
 
-void SceneSong(int16_t n) {
-  if (CurStg.MusicOn) PlayMus(static_cast<uint16_t>(n), 0);
+void PlaySong(int16_t n, SongOf of, int16_t mode) {
+  if (of == kBranchSong) CurSong = n;
+  if (CurStg.MusicOn) PlayMus(static_cast<uint16_t>(n), mode);
 }
 
 void StopSceneMusic() { StopMus(); }
@@ -220,6 +222,15 @@ void FaceSlideOut(const Img* img, int16_t x0, int16_t y0, int16_t w0) {
   PathStep steps[kSlideSteps];
   SlideOutSteps(x0, y0, w0, steps);
   AnimPath(img, steps, kSlideSteps);
+}
+
+int16_t SlideOutFace(int16_t p, int16_t w0) {
+  const PortraitRec* portrait = FindPortrait(p);
+  SprRef face{p, nullptr};
+  if (!portrait || !LoadSprList(&face, 1)) return 0;
+  FaceSlideOut(face.img, portrait->x, portrait->y, w0);
+  FreeSprList(&face, 1);
+  return -1;
 }
 
 // ---- Captions and single pictures ------------------------------------------

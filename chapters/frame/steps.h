@@ -62,9 +62,13 @@ int16_t PlayCastScene(int16_t record);
 
 // Delay64(n).
 void Hold(int16_t n);
-// PlayMus(n, 0) when the state's MusicOn is set; nothing otherwise. A scene
-// song leaves the chapter script's CurSong alone.
-void SceneSong(int16_t n);
+// Song n: PlayMus(n, mode) when the state's MusicOn is set; nothing
+// otherwise. A scene's song (kSceneSong) leaves CurSong alone. A battle
+// script's branch song (kBranchSong) becomes CurSong, the song the battle
+// rounds start again, even with MusicOn 0, so that music switched on in the
+// pause menu brings it back.
+enum SongOf : int16_t { kSceneSong = 0, kBranchSong = 1 };
+void PlaySong(int16_t n, SongOf of = kSceneSong, int16_t mode = 0);
 // StopMus, whatever MusicOn holds.
 void StopSceneMusic();
 // FadePal from black to the main palette, and back, 40 ms a step.
@@ -140,6 +144,10 @@ std::vector<PathStep> PathOfPlaces(std::initializer_list<SeqPlace> places, int16
 enum : int16_t { kSlideSteps = 8 };
 void SlideOutSteps(int16_t x0, int16_t y0, int16_t w0, PathStep out[kSlideSteps]);
 void FaceSlideOut(const Img* img, int16_t x0, int16_t y0, int16_t w0);
+// Portrait p's face picture loaded, carried off to the right from the
+// face's place with width w0 (the face slide-out), freed. -1, or 0 when it
+// does not load or the portrait is unknown.
+int16_t SlideOutFace(int16_t p, int16_t w0);
 
 // ---- Captions and single pictures ----------------------------------------
 

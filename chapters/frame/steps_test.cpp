@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/battle/battle.h"
 #include "engine/data/stg.h"
 #include "engine/scene/scene_fixture.h"
 #include "engine/scene/talk.h"
@@ -247,7 +248,7 @@ TEST_F(StepsTest, AFailedLoadReturnsZero) {
   EXPECT_EQ(FarLiveCount(), baseAllocs_);
 }
 
-TEST_F(StepsTest, SceneSongFollowsMusicOnAndClearScrPalRestoresThePalette) {
+TEST_F(StepsTest, PlaySongFollowsMusicOnAndClearScrPalRestoresThePalette) {
   uint8_t black[768] = {};
   SetPal(black, 256, 0);
   FillScreen(3);
@@ -258,12 +259,21 @@ TEST_F(StepsTest, SceneSongFollowsMusicOnAndClearScrPalRestoresThePalette) {
   uint8_t dac[768];
   VgaGetDac(0, 256, dac);
   for (int i = 0; i < 768; ++i) ASSERT_EQ(dac[i], MainPal[i] >> 2) << i;
-  // No music file is open: a song neither plays nor fails, on or off.
+  // No music file is open: a song neither plays nor fails, on or off. A
+  // scene's song leaves the battle rounds' song alone; a branch song is
+  // that song even with music off.
   for (int16_t on : {0, -1}) {
     CurStg.MusicOn = on;
-    SceneSong(3);
+    CurSong = 7;
+    PlaySong(3);
+    EXPECT_EQ(CurSong, 7) << "MusicOn " << on;
+    PlaySong(4, kSceneSong, 1);
+    EXPECT_EQ(CurSong, 7) << "MusicOn " << on;
+    PlaySong(5, kBranchSong);
+    EXPECT_EQ(CurSong, 5) << "MusicOn " << on;
     StopSceneMusic();
   }
+  CurSong = 0;
 }
 
 }  // namespace

@@ -25,14 +25,14 @@ int16_t DlgScene33() {
 }
 
 int16_t SceneSt24A() {
-  SceneSong(12);
+  PlaySong(12);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(35, &rec)) return 0;
   TalkTurnSteps(rec, {{25, 788, 0, 0},       {483, 789, 1, 4},   {472, 785, 5, 10},       {25, 788, 11, 12},
                       {472, 785, 13, 16},    {25, 788, 17, 18},  {483, 789, 19, 19},      {25, 788, 20, 20},
                       {483, 789, 21, 21, Out}, {25, 788, 22, 23, In}, {472, 785, 24, 25}, {25, 788, 26, 26},
                       {472, 785, 27, 29},    {25, 788, 30, 30},  {472, 785, 31, 32},      {472, 785, 33, 39, Out}});
-  SceneSong(2);
+  PlaySong(2);
   FaceOnlyTurn(25, 788, In, true);
   CaptionLine(rec, 40);
   CaptionLine(rec, 41);
@@ -89,7 +89,7 @@ int16_t SceneSt24D() {
 }
 
 int16_t SceneSt24E() {
-  SceneSong(4);
+  PlaySong(4);
   return PlayTalkScene(37, std::initializer_list<TalkTurn>{
                                {478, 778, 0, 0},  {488, 776, 1, 1},   {478, 778, 2, 4},   {79, 783, 5, 5},
                                {478, 778, 6, 8},  {25, 777, 9, 10},   {79, 783, 11, 12},  {25, 777, 13, 13},
@@ -120,19 +120,19 @@ int16_t SceneSt25A() {
   if (!BeginTalkScene(38, &rec)) return 0;
   TalkTurnStep({575, 788, 0, 0, In}, rec);
   FreeAni();
-  SceneSong(15);
+  PlaySong(15);
   if (!PlaySeqLoop11()) return 0;
   if (!InitAni(320, 200, 320, 200)) return 0;
   TalkTurnSteps(rec, {{582, 786, 1, 3}, {25, 785, 4, 5}, {582, 786, 6, 9, Out}});
   StopSceneMusic();
   TalkTurnSteps(rec, {{582, 786, 10, 11, In}, {575, 788, 12, 14}});
-  SceneSong(50);
+  PlaySong(50);
   TalkTurnSteps(rec, {{467, 425, 15, 15}, {582, 786, 16, 16}, {467, 425, 17, 17}, {575, 788, 18, 19},
                       {582, 786, 20, 20}});
   if (!FullPic(656)) return 0;
   CaptionLine(rec, 21);
   FreeAni();
-  SceneSong(16);
+  PlaySong(16);
   if (!PlaySeqLoop5()) return 0;
   if (!InitAni(320, 200, 320, 200)) return 0;
   TalkTurnStep({575, 788, 22, 22, In}, rec);
@@ -149,7 +149,7 @@ int16_t SceneSt25A() {
 int16_t SceneSt25B() {
   DlgIndexEntry rec{};
   if (!BeginTalkScene(39, &rec)) return 0;
-  SceneSong(50);
+  PlaySong(50);
   TalkTurnSteps(rec, {{467, 425, 0, 6, In},        {25, 785, 7, 7, Out},        {25, 785, 8, 8, In},
                       {467, 425, 9, 16},           {25, 785, 17, 17},           {467, 425, 18, 21},
                       {25, 785, 22, 22},           {467, 425, 23, 26, Out},     {467, 425, 27, 34, In | Out},

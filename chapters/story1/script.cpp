@@ -1,6 +1,7 @@
 #include "chapters/story1/script.h"
 
 #include "chapters/frame/frame.h"
+#include "chapters/frame/steps.h"
 #include "chapters/frame/story.h"
 #include "engine/data/party.h"
 #include "engine/data/stg.h"
@@ -19,25 +20,22 @@ const AllyRec kAlliesB[] = {Ally(797, 6, 1), Ally(798, 9, 0), Ally(799, 11, 0), 
 void Story24() {
   SetFlag(1311, 0);
   SetFlag(1312, 1);
-  StoryWalk(29);
-  STORY_SCENE(SceneSt24A);
-  STORY_SCENE(SceneSt24B);
+  SiteWalk(kStorySite, 29);
+  SCENE_OR_FAIL(SceneSt24A);
+  SCENE_OR_FAIL(SceneSt24B);
   CurStg.Location = 124;
   CurStg.Site = 126;
   CurStg.EntryIdx = 0;
   CurStg.LeftFlag = -1;
-  StoryWalk(32);
-  STORY_SCENE(SceneSt24C);
-  STORY_SCENE(SceneSt24D);
-  STORY_SCENE(SceneSt24E);
+  SiteWalk(kStorySite, 32);
+  SCENE_OR_FAIL(SceneSt24C);
+  SCENE_OR_FAIL(SceneSt24D);
+  SCENE_OR_FAIL(SceneSt24E);
   DelItems(kRemoved, 1);
   SetAllyList(kAlliesA, 5, 20);
   CurStg.MaxHp = 100;
   PutLocFlags(65);
-  CurStg.HeroX = 6;
-  CurStg.HeroY = 8;
-  CurStg.LastMove = 240;
-  CurStg.LeftFlag = 0;
+  PlaceHero(6, 8, kFacesRight);
   CurStg.Story = 25;
   CurStg.Location = 84;
   CurStg.Site = 84;
@@ -48,17 +46,17 @@ void Story24() {
 int16_t RunStory22To26() {
   const int16_t loc = CurStg.Location, story = CurStg.Story;
   if (loc == 65 && story == 22) {
-    StorySong(6);
-    StoryWalk(16);
-    STORY_SCENE(DlgScene33);
+    PlaySong(6);
+    SiteWalk(kStorySite, 16);
+    SCENE_OR_FAIL(DlgScene33);
     CurStg.Story = 23;
     PutLocFlags(CurStg.Location);
   } else if (loc == 65 && story == 24) {
     Story24();
   } else if (loc == 85 && story == 25) {
-    StoryWalk(19);
-    STORY_SCENE(SceneSt25A);
-    STORY_SCENE(SceneSt25B);
+    SiteWalk(kStorySite, 19);
+    SCENE_OR_FAIL(SceneSt25A);
+    SCENE_OR_FAIL(SceneSt25B);
     SetAllyList(kAlliesB, 5, 21);
     CurStg.Story = 26;
     PutLocFlags(CurStg.Location);

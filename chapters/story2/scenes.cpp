@@ -1,7 +1,6 @@
 // The scenes of story2: the council in the mountain hall with the sage's
 // lantern rising, and the talk at the ferry.
 #include "chapters/frame/steps.h"
-#include "chapters/frame/story.h"
 #include "chapters/story2/script.h"
 #include "engine/pic/pic.h"
 #include "engine/scene/talk.h"
@@ -55,7 +54,7 @@ int16_t LanternTurn(const DlgIndexEntry& rec) {
 }  // namespace
 
 int16_t SceneSt17() {
-  SceneSong(21);
+  PlaySong(21);
   DlgIndexEntry rec{};
   if (!LoadDlg(26, &rec)) return 0;
   if (!InitAni(320, 200, 320, 200)) {
@@ -68,7 +67,7 @@ int16_t SceneSt17() {
   TalkTurnSteps(rec, {{549, 786, 0, 1}, {79, 785, 2, 4}, {563, 787, 5, 5}, {549, 786, 6, 6}, {25, 788, 7, 7},
                       {549, 786, 8, 8}});
   if (!SlideOutFace(549, 103)) return 0;
-  SceneSong(51);
+  PlaySong(51);
   TalkTurnSteps(rec, {{79, 785, 9, 10},  {25, 788, 11, 11}, {79, 785, 12, 12}, {25, 788, 13, 14},
                       {79, 785, 15, 16}, {25, 788, 17, 18}, {79, 785, 19, 19}, {25, 788, 20, 20},
                       {79, 785, 21, 24}, {25, 788, 25, 25}, {79, 785, 26, 34}, {25, 788, 35, 36},

@@ -2,7 +2,6 @@
 // the dragon's pass and the shrine of the sword.
 #include "chapters/frame/steps.h"
 #include "engine/scene/talk.h"
-#include "chapters/frame/story.h"
 #include "chapters/story3/script.h"
 
 namespace {
@@ -51,7 +50,7 @@ int16_t SceneSt15A() {
                       {523, 786, 6, 6},   {25, 787, 7, 7},   {523, 786, 8, 14},  {25, 787, 15, 15},
                       {523, 786, 16, 17}, {25, 787, 18, 18}, {523, 786, 19, 20}, {25, 787, 21, 21},
                       {523, 786, 22, 22}, {25, 787, 23, 23}, {523, 786, 24, 26}});
-  SceneSong(19);
+  PlaySong(19);
   TalkTurnStep({25, 787, 27, 27}, rec);
   EndTalkScene(&rec);
   return -1;

@@ -3,7 +3,6 @@
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
 #include "engine/scene/talk.h"
-#include "chapters/frame/story.h"
 #include "chapters/story4/script.h"
 #include "engine/data/imgbuf.h"
 #include "gfxlib/draw.h"
@@ -43,7 +42,7 @@ std::vector<SeqFrame> SeqFord() { return MakeSeqRun(595, 7, {{8, 8}, {99, 54}, {
 }  // namespace
 
 int16_t SceneSt0A() {
-  SceneSong(51);
+  PlaySong(51);
   if (!InitAni(320, 200, 320, 200)) return 0;
   DlgIndexEntry rec{};
   if (!LoadDlg(8, &rec)) return 0;
@@ -72,7 +71,7 @@ int16_t SceneSt0B() {
 }
 
 int16_t SceneSt0C() {
-  SceneSong(26);
+  PlaySong(26);
   std::vector<SeqFrame> q1 = SeqFord();
   return PlaySeq(q1);
 }
@@ -83,7 +82,7 @@ int16_t SceneSt0D() {
   TalkTurnSteps(rec, {{570, 784, 0, 0}, {488, 784, 1, 1}});
   FaceOnlyTurn(570, 784);
   if (!SlideOutFace(570, 130)) return 0;
-  SceneSong(4);
+  PlaySong(4);
   TalkTurnSteps(rec, {{25, 776, 2, 2},   {488, 784, 3, 3},   {25, 776, 4, 4},   {488, 784, 5, 14},
                       {25, 776, 15, 15}, {488, 784, 16, 17}, {25, 776, 18, 20}, {488, 784, 21, 21},
                       {478, 782, 22, 22}, {488, 784, 23, 23}, {478, 782, 24, 24}, {488, 784, 25, 25},
@@ -93,7 +92,7 @@ int16_t SceneSt0D() {
 }
 
 int16_t SceneSt4A() {
-  SceneSong(20);
+  PlaySong(20);
   std::vector<SeqFrame> q2 = SeqArmyMarch(), q3 = SeqStormBreaks();
   if (!PlaySeq(q2)) return 0;
   return PlaySeqTimed(q3);
@@ -109,7 +108,7 @@ int16_t SceneSt4B() {
 }
 
 int16_t SceneSt4C() {
-  SceneSong(51);
+  PlaySong(51);
   return PlayTalkScene(12, std::initializer_list<TalkTurn>{
                                {25, 776, 0, 0},    {472, 781, 1, 2},   {25, 776, 3, 3},   {472, 781, 4, 4},
                                {25, 776, 5, 8},    {472, 781, 9, 9},   {25, 776, 10, 10}, {472, 781, 11, 14},

@@ -19,29 +19,23 @@ enum : int16_t { kDone9 = 2, kDone14 = 1 };
 int16_t RunStory0To5() {
   const int16_t loc = CurStg.Location, story = CurStg.Story;
   if (loc == 9 && (story == 0 || story == kDone14)) {
-    StoryWalk(CurStg.EntryIdx == 0 ? 30 : 31);
-    STORY_SCENE(SceneSt0A);
+    SiteWalk(kStorySite, CurStg.EntryIdx == 0 ? 30 : 31);
+    SCENE_OR_FAIL(SceneSt0A);
     SetAllyList(kAllies, 2, 17);
     AddItems(kItems, 2);
     CurStg.MaxHp = CurStg.GameMode == 0 ? 35 : 39;
     CurStg.Story = static_cast<int16_t>(story | kDone9);
   } else if (loc == 14 && (story == 0 || story == kDone9)) {
-    STORY_SCENE(SceneSt0B);
-    STORY_SCENE(SceneSt0C);
-    STORY_SCENE(SceneSt0D);
-    CurStg.LeftFlag = 0;
-    CurStg.HeroX = 10;
-    CurStg.HeroY = 8;
-    CurStg.LastMove = 240;
+    SCENE_OR_FAIL(SceneSt0B);
+    SCENE_OR_FAIL(SceneSt0C);
+    SCENE_OR_FAIL(SceneSt0D);
+    PlaceHero(10, 8, kFacesRight);
     CurStg.Story = static_cast<int16_t>(story | kDone14);
   } else if (loc == 23 && story == 4) {
-    STORY_SCENE(SceneSt4A);
-    STORY_SCENE(SceneSt4B);
-    STORY_SCENE(SceneSt4C);
-    CurStg.HeroX = 10;
-    CurStg.HeroY = 8;
-    CurStg.LastMove = 15;
-    CurStg.LeftFlag = 0;
+    SCENE_OR_FAIL(SceneSt4A);
+    SCENE_OR_FAIL(SceneSt4B);
+    SCENE_OR_FAIL(SceneSt4C);
+    PlaceHero(10, 8, kFacesLeft);
     CurStg.Story = 5;
   }
   return HandOver(0, true);

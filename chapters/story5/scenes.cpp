@@ -12,14 +12,14 @@ constexpr int16_t In = kDlgFadeIn, Out = kDlgFadeOut;
 }  // namespace
 
 int16_t SceneSt32A() {
-  SceneSong(2);
+  PlaySong(2);
   return PlayTalkScene(46, std::initializer_list<TalkTurn>{{509, 796, 0, 0}, {25, 795, 1, 1}, {509, 796, 2, 3}});
 }
 
 int16_t SceneSt32B() { return PlayTowerFalls(kSeqShow); }
 
 int16_t SceneSt32C() {
-  SceneSong(12);
+  PlaySong(12);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(47, &rec)) return 0;
   if (!InsetPic(942, &PageA)) return 0;
@@ -31,7 +31,7 @@ int16_t SceneSt32C() {
 }
 
 int16_t SceneSt32D() {
-  SceneSong(50);
+  PlaySong(50);
   return PlayTalkScene(48, std::initializer_list<TalkTurn>{
                                {25, 793, 0, 1, In}, {467, 794, 2, 2, Out}, {467, 794, 3, 6, In}, {25, 793, 7, 7},
                                {467, 794, 8, 13},   {25, 793, 14, 14},     {467, 794, 15, 15}});

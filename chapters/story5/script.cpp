@@ -6,7 +6,6 @@
 #include "engine/data/party.h"
 #include "engine/data/stg.h"
 #include "engine/site/site.h"
-#include "engine/site/walk.h"
 
 namespace {
 
@@ -20,27 +19,24 @@ const PartyItem kItems[] = {StoryItem(811, 256)};
 // holds is what swapping the records at the first walk's end would give.
 int16_t RunStory32() {
   if (CurStg.Location != 110 || CurStg.Story != 32) return FrameNoBranch();
-  StoryLoadSite(27);
-  if (!RunSite()) FrameSiteFailed("the hero's start is not inside the site");
+  SiteWalkLoad(kStorySite, 27);
+  SiteWalkRun();
   SetFlag(2210, 0);
   SetFlag(2211, 1);
   const LocFlags rec110 = CurLocFlags;
   ReadLocFlags(109, &CurLocFlags);  // on a failure the record stays, as a failed swap leaves it
   FreeStorySite();
-  STORY_SCENE(SceneSt32A);
-  STORY_SCENE(SceneSt32B);
-  STORY_SCENE(SceneSt32C);
-  STORY_SCENE(SceneSt32D);
+  SCENE_OR_FAIL(SceneSt32A);
+  SCENE_OR_FAIL(SceneSt32B);
+  SCENE_OR_FAIL(SceneSt32C);
+  SCENE_OR_FAIL(SceneSt32D);
   AddItems(kItems, 1);
   CurStg.Story = 33;
   CurStg.Location = 109;
   CurStg.Site = 109;
   SetFlag(2190, 1);
-  CurStg.HeroX = 10;
-  CurStg.HeroY = 8;
-  CurStg.LastMove = 15;
-  CurStg.LeftFlag = 0;
-  StoryWalk(26);
+  PlaceHero(10, 8, kFacesLeft);
+  SiteWalk(kStorySite, 26);
   SetFlag(2190, 0);
   PutLocRec(110, rec110);
   PutLocFlags(109);

@@ -11,7 +11,7 @@ constexpr int16_t Out = kDlgFadeOut;
 }  // namespace
 
 int16_t SceneSt5() {
-  SceneSong(50);
+  PlaySong(50);
   return PlayTalkScene(13, std::initializer_list<TalkTurn>{
                                {467, 776, 0, 1},   {25, 782, 2, 3},   {467, 776, 4, 11},  {25, 782, 12, 13},
                                {467, 776, 14, 14}, {25, 782, 15, 15}, {467, 776, 16, 20}, {25, 782, 21, 21},
@@ -22,7 +22,7 @@ int16_t SceneSt5() {
 }
 
 int16_t SceneSt6() {
-  SceneSong(6);
+  PlaySong(6);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(14, &rec)) return 0;
   TalkTurnSteps(rec, {{67, 779, 0, 0}, {25, 784, 1, 2}, {67, 779, 3, 6}, {25, 784, 7, 8}, {67, 779, 9, 13},

@@ -14,12 +14,12 @@ const PartyItem kItems[] = {StoryItem(236, 255)};
 int16_t RunStory5To7() {
   const int16_t loc = CurStg.Location, story = CurStg.Story;
   if (loc == 22 && story == 5) {
-    StoryWalk(1);
-    STORY_SCENE(SceneSt5);
+    SiteWalk(kStorySite, 1);
+    SCENE_OR_FAIL(SceneSt5);
     CurStg.Story = 6;
   } else if (loc == 26 && story == 6) {
-    StoryWalk(3);
-    STORY_SCENE(SceneSt6);
+    SiteWalk(kStorySite, 3);
+    SCENE_OR_FAIL(SceneSt6);
     SetFlag(531, 1);
     AddItems(kItems, 1);
     CurStg.Story = 7;

@@ -1,7 +1,7 @@
 #include "chapters/vunk/script.h"
 
 #include "chapters/frame/frame.h"
-#include "chapters/frame/story.h"
+#include "chapters/frame/steps.h"
 #include "engine/data/stg.h"
 
 int16_t RunStory14And29() {
@@ -10,15 +10,15 @@ int16_t RunStory14And29() {
     // battle6 starts VUNK after its won battle; at any other Story the game
     // ends here without writing.
     if (story != 14) return FrameNoBranch();
-    StorySong(6);
-    STORY_SCENE(SceneSt14A);
-    StorySong(4);
-    STORY_SCENE(SceneSt14B);
+    PlaySong(6);
+    SCENE_OR_FAIL(SceneSt14A);
+    PlaySong(4);
+    SCENE_OR_FAIL(SceneSt14B);
     CurStg.Story = 15;
   } else if (loc == 106 && story == 29) {
-    StoryWalk(23);
-    StorySong(52);
-    STORY_SCENE(SceneSt29);
+    SiteWalk(kStorySite, 23);
+    PlaySong(52);
+    SCENE_OR_FAIL(SceneSt29);
     CurStg.Story = 30;
   }
   return HandOver(0, true);

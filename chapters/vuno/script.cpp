@@ -4,7 +4,6 @@
 
 #include "chapters/frame/frame.h"
 #include "chapters/frame/steps.h"
-#include "chapters/frame/story.h"
 #include "engine/data/stg.h"
 #include "engine/scene/talk.h"
 
@@ -25,7 +24,7 @@ TalkTurn Guard(int16_t f, int16_t l, int16_t flags = 0) { return T(478, 788, f, 
 
 // The last piece of the star stone: picture 723 with two caption lines.
 int16_t SceneSt35A() {
-  SceneSong(24);
+  PlaySong(24);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(57, &rec)) return 0;
   if (!FullPic(723)) return 0;
@@ -62,12 +61,9 @@ int16_t SceneSt35C() {
   if (!BeginTalkScene(52, &rec)) return 0;
   TalkTurnStep(StarSpirit(0, 3), rec);
   // The spirit rises away to the right.
-  SprRef face{523, nullptr};
-  if (!LoadSprList(&face, 1)) return 0;
-  FaceSlideOut(face.img, 97, 0, 126);
-  FreeSprList(&face, 1);
+  if (!SlideOutFace(523, 126)) return 0;
 
-  SceneSong(52);
+  PlaySong(52);
   TalkTurnSteps(rec, {Huntress(4, 6), Hero(7, 7), Huntress(8, 10)});
   if (CurStg.Story == 37) {
     FadeOut();
@@ -79,7 +75,7 @@ int16_t SceneSt35C() {
   CaptionLine(rec, 30);
   FadeOut();
 
-  SceneSong(6);
+  PlaySong(6);
   TalkTurnSteps(rec, {Hero(31, 32, kDlgFadeIn), RiverBoy(33, 33), Hero(34, 37), RiverBoy(38, 38), Princess(39, 39),
                       Hero(40, 41), RiverBoy(42, 45), VillageHead(46, 46), RiverBoy(47, 47), VillageHead(48, 57)});
   FaceOnlyTurn(67, 786, 0, true);
@@ -88,7 +84,7 @@ int16_t SceneSt35C() {
   TalkTurnStep(RiverBoy(60, 61, kDlgFadeOut), rec);
 
   StopSceneMusic();
-  SceneSong(51);
+  PlaySong(51);
   TalkTurnSteps(rec, {Smith(62, 68, kDlgFadeIn), Huntress(69, 70), Guard(71, 73), Princess(74, 79),
                       Huntress(80, 80), Guard(81, 81)});
   CaptionLine(rec, 82);
@@ -105,7 +101,7 @@ int16_t SceneSt35C() {
 
 // The princess and the hero on the city wall.
 int16_t SceneSt35D() {
-  SceneSong(4);
+  PlaySong(4);
   static const TalkTurn kTurns[] = {
       T(488, 785, 0, 2, kDlgFadeIn), T(25, 788, 3, 3),   T(488, 785, 4, 4),   T(25, 788, 5, 5),
       T(488, 785, 6, 14),            T(25, 788, 15, 15), T(488, 785, 16, 16), T(25, 788, 17, 17),
@@ -121,17 +117,17 @@ int16_t SceneSt35D() {
 int16_t RunStory35And37() {
   if (CurStg.Location != 110) return FrameNoBranch();
   // A scene that does not load ends the program with exit code 1, handing
-  // nothing over (FrameSceneFailed).
+  // nothing over (SceneOrFail).
   if (CurStg.Story == 35) {
-    STORY_SCENE(SceneSt35A);
-    STORY_SCENE(SceneSt35B);
-    STORY_SCENE(SceneSt35C);
-    STORY_SCENE(SceneSt35D);
+    SCENE_OR_FAIL(SceneSt35A);
+    SCENE_OR_FAIL(SceneSt35B);
+    SCENE_OR_FAIL(SceneSt35C);
+    SCENE_OR_FAIL(SceneSt35D);
     CurStg.Story = 36;
   } else if (CurStg.Story == 37) {
-    SceneSong(24);
-    STORY_SCENE(SceneSt35B);
-    STORY_SCENE(SceneSt35C);
+    PlaySong(24);
+    SCENE_OR_FAIL(SceneSt35B);
+    SCENE_OR_FAIL(SceneSt35C);
     CurStg.Story = 38;
   }
   // Every state at Location 110 goes on to VUNQ.

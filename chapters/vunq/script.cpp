@@ -7,7 +7,6 @@
 #include "chapters/frame/frame.h"
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
-#include "chapters/frame/story.h"
 #include "engine/data/stg.h"
 #include "engine/scene/talk.h"
 #include "gfxlib/draw.h"
@@ -32,7 +31,7 @@ void WriteLines(const DlgIndexEntry& rec, int16_t from, int16_t to, int16_t x, i
 
 // The roll of names, then the review's title.
 int16_t SceneSt36A() {
-  SceneSong(13);
+  PlaySong(13);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(59, &rec)) return 0;
   FadeOut();
@@ -48,7 +47,7 @@ int16_t SceneSt36A() {
 
 // The shadow army marches and the storm breaks (as in story4).
 int16_t SceneSt36B() {
-  SceneSong(20);
+  PlaySong(20);
   std::vector<SeqFrame> march = SeqArmyMarch();
   if (!PlaySeq(march, 2, kSeqFadeIn)) return 0;
   std::vector<SeqFrame> storm = SeqStormBreaks();
@@ -59,11 +58,11 @@ int16_t SceneSt36B() {
 
 // The star spirit's first words (record 23).
 int16_t SceneSt36D() {
-  SceneSong(51);
+  PlaySong(51);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(23, &rec)) return 0;
   TalkTurnSteps(rec, {T(25, 787, 21, 21, kDlgFadeIn), T(523, 786, 22, 22), T(25, 787, 23, 23), T(523, 786, 24, 26)});
-  SceneSong(19);
+  PlaySong(19);
   TalkTurnStep(T(25, 787, 27, 27), rec);
   EndTalkScene(&rec);
   return -1;
@@ -73,12 +72,9 @@ int16_t SceneSt36D() {
 int16_t SceneSt36E() {
   DlgIndexEntry rec{};
   if (!BeginTalkScene(24, &rec)) return 0;
-  SceneSong(51);
+  PlaySong(51);
   TalkTurnSteps(rec, {T(25, 787, 0, 0), T(523, 786, 1, 7), T(25, 787, 8, 8), T(523, 786, 9, 13)});
-  SprRef face{523, nullptr};
-  if (!LoadSprList(&face, 1)) return 0;
-  FaceSlideOut(face.img, 97, 0, 126);
-  FreeSprList(&face, 1);
+  if (!SlideOutFace(523, 126)) return 0;
   FadeOut();
   EndTalkScene(&rec);
   return -1;
@@ -86,7 +82,7 @@ int16_t SceneSt36E() {
 
 // The moonstone hairpin (record 27).
 int16_t SceneSt36F() {
-  SceneSong(4);
+  PlaySong(4);
   static const TalkTurn kTurns[] = {
       T(488, 789, 28, 28, kDlgFadeIn), T(25, 425, 29, 29), T(488, 789, 30, 32), T(25, 425, 33, 33),
       T(488, 789, 34, 34),             T(25, 425, 35, 35), T(488, 789, 36, 36), T(25, 425, 37, 37),
@@ -97,14 +93,14 @@ int16_t SceneSt36F() {
 
 // The storyteller's words (record 35).
 int16_t SceneSt36G() {
-  SceneSong(12);
+  PlaySong(12);
   static const TalkTurn kTurns[] = {T(472, 785, 27, 29, kDlgFadeIn | kDlgFadeOut)};
   return PlayTalkScene(35, kTurns);
 }
 
 // The shadow over the night field (as in story1).
 int16_t SceneSt36H() {
-  SceneSong(2);
+  PlaySong(2);
   std::vector<SeqFrame> field = SeqShadowField();
   if (!PlaySeq(field, 2, kSeqClearFadeIn)) return 0;
   std::vector<SeqFrame> strike = SeqShadowStrike();
@@ -115,7 +111,7 @@ int16_t SceneSt36H() {
 
 // The fall of the shadow's tower (as in story5).
 int16_t SceneSt36I() {
-  SceneSong(2);
+  PlaySong(2);
   if (!PlayTowerFalls(kSeqClearFadeIn)) return 0;
   FadeOut();
   return -1;
@@ -123,7 +119,7 @@ int16_t SceneSt36I() {
 
 // The princess on the city wall, the last lines (record 53).
 int16_t SceneSt38A() {
-  SceneSong(4);
+  PlaySong(4);
   static const TalkTurn kTurns[] = {T(488, 785, 31, 33, kDlgFadeIn), T(25, 788, 34, 36), T(488, 785, 37, 37),
                                     T(25, 788, 38, 38, kDlgFadeOut)};
   return PlayTalkScene(53, kTurns);
@@ -172,23 +168,23 @@ int16_t SceneSt38B() {
 int16_t RunStory36And38() {
   if (CurStg.Location != 110) return FrameNoBranch();
   // A scene that does not load ends the program with exit code 1, handing
-  // nothing over (FrameSceneFailed).
+  // nothing over (SceneOrFail).
   if (CurStg.Story == 36) {
-    STORY_SCENE(SceneSt36A);
-    STORY_SCENE(SceneSt36B);
-    STORY_SCENE(SceneSt36D);
-    STORY_SCENE(SceneSt15B);
-    STORY_SCENE(SceneSt36E);
-    STORY_SCENE(SceneSt36F);
-    STORY_SCENE(SceneSt36G);
-    STORY_SCENE(SceneSt36H);
-    STORY_SCENE(SceneSt36I);
+    SCENE_OR_FAIL(SceneSt36A);
+    SCENE_OR_FAIL(SceneSt36B);
+    SCENE_OR_FAIL(SceneSt36D);
+    SCENE_OR_FAIL(SceneSt15B);
+    SCENE_OR_FAIL(SceneSt36E);
+    SCENE_OR_FAIL(SceneSt36F);
+    SCENE_OR_FAIL(SceneSt36G);
+    SCENE_OR_FAIL(SceneSt36H);
+    SCENE_OR_FAIL(SceneSt36I);
     CurStg.Story = 37;
     return HandOver(15, false);
   }
   if (CurStg.Story == 38) {
-    STORY_SCENE(SceneSt38A);
-    STORY_SCENE(SceneSt38B);
+    SCENE_OR_FAIL(SceneSt38A);
+    SCENE_OR_FAIL(SceneSt38B);
     ChainFlag = 0;  // the game is over: nothing follows
     return -1;
   }
