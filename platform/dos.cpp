@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/journal.h"
 #include "platform/machine.h"
+#include "platform/vga.h"
 
 // ---- Files -----------------------------------------------------------------
 namespace {
@@ -434,8 +435,11 @@ namespace {
 // handing program's peak resident memory in KiB and the host time of its
 // last change of the display; and keeps a copy of the state file as it is
 // at that moment, DIR/<n>.STG for the n-th line (from 1). Each program's
-// first change of the display appends "<n> <host ns>" to DIR/frames.log, n
-// being the line of its own start (0 for the first program). A program
+// main appends "<n> <host ns>" to DIR/starts.log as it starts, n being the
+// line of its own start (0 for the first program); its first change of the
+// display the same to DIR/frames.log, and the first change that leaves a
+// picture on the screen (the display on, some pixel not black) the same to
+// DIR/seen.log. A program
 // that ends without handing over appends "<n> <exit code>" and the same
 // three figures to DIR/end.log. Every picture a chapter's scene asks for
 // appends "<n> <file> <picture>" to DIR/pictures.log. A whole run of the
@@ -445,6 +449,7 @@ struct ChainLogRec {
   std::string dir;           // empty: no log asked for
   int startLine = 0;         // the chain.log line that started this program
   bool frameSeen = false;
+  bool pictureSeen = false;  // a change has left something to see
   uint64_t lastFrameNs = 0;  // host time of this program's last display change
 };
 ChainLogRec ChainLog;
@@ -493,24 +498,29 @@ std::string Figures() {
   return buf;
 }
 
+// The copy of the state file first, then the line: its host time is taken
+// as near the exec as the log allows.
 void LogHandOver(const std::vector<std::string>& words) {
   ChainLogRec* log = OpenChainLog();
   if (!log) return;
+  char real[256];
+  if (DosFindName("MIREL.STG", real, sizeof real)) {
+    std::string bytes;
+    if (FILE* in = fopen(real, "rb")) {
+      char buf[65536];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+      fclose(in);
+      const std::string copyPath = log->dir + "/" + std::to_string(log->startLine + 1) + ".STG";
+      if (FILE* out = fopen(copyPath.c_str(), "wb")) {
+        fwrite(bytes.data(), 1, bytes.size(), out);
+        fclose(out);
+      }
+    }
+  }
   std::string line;
   for (size_t i = 0; i < words.size(); ++i) line += (i ? " " : "") + words[i];
   line += Figures() + "\t" + std::to_string(log->lastFrameNs) + "\n";
   AppendToLog(*log, "chain.log", line);
-  char real[256];
-  if (!DosFindName("MIREL.STG", real, sizeof real)) return;
-  FILE* in = fopen(real, "rb");
-  if (!in) return;
-  const std::string copyPath = log->dir + "/" + std::to_string(log->startLine + 1) + ".STG";
-  if (FILE* out = fopen(copyPath.c_str(), "wb")) {
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) fwrite(buf, 1, n, out);
-    fclose(out);
-  }
-  fclose(in);
 }
 }  // namespace
 
@@ -525,14 +535,41 @@ void ChainLogScenePicture(const char* file, int16_t picture) {
                 std::to_string(log->startLine) + " " + file + " " + std::to_string(picture) + "\n");
 }
 
+void ChainLogStart() {
+  const uint64_t now = HostNowNs();
+  if (ChainLogRec* log = OpenChainLog())
+    AppendToLog(*log, "starts.log", std::to_string(log->startLine) + " " + std::to_string(now) + "\n");
+}
+
+namespace {
+// The display shows a picture: it is on and some pixel's colour is not black.
+bool SomethingToSee() {
+  const MachineState& m = Machine();
+  if (m.mode != 0x13 || !m.displayOn) return false;
+  bool lit[256];
+  bool any = false;
+  for (int c = 0; c < 256; ++c) any |= lit[c] = (m.dac[c * 3] | m.dac[c * 3 + 1] | m.dac[c * 3 + 2]) != 0;
+  if (!any) return false;
+  for (uint32_t i = 0; i < kVgaBytes; ++i)
+    if (lit[m.vram[i]]) return true;
+  return false;
+}
+}  // namespace
+
 void ChainLogFrame() {
   if (ChainLog.looked && ChainLog.dir.empty()) return;  // the display's hot path: one look
   ChainLogRec* log = OpenChainLog();
   if (!log) return;
   log->lastFrameNs = HostNowNs();
-  if (log->frameSeen) return;
-  log->frameSeen = true;
-  AppendToLog(*log, "frames.log", std::to_string(log->startLine) + " " + std::to_string(log->lastFrameNs) + "\n");
+  const std::string at = std::to_string(log->startLine) + " " + std::to_string(log->lastFrameNs) + "\n";
+  if (!log->frameSeen) {
+    log->frameSeen = true;
+    AppendToLog(*log, "frames.log", at);
+  }
+  if (!log->pictureSeen && SomethingToSee()) {
+    log->pictureSeen = true;
+    AppendToLog(*log, "seen.log", at);
+  }
 }
 
 int DosExec(const char* name, const char* argText) {

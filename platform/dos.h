@@ -76,6 +76,9 @@ int16_t DosCriticalEnd();
 int DosExec(const char* name, const char* argText);
 typedef int (*ExecHook)(const char* name, int argc, const char* const* argv);
 void SetExecHook(ExecHook hook);
+// The start of a program's main, for the hand-over log that MIREL_CHAIN_LOG
+// asks for (RunProgram calls it first).
+void ChainLogStart();
 // A change of the display, for the hand-over log that MIREL_CHAIN_LOG asks
 // for (the display calls it at every change; nothing else needs to).
 void ChainLogFrame();

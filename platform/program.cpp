@@ -5,6 +5,7 @@
 #include "platform/vga.h"
 
 int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
+  ChainLogStart();
   InputScriptInstall();
   InputScriptStart(argc > 0 ? argv[0] : nullptr);
   VgaArmCaptureAtExit();
