@@ -68,14 +68,15 @@ int HostFd(int16_t h) {
   return g_fd[h] - 1;
 }
 
-// Opens by name; an update that a killed program left half done is rolled
-// back first, and a file whose journal cannot be rolled back is not opened.
+// Opens by name; an update that a killed program left half done is finished
+// first (or, from a journal of the former kind, rolled back), and a file
+// whose journal cannot be acted on is not opened.
 int OpenByName(const char* name, int flags, std::string* used) {
   if (!NameIsPlain(name)) return -1;
   char real[256];
   const char* use = DosFindName(name, real, sizeof real) ? real : name;
   if (!(flags & O_CREAT) && use == name) return -1;
-  if (JournalRollBack(use) != 0) return -1;
+  if (JournalRecover(use) != 0) return -1;
   *used = use;
   return open(use, flags | O_CLOEXEC, 0644);
 }
@@ -216,7 +217,7 @@ int16_t DosOpen(const char* name, int16_t mode) {
 int16_t DosCreate(const char* name) {
   std::string used;
   // Inside an update the cut is one of its writes: the file keeps its old
-  // bytes on disk, and the journal their length, until the update's end.
+  // bytes on disk until the update's end, and its record the new length.
   const bool held = g_critical > 0;
   int fd = OpenByName(name, O_RDWR | O_CREAT | (held ? 0 : O_TRUNC), &used);
   if (fd < 0) return -1;

@@ -8,9 +8,9 @@
 // ---- Files -----------------------------------------------------------------
 // Handles are int16, negative on failure. A name is looked up in the current
 // folder without regard to letter case; names holding a path separator or
-// ".." are refused. Opening a file first rolls back an update that a killed
-// program left unfinished; a file whose journal cannot be rolled back is not
-// opened.
+// ".." are refused. Opening a file first finishes an update that a killed
+// program left committed but unwritten (platform/journal.h); a file whose
+// journal cannot be acted on is not opened.
 enum : int16_t { kOpenRead = 0, kOpenReadWrite = 2 };
 enum : int16_t { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/journal.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -370,10 +371,9 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   const std::string stg = ReadFileBytes(dir.File("MIREL.STG"));
   ASSERT_EQ(stg.size(), 10000u);
   EXPECT_EQ(stg, std::string(10000, stg[0]));
-  struct stat st;
-  if (stat(dir.File("MIREL.STG-journal").c_str(), &st) == 0) {
-    EXPECT_EQ(st.st_size, 0);
-  }
+  const JournalView j = JournalLook(dir.File("MIREL.STG"));
+  EXPECT_FALSE(j.pending || j.former);
+  EXPECT_EQ(j.records, 0) << "cleared when the chain ended";
 }
 
 }  // namespace

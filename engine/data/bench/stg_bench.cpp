@@ -1,8 +1,16 @@
-// State-file updates on this machine's disk, with the journal (flushed as
+// State-file updates on this machine's disk, through the journal (flushed as
 // an update must be) and without it (written in place, as before): a
-// hand-over (the location record and the state block) and a save.
+// hand-over (the location record and the state block) and a save; and the
+// floor they stand against, one 4 KiB write and its flush on the same disk.
+// "apart" updates have 2 ms between them, outside the timing, as a program's
+// run lies between two hand-overs; the others follow one another at once.
 // Run in a folder on the disk to measure: TMPDIR=<folder> engine_data_bench.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
 
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
@@ -39,28 +47,75 @@ class StgFolder {
   bool ok_ = false;
 };
 
+const char* Label(const benchmark::State& state) {
+  if (!state.range(0)) return "in place";
+  return state.range(1) ? "journal, apart" : "journal, one after another";
+}
+
+// The time between two updates, outside the measurement.
+void Apart(benchmark::State& state) {
+  if (!state.range(1)) return;
+  state.PauseTiming();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  state.ResumeTiming();
+}
+
 void BM_HandOver(benchmark::State& state) {
   StgFolder f(state.range(0) != 0);
   if (!f.ok()) state.SkipWithError("no state file");
   for (auto _ : state) {
+    Apart(state);
     ++CurStg.Story;
     CurLocFlags.Flag[0] ^= 1;
     PutLocFlags(CurStg.Location);
     if (!PutStgState()) state.SkipWithError("write failed");
   }
-  state.SetLabel(state.range(0) ? "journal" : "in place");
+  state.SetLabel(Label(state));
 }
-BENCHMARK(BM_HandOver)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_HandOver)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 void BM_SaveSlot(benchmark::State& state) {
   StgFolder f(state.range(0) != 0);
   if (!f.ok()) state.SkipWithError("no state file");
   for (auto _ : state) {
+    Apart(state);
     ++CurStg.Story;
     if (!SaveStgSlot(2)) state.SkipWithError("write failed");
   }
-  state.SetLabel(state.range(0) ? "journal" : "in place");
+  state.SetLabel(Label(state));
 }
-BENCHMARK(BM_SaveSlot)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SaveSlot)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+
+// The floor: one 4 KiB block written over in a file of the same folder and
+// flushed, as the least any update that reaches the disk costs.
+void BM_OneFlush(benchmark::State& state) {
+  TempDir dir;
+  int fd = open("FLUSH.BIN", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  uint8_t block[4096];
+  memset(block, 1, sizeof block);
+  if (fd < 0 || pwrite(fd, block, sizeof block, 0) != static_cast<ssize_t>(sizeof block) || fsync(fd) != 0)
+    state.SkipWithError("no file");
+  for (auto _ : state) {
+    Apart(state);
+    ++block[0];
+    if (pwrite(fd, block, sizeof block, 0) != static_cast<ssize_t>(sizeof block) || fdatasync(fd) != 0)
+      state.SkipWithError("write failed");
+  }
+  if (fd >= 0) close(fd);
+  state.SetLabel(state.range(1) ? "apart" : "one after another");
+}
+BENCHMARK(BM_OneFlush)->Args({1, 0})->Args({1, 1})->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
