@@ -1,7 +1,8 @@
 // State-file updates on this machine's disk, through the journal (flushed as
 // an update must be) and without it (written in place, as before): a
 // hand-over (the location record and the state block) and a save; and the
-// floor they stand against, one 4 KiB write and its flush on the same disk.
+// floor they stand against, one 4 KiB write and its flush on the same disk;
+// and what the journal adds to the state file's open at a program's start.
 // "apart" updates have 2 ms between them, outside the timing, as a program's
 // run lies between two hand-overs; the others follow one another at once.
 // Run in a folder on the disk to measure: TMPDIR=<folder> engine_data_bench.
@@ -14,6 +15,7 @@
 
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
+#include "platform/dos.h"
 #include "platform/journal.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
@@ -97,6 +99,24 @@ BENCHMARK(BM_SaveSlot)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+
+// What the journal adds to a program's start: the state file opened (its
+// journal read, its two records checked against the file) and closed.
+void BM_OpenStateFile(benchmark::State& state) {
+  StgFolder f(state.range(0) != 0);
+  if (!f.ok()) state.SkipWithError("no state file");
+  for (int i = 0; i < 2; ++i) {
+    ++CurStg.Story;
+    PutStgState();
+  }
+  for (auto _ : state) {
+    const int16_t h = DosOpen("MIREL.STG", kOpenReadWrite);
+    if (h < 0) state.SkipWithError("cannot open");
+    DosClose(h);
+  }
+  state.SetLabel(state.range(0) ? "two records in the journal" : "no journal");
+}
+BENCHMARK(BM_OpenStateFile)->Args({0, 0})->Args({1, 0})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: one 4 KiB block written over in a file of the same folder and
 // flushed, as the least any update that reaches the disk costs.
