@@ -365,10 +365,11 @@ int16_t Recover(const std::string& filePath, bool retire) {
     if (ok && newest.doneThisBoot) {
       // The file had the records' bytes and has lost them since without a
       // power cut: it was written anew behind the journal, and is its
-      // writer's now. The records go, so no later open takes them for an
-      // update left unfinished.
+      // writer's now. It goes to disk as its writer left it, and the records
+      // go, so no later open takes them for an update left unfinished.
       if (lacks) {
-        int jfd = open(jpath.c_str(), O_WRONLY | O_CLOEXEC);
+        ok = Flush(fd);
+        int jfd = ok ? open(jpath.c_str(), O_WRONLY | O_CLOEXEC) : -1;
         static const uint8_t zeros[sizeof kTag] = {};
         ok = jfd >= 0;
         for (uint32_t at : fj.tags) ok = ok && WriteAllAt(jfd, zeros, sizeof zeros, at);
