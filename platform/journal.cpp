@@ -164,21 +164,14 @@ struct FoundJournal {
   std::vector<uint32_t> tags;      // the offsets of every whole record
 };
 
-// Reads the journal. False when it is there and cannot be read.
-bool ReadJournal(const std::string& jpath, FoundJournal* j) {
+// Reads the open journal. False when it cannot be read.
+bool ReadJournalFd(int jfd, const struct stat& st, FoundJournal* j) {
   *j = FoundJournal{};
-  int jfd = open(jpath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (jfd < 0) return errno == ENOENT;
   j->present = true;
-  struct stat st;
-  bool ok = fstat(jfd, &st) == 0;
-  j->regular = ok && S_ISREG(st.st_mode) && st.st_size <= kMaxJournal;
-  if (j->regular) {
-    j->bytes.resize(static_cast<size_t>(st.st_size));
-    ok = j->bytes.empty() || ReadAllAt(jfd, j->bytes.data(), j->bytes.size(), 0);
-  }
-  close(jfd);
-  if (!ok || !j->regular) return ok;
+  j->regular = S_ISREG(st.st_mode) && st.st_size <= kMaxJournal;
+  if (!j->regular) return true;
+  j->bytes.resize(static_cast<size_t>(st.st_size));
+  if (!j->bytes.empty() && !ReadAllAt(jfd, j->bytes.data(), j->bytes.size(), 0)) return false;
   const std::vector<uint8_t>& b = j->bytes;
   if (b.size() >= sizeof kFormerTag && memcmp(b.data(), kFormerTag, sizeof kFormerTag) == 0) {
     j->former = true;
@@ -210,6 +203,43 @@ bool ReadJournal(const std::string& jpath, FoundJournal* j) {
       break;
     }
   j->live.push_back(*newest);
+  return true;
+}
+
+// Reads the journal. False when it is there and cannot be read.
+bool ReadJournal(const std::string& jpath, FoundJournal* j) {
+  *j = FoundJournal{};
+  int jfd = open(jpath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (jfd < 0) return errno == ENOENT;
+  struct stat st;
+  bool ok = fstat(jfd, &st) == 0 && ReadJournalFd(jfd, st, j);
+  close(jfd);
+  if (!ok) {
+    *j = FoundJournal{};
+    j->present = true;
+  }
+  return ok;
+}
+
+// What this program knows of the journal its last update wrote: enough for
+// the next update to go on without reading it again, while both areas
+// still begin as they did (no other program has written a record since).
+struct KnownJournal {
+  std::string jpath;  // empty: nothing known
+  ino_t ino = 0;
+  uint8_t heads[2][kRecHead] = {};
+  uint64_t newestSeq = 0;
+};
+KnownJournal g_known;
+
+// The newest record's sequence number from what is known, if it still holds.
+bool StillKnown(int jfd, const std::string& jpath, const struct stat& st, uint64_t* seq) {
+  if (g_known.jpath != jpath || g_known.ino != st.st_ino || st.st_size < kJournalLen) return false;
+  uint8_t h[kRecHead];
+  for (int a = 0; a < 2; ++a)
+    if (!ReadAllAt(jfd, h, sizeof h, a * kJournalAreaLen) || memcmp(h, g_known.heads[a], sizeof h) != 0)
+      return false;
+  *seq = g_known.newestSeq;
   return true;
 }
 
@@ -340,6 +370,7 @@ void RetireAtEnd(const std::string& filePath) {
 // then flushes the file and clears the records.
 int16_t Recover(const std::string& filePath, bool retire) {
   const std::string jpath = JournalPath(filePath);
+  g_known = KnownJournal{};  // its marks and clearings are not the last update's
   FoundJournal fj;
   if (!ReadJournal(jpath, &fj)) return -1;  // cannot tell what it holds: the file stays unused
   if (!fj.present) return 0;
@@ -559,16 +590,52 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
   if (u.ranges.empty() && u.cut < 0) return -1;
   if (!g_enabled) return WriteNew(fd, u, false) ? -1 : 0;
   const std::string jpath = JournalPath(filePath);
+  bool fresh = false;
+  int jfd = open(jpath.c_str(), O_RDWR | O_CLOEXEC);
+  if (jfd < 0 && errno == ENOENT) {
+    jfd = open(jpath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fresh = true;
+  }
+  struct stat st;
+  if (jfd < 0 || fstat(jfd, &st) != 0) {
+    if (jfd >= 0) close(jfd);
+    return 0;
+  }
+  // The newest record: as this program's last update left it, or read.
+  uint64_t newestSeq = 0;
+  bool newestDone = true;  // in place in this boot, or no record
+  uint8_t heads[2][kRecHead] = {};  // how the areas begin
   FoundJournal fj;
-  if (!ReadJournal(jpath, &fj) || (fj.present && !fj.regular)) return 0;
-  if (fj.former) {
-    // Its old bytes go back first: they are the file this update changes.
-    if (JournalRecover(filePath) != 0 || !ReadJournal(jpath, &fj)) return 0;
+  if (StillKnown(jfd, jpath, st, &newestSeq)) {
+    memcpy(heads, g_known.heads, sizeof heads);
+  } else {
+    g_known = KnownJournal{};
+    bool ok = ReadJournalFd(jfd, st, &fj) && fj.regular;
+    if (ok && fj.former) {
+      // Its old bytes go back first: they are the file this update changes.
+      close(jfd);
+      jfd = -1;
+      ok = JournalRecover(filePath) == 0 && (jfd = open(jpath.c_str(), O_RDWR | O_CLOEXEC)) >= 0 &&
+           fstat(jfd, &st) == 0 && ReadJournalFd(jfd, st, &fj) && fj.regular;
+    }
+    if (!ok) {
+      if (jfd >= 0) close(jfd);
+      return 0;
+    }
+    if (!fj.live.empty()) {
+      newestSeq = fj.live.back().rec.seq;
+      newestDone = fj.live.back().doneThisBoot;
+    }
+    for (int a = 0; a < 2; ++a)
+      if (fj.bytes.size() >= a * kJournalAreaLen + kRecHead) memcpy(heads[a], fj.bytes.data() + a * kJournalAreaLen, kRecHead);
   }
   const int64_t oldLen = SizeOf(fd);
-  if (oldLen < 0 || oldLen > UINT32_MAX) return 0;
-  const uint64_t seq = fj.live.empty() ? 1 : fj.live.back().rec.seq + 1;
-  const JournalRecord rec = RecordOf(u, seq, static_cast<uint32_t>(oldLen));
+  if (oldLen < 0 || oldLen > UINT32_MAX) {
+    close(jfd);
+    return 0;
+  }
+  const uint64_t seq = newestSeq + 1;
+  JournalRecord rec = RecordOf(u, seq, static_cast<uint32_t>(oldLen));
   std::vector<uint8_t> rb = JournalRecordBytes(rec);
   const size_t recLen = rb.size();
   rb.resize(recLen + kMarkLen);  // not marked until written in place
@@ -576,21 +643,15 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
   const uint32_t at = fits ? static_cast<uint32_t>(seq % 2) * kJournalAreaLen : 2 * kJournalAreaLen;
 
   // 1. The journal at its size, and the update before on the disk.
-  bool fresh = false;
-  int jfd = open(jpath.c_str(), O_RDWR | O_CLOEXEC);
-  if (jfd < 0 && errno == ENOENT) {
-    jfd = open(jpath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    fresh = true;
-  }
-  if (jfd < 0) return 0;
   bool ok = true;
-  if (fj.bytes.size() < kJournalLen) {
+  if (st.st_size < kJournalLen) {
     // Laid out anew: whatever records a short one holds, and a file that
     // its maker may not have flushed, go to disk first.
     static const std::vector<uint8_t> zeros(kJournalLen);
     ok = Flush(fd) && WriteAllAt(jfd, zeros.data(), zeros.size(), 0) && Flush(jfd) &&
          (!fresh || FlushFolder(filePath));
-  } else if (!fits || (!fj.live.empty() && !fj.live.back().doneThisBoot)) {
+    memset(heads, 0, sizeof heads);
+  } else if (!fits || !newestDone) {
     // Written over by this record, or not known to be in place after a
     // flush that ended: whatever the journal holds goes to disk first.
     ok = Flush(fd);
@@ -617,7 +678,7 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
 
   // 4-7. In place, the mark, and on to the disk.
   JournalUpdate inPlace;
-  inPlace.ranges = rec.ranges;
+  inPlace.ranges = std::move(rec.ranges);
   if (rec.fileLen < oldLen) inPlace.cut = rec.fileLen;
   ok = WriteNew(fd, inPlace, true);
   if (!ok) {
@@ -626,7 +687,16 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
   }
   Step(kJournalFileWritten);
   const std::vector<uint8_t> mark = MarkBytes(rb.data(), recLen);
-  WriteAllAt(jfd, mark.data(), mark.size(), at + recLen);  // lost: the next update flushes first
+  // Lost, the next update flushes first.
+  if (WriteAllAt(jfd, mark.data(), mark.size(), at + recLen) && fits) {
+    memcpy(heads[at == 0 ? 0 : 1], rb.data(), kRecHead);
+    g_known.jpath = jpath;
+    g_known.ino = st.st_ino;
+    memcpy(g_known.heads, heads, sizeof heads);
+    g_known.newestSeq = seq;
+  } else {
+    g_known = KnownJournal{};
+  }
   close(jfd);
   Step(kJournalMarked);
   if (rec.fileLen != oldLen)

@@ -222,6 +222,46 @@ TEST(Journal, TheJournalKeepsItsLengthAndTwoRecords) {
   EXPECT_EQ(FileNow(), "*****56789abcdefghij");
 }
 
+// A program goes on from what its last update left in the journal without
+// reading it again, unless another program has written a record since:
+// then it reads the journal and goes on from that record, never writing
+// over it.
+TEST(Journal, AnotherProgramsRecordBetweenTwoUpdatesIsGoneOnFrom) {
+  ResetMachineForTest();
+  TempDir dir;
+  WriteFileBytes(kName, kOld);
+  auto writeAt = [](int16_t h, int ofs, char c) {
+    DosCriticalBegin();
+    DosSeek(h, ofs, kSeekSet);
+    DosWrite(h, &c, 1);
+    EXPECT_EQ(DosCriticalEnd(), 0);
+  };
+  int16_t h = DosOpen(kName, kOpenReadWrite);  // open from first to last, as a program has it
+  ASSERT_GE(h, 0);
+  writeAt(h, 0, 'A');
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int16_t other = DosOpen(kName, kOpenReadWrite);
+    writeAt(other, 1, 'B');
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  writeAt(h, 2, 'C');
+  DosClose(h);
+  EXPECT_EQ(FileNow(), "ABC3456789abcdefghij");
+  const std::string j = ReadFileBytes(kJournal);
+  std::vector<uint64_t> seqs;
+  for (size_t at : {size_t{0}, size_t{kJournalAreaLen}}) {
+    JournalRecord r;
+    ASSERT_TRUE(JournalRecordParse(reinterpret_cast<const uint8_t*>(j.data()) + at, j.size() - at, &r, nullptr));
+    seqs.push_back(r.seq);
+  }
+  EXPECT_EQ(seqs, (std::vector<uint64_t>{2, 3})) << "the other program's record and ours after it";
+}
+
 // A create inside an update cuts the file with the rest of the update, not
 // at once: reads, seeks and sizes see the new file from the create on, the
 // disk sees the old one until the outermost end.
