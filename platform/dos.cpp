@@ -40,6 +40,10 @@ struct PendingFile {
 };
 PendingFile g_pend[kMaxHandles];
 std::string g_name[kMaxHandles];  // the real name each handle was opened by
+// Each handle's file position, kept here: a read or a write is one call to
+// the host at its place (the host descriptor's own position is not used).
+int64_t g_pos[kMaxHandles] = {};
+bool g_readOnly[kMaxHandles] = {};
 int g_critical = 0;
 bool g_updateFailed = false;
 
@@ -56,6 +60,8 @@ int16_t NewHandle(int fd, const std::string& name) {
       g_fd[i] = fd + 1;
       g_pend[i] = PendingFile{};
       g_name[i] = name;
+      g_pos[i] = 0;
+      g_readOnly[i] = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
       return static_cast<int16_t>(i);
     }
   }
@@ -145,10 +151,8 @@ void PendCut(PendingFile& p, int fd, uint32_t len) {
   p.any = true;
 }
 
-// Reads as the update so far has the file.
-int32_t PendRead(PendingFile& p, int fd, uint8_t* dst, uint32_t n) {
-  off_t pos = lseek(fd, 0, SEEK_CUR);
-  if (pos < 0) return -1;
+// Reads at `pos` as the update so far has the file.
+int32_t PendRead(PendingFile& p, int fd, int64_t pos, uint8_t* dst, uint32_t n) {
   int64_t seen = SeenLen(fd, p), base = BaseLen(fd, p);
   if (seen < 0) return -1;
   uint32_t cnt = pos >= seen ? 0 : static_cast<uint32_t>(std::min<int64_t>(n, seen - pos));
@@ -164,7 +168,6 @@ int32_t PendRead(PendingFile& p, int fd, uint8_t* dst, uint32_t n) {
     int64_t a = std::max<int64_t>(ofs, pos), b = std::min<int64_t>(ofs + bytes.size(), pos + cnt);
     if (a < b) memcpy(dst + (a - pos), bytes.data() + (a - ofs), static_cast<size_t>(b - a));
   }
-  lseek(fd, pos + cnt, SEEK_SET);
   return static_cast<int32_t>(cnt);
 }
 
@@ -235,14 +238,19 @@ int16_t DosOpenCreate(const char* name) {
 int32_t DosRead(int16_t h, void* buf, uint32_t n) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
-  if (PendingFile* p = Pending(h); p && p->any) return PendRead(*p, fd, static_cast<uint8_t*>(buf), n);
+  if (PendingFile* p = Pending(h); p && p->any) {
+    int32_t got = PendRead(*p, fd, g_pos[h], static_cast<uint8_t*>(buf), n);
+    if (got > 0) g_pos[h] += got;
+    return got;
+  }
   uint32_t done = 0;
   while (done < n) {
-    ssize_t r = read(fd, static_cast<char*>(buf) + done, n - done);
+    ssize_t r = pread(fd, static_cast<char*>(buf) + done, n - done, g_pos[h]);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return done ? static_cast<int32_t>(done) : -1;
     if (r == 0) break;
     done += static_cast<uint32_t>(r);
+    g_pos[h] += r;
   }
   return static_cast<int32_t>(done);
 }
@@ -251,20 +259,21 @@ int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
   if (PendingFile* p = Pending(h)) {
-    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) return -1;  // as the write itself would
-    off_t pos = lseek(fd, 0, SEEK_CUR);
+    if (g_readOnly[h]) return -1;  // as the write itself would
+    const int64_t pos = g_pos[h];
     if (pos < 0 || n > INT32_MAX || pos + static_cast<int64_t>(n) > INT32_MAX) return -1;
     if (n == 0) return 0;
     PendWrite(*p, static_cast<uint32_t>(pos), static_cast<const uint8_t*>(buf), n);
-    lseek(fd, pos + n, SEEK_SET);
+    g_pos[h] = pos + n;
     return static_cast<int32_t>(n);
   }
   uint32_t done = 0;
   while (done < n) {
-    ssize_t r = write(fd, static_cast<const char*>(buf) + done, n - done);
+    ssize_t r = pwrite(fd, static_cast<const char*>(buf) + done, n - done, g_pos[h]);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return -1;
     done += static_cast<uint32_t>(r);
+    g_pos[h] += r;
   }
   return static_cast<int32_t>(done);
 }
@@ -272,13 +281,18 @@ int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
 int32_t DosSeek(int16_t h, int32_t ofs, int16_t whence) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
-  int w = whence == kSeekEnd ? SEEK_END : whence == kSeekCur ? SEEK_CUR : SEEK_SET;
-  off_t r;
-  if (PendingFile* p = Pending(h); p && p->any && w == SEEK_END)
-    r = lseek(fd, SeenLen(fd, *p) + ofs, SEEK_SET);
-  else
-    r = lseek(fd, ofs, w);
-  return r < 0 || r > INT32_MAX ? -1 : static_cast<int32_t>(r);
+  int64_t from = 0;
+  if (whence == kSeekCur) {
+    from = g_pos[h];
+  } else if (whence == kSeekEnd) {
+    PendingFile* p = Pending(h);
+    from = p && p->any ? SeenLen(fd, *p) : HostSize(fd);
+    if (from < 0) return -1;
+  }
+  const int64_t r = from + ofs;
+  if (r < 0) return -1;  // the position stays
+  g_pos[h] = r;
+  return r > INT32_MAX ? -1 : static_cast<int32_t>(r);
 }
 
 int32_t DosSize(int16_t h) {
