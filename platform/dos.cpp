@@ -112,10 +112,17 @@ int64_t SeenLen(int fd, const PendingFile& p) {
 
 void PendWrite(PendingFile& p, uint32_t ofs, const uint8_t* src, uint32_t n) {
   uint64_t from = ofs, to = static_cast<uint64_t>(ofs) + n;
+  p.any = true;
   // Every held range that overlaps or touches [from, to) joins the new one.
   auto it = p.ranges.upper_bound(ofs);
   if (it != p.ranges.begin()) {
     auto prev = std::prev(it);
+    // Written on from where a held range ends, into nothing held: the range
+    // grows (a slot's records, one after another).
+    if (prev->first + prev->second.size() == from && (it == p.ranges.end() || it->first > to)) {
+      prev->second.insert(prev->second.end(), src, src + n);
+      return;
+    }
     if (prev->first + prev->second.size() >= from) it = prev;
   }
   auto first = it;
