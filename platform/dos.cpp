@@ -44,6 +44,20 @@ std::string g_name[kMaxHandles];  // the real name each handle was opened by
 // the host at its place (the host descriptor's own position is not used).
 int64_t g_pos[kMaxHandles] = {};
 bool g_readOnly[kMaxHandles] = {};
+
+// The bytes after the last small read of one handle, read with it: a run of
+// small reads one after another (a state slot's location records) is one
+// call to the host. Any write, cut, seek, open or close forgets them.
+struct ReadAheadRec {
+  int16_t handle = -1;
+  int64_t at = 0;
+  uint32_t len = 0;
+  uint8_t bytes[8192];
+};
+ReadAheadRec g_ahead;
+constexpr uint32_t kSmallRead = 512;
+
+void ForgetReadAhead() { g_ahead.handle = -1; }
 int g_critical = 0;
 bool g_updateFailed = false;
 
@@ -62,6 +76,7 @@ int16_t NewHandle(int fd, const std::string& name) {
       g_name[i] = name;
       g_pos[i] = 0;
       g_readOnly[i] = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+      ForgetReadAhead();
       return static_cast<int16_t>(i);
     }
   }
@@ -82,6 +97,7 @@ int OpenByName(const char* name, int flags, std::string* used) {
   char real[256];
   const char* use = DosFindName(name, real, sizeof real) ? real : name;
   if (!(flags & O_CREAT) && use == name) return -1;
+  ForgetReadAhead();  // putting an update in place writes the file
   if (JournalRecover(use) != 0) return -1;
   *used = use;
   return open(use, flags | O_CLOEXEC, 0644);
@@ -182,6 +198,7 @@ int32_t PendRead(PendingFile& p, int fd, int64_t pos, uint8_t* dst, uint32_t n) 
 bool CommitPending(int16_t h) {
   PendingFile& p = g_pend[h];
   if (!p.any) return true;
+  ForgetReadAhead();
   JournalUpdate u;
   u.cut = p.cut;
   for (auto& [ofs, bytes] : p.ranges) u.ranges.push_back({ofs, std::move(bytes)});
@@ -250,6 +267,26 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
     if (got > 0) g_pos[h] += got;
     return got;
   }
+  if (n <= kSmallRead) {
+    ReadAheadRec& a = g_ahead;
+    const int64_t pos = g_pos[h];
+    if (a.handle != h || pos < a.at || pos + n > a.at + a.len) {
+      ssize_t r;
+      do r = pread(fd, a.bytes, sizeof a.bytes, pos);
+      while (r < 0 && errno == EINTR);
+      if (r < 0) {
+        ForgetReadAhead();
+        return -1;
+      }
+      a.handle = h;
+      a.at = pos;
+      a.len = static_cast<uint32_t>(r);
+    }
+    const uint32_t got = static_cast<uint32_t>(std::min<int64_t>(n, a.at + a.len - pos));
+    memcpy(buf, a.bytes + (pos - a.at), got);
+    g_pos[h] += got;
+    return static_cast<int32_t>(got);
+  }
   uint32_t done = 0;
   while (done < n) {
     ssize_t r = pread(fd, static_cast<char*>(buf) + done, n - done, g_pos[h]);
@@ -265,6 +302,7 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
 int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
+  ForgetReadAhead();
   if (PendingFile* p = Pending(h)) {
     if (g_readOnly[h]) return -1;  // as the write itself would
     const int64_t pos = g_pos[h];
@@ -298,6 +336,7 @@ int32_t DosSeek(int16_t h, int32_t ofs, int16_t whence) {
   }
   const int64_t r = from + ofs;
   if (r < 0) return -1;  // the position stays
+  ForgetReadAhead();
   g_pos[h] = r;
   return r > INT32_MAX ? -1 : static_cast<int32_t>(r);
 }
@@ -315,6 +354,7 @@ int32_t DosSize(int16_t h) {
 
 int16_t DosTruncate(int16_t h, uint32_t len) {
   int fd = HostFd(h);
+  ForgetReadAhead();
   if (PendingFile* p = Pending(h)) {
     if (len > INT32_MAX) return -1;
     PendCut(*p, fd, len);
@@ -326,6 +366,7 @@ int16_t DosTruncate(int16_t h, uint32_t len) {
 int16_t DosClose(int16_t h) {
   int fd = HostFd(h);
   if (fd < 0) return -1;
+  ForgetReadAhead();
   // A file closed inside an update takes its part of the update with it.
   bool kept = CommitPending(h);
   if (!kept) g_updateFailed = true;

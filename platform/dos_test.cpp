@@ -76,6 +76,39 @@ TEST(DosFiles, EveryHandleKeepsItsOwnPosition) {
   }
 }
 
+// Small reads one after another are served from what the first read took
+// with it; a write through any handle, a cut or a seek is seen by the next
+// read all the same.
+TEST(DosFiles, SmallReadsSeeEveryChange) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>('a' + i % 26);
+  WriteFileBytes(dir.File("DATA.BIN"), bytes);
+  int16_t r = DosOpen("DATA.BIN", kOpenRead);
+  int16_t w = DosOpen("DATA.BIN", kOpenReadWrite);
+  ASSERT_GE(r, 0);
+  ASSERT_GE(w, 0);
+  char buf[8] = {};
+  EXPECT_EQ(DosRead(r, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  DosSeek(w, 4, kSeekSet);
+  EXPECT_EQ(DosWrite(w, "XY", 2), 2);
+  EXPECT_EQ(DosRead(r, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "XYgh") << "another handle's write";
+  EXPECT_EQ(DosTruncate(w, 10), 0);
+  EXPECT_EQ(DosRead(r, buf, 4), 2) << "cut: only what is left";
+  EXPECT_EQ(std::string(buf, 2), "ij");
+  DosCriticalBegin();
+  DosSeek(w, 0, kSeekSet);
+  EXPECT_EQ(DosWrite(w, "Q", 1), 1);
+  EXPECT_EQ(DosCriticalEnd(), 0);
+  EXPECT_EQ(DosSeek(r, 0, kSeekSet), 0);
+  EXPECT_EQ(DosRead(r, buf, 3), 3);
+  EXPECT_EQ(std::string(buf, 3), "Qbc") << "an update's write";
+  EXPECT_EQ(DosClose(r), 0);
+  EXPECT_EQ(DosClose(w), 0);
+}
+
 TEST(FarMemory, ChosenAllocationFails) {
   FarFailAfter(2);
   void* a = FarAlloc(10);

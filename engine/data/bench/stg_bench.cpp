@@ -10,8 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
@@ -137,5 +141,64 @@ void BM_OneFlush(benchmark::State& state) {
   state.SetLabel(state.range(1) ? "apart" : "one after another");
 }
 BENCHMARK(BM_OneFlush)->Args({1, 0})->Args({1, 1})->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The update against the floor in turns, one of each an iteration, as the
+// disk of a shared machine changes its pace from one second to the next:
+// the medians of both (update_us, flush_us) and of their ratios (ratio).
+// Arguments: 0 a hand-over, 1 a save; then 2 ms apart or not.
+void BM_UpdateAgainstOneFlush(benchmark::State& state) {
+  StgFolder f(true);
+  if (!f.ok()) state.SkipWithError("no state file");
+  int fd = open("FLUSH.BIN", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  uint8_t block[4096];
+  memset(block, 1, sizeof block);
+  if (fd < 0 || pwrite(fd, block, sizeof block, 0) != static_cast<ssize_t>(sizeof block) || fsync(fd) != 0)
+    state.SkipWithError("no file");
+  const bool save = state.range(0) != 0;
+  std::vector<double> upd, fl, ratio;
+  auto now = [] { return std::chrono::steady_clock::now(); };
+  for (auto _ : state) {
+    Apart(state);
+    ++block[0];
+    auto t0 = now();
+    if (pwrite(fd, block, sizeof block, 0) != static_cast<ssize_t>(sizeof block) || fdatasync(fd) != 0)
+      state.SkipWithError("write failed");
+    auto t1 = now();
+    Apart(state);
+    ++CurStg.Story;
+    auto t2 = now();
+    bool ok;
+    if (save) {
+      ok = SaveStgSlot(2);
+    } else {
+      CurLocFlags.Flag[0] ^= 1;
+      PutLocFlags(CurStg.Location);
+      ok = PutStgState();
+    }
+    auto t3 = now();
+    if (!ok) state.SkipWithError("update failed");
+    fl.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    upd.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+    ratio.push_back(upd.back() / fl.back());
+  }
+  if (fd >= 0) close(fd);
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["update_us"] = median(upd);
+  state.counters["flush_us"] = median(fl);
+  state.counters["ratio"] = median(ratio);
+  state.SetLabel(std::string(save ? "save" : "hand-over") + (state.range(1) ? ", apart" : ", one after another"));
+}
+BENCHMARK(BM_UpdateAgainstOneFlush)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
 
 }  // namespace
