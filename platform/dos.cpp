@@ -209,15 +209,15 @@ bool CommitPending(int16_t h) {
 
 bool DosFindName(const char* name, char* out, size_t outSize) {
   if (!NameIsPlain(name)) return false;
-  DIR* d = opendir(".");
-  if (!d) return false;
-  bool found = false;
   // An exact match wins over one that differs only in case.
   struct stat st;
   if (stat(name, &st) == 0 && S_ISREG(st.st_mode) && strlen(name) < outSize) {
     snprintf(out, outSize, "%s", name);
-    found = true;
+    return true;
   }
+  DIR* d = opendir(".");
+  if (!d) return false;
+  bool found = false;
   while (!found) {
     dirent* e = readdir(d);
     if (!e) break;

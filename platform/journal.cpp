@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -110,10 +109,12 @@ void HandOn(int fd) {
 const std::string& ThisBoot() {
   static const std::string boot = [] {
     std::string b;
-    if (FILE* f = fopen("/proc/sys/kernel/random/boot_id", "r")) {
-      char line[64] = {};
-      if (fgets(line, sizeof line, f)) b = line;
-      fclose(f);
+    int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      char line[64];
+      ssize_t n = read(fd, line, sizeof line);
+      if (n > 0) b.assign(line, static_cast<size_t>(n));
+      close(fd);
     }
     while (!b.empty() && (b.back() == '\n' || b.back() == ' ')) b.pop_back();
     if (b.size() > kBootLen) b.resize(kBootLen);
