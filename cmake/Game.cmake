@@ -51,6 +51,7 @@ function(game_program target outname)
   target_link_libraries(${target} PRIVATE ${GP_DEPS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${outname} SUFFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
+  game_program_link(${target})
 endfunction()
 
 # Adds every direct subfolder of the calling folder that has a CMakeLists.txt.

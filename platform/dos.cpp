@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/journal.h"
 #include "platform/machine.h"
+#include "platform/vga.h"
 
 // ---- Files -----------------------------------------------------------------
 namespace {
@@ -42,6 +43,24 @@ std::string g_name[kMaxHandles];  // the real name each handle was opened by
 // For a file opened for reading because it may not be written: the host's
 // reason, which a write to it then reports.
 int g_readOnlyWhy[kMaxHandles] = {};
+// Each handle's file position, kept here: a read or a write is one call to
+// the host at its place (the host descriptor's own position is not used).
+int64_t g_pos[kMaxHandles] = {};
+bool g_readOnly[kMaxHandles] = {};
+
+// The bytes after the last small read of one handle, read with it: a run of
+// small reads one after another (a state slot's location records) is one
+// call to the host. Any write, cut, seek, open or close forgets them.
+struct ReadAheadRec {
+  int16_t handle = -1;
+  int64_t at = 0;
+  uint32_t len = 0;
+  uint8_t bytes[8192];
+};
+ReadAheadRec g_ahead;
+constexpr uint32_t kSmallRead = 512;
+
+void ForgetReadAhead() { g_ahead.handle = -1; }
 int g_critical = 0;
 bool g_updateFailed = false;
 
@@ -80,6 +99,9 @@ int16_t NewHandle(int fd, const std::string& name) {
       g_pend[i] = PendingFile{};
       g_name[i] = name;
       g_readOnlyWhy[i] = 0;
+      g_pos[i] = 0;
+      g_readOnly[i] = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+      ForgetReadAhead();
       return static_cast<int16_t>(i);
     }
   }
@@ -93,8 +115,9 @@ int HostFd(int16_t h) {
   return g_fd[h] - 1;
 }
 
-// Opens by name; an update that a killed program left half done is rolled
-// back first, and a file whose journal cannot be rolled back is not opened.
+// Opens by name; an update that a killed program left half done is finished
+// first (or, from a journal of the former kind, rolled back), and a file
+// whose journal cannot be acted on is not opened.
 int OpenByName(const char* name, int flags, std::string* used) {
   if (!NameIsPlain(name)) {
     NoteFail(EINVAL, name);
@@ -106,8 +129,9 @@ int OpenByName(const char* name, int flags, std::string* used) {
     NoteFail(ENOENT, name);
     return -1;
   }
+  ForgetReadAhead();  // putting an update in place writes the file
   errno = 0;
-  if (JournalRollBack(use) != 0) {
+  if (JournalRecover(use) != 0) {
     NoteFail(errno ? errno : EIO, JournalPath(use).c_str());
     return -1;
   }
@@ -142,10 +166,17 @@ int64_t SeenLen(int fd, const PendingFile& p) {
 
 void PendWrite(PendingFile& p, uint32_t ofs, const uint8_t* src, uint32_t n) {
   uint64_t from = ofs, to = static_cast<uint64_t>(ofs) + n;
+  p.any = true;
   // Every held range that overlaps or touches [from, to) joins the new one.
   auto it = p.ranges.upper_bound(ofs);
   if (it != p.ranges.begin()) {
     auto prev = std::prev(it);
+    // Written on from where a held range ends, into nothing held: the range
+    // grows (a slot's records, one after another).
+    if (prev->first + prev->second.size() == from && (it == p.ranges.end() || it->first > to)) {
+      prev->second.insert(prev->second.end(), src, src + n);
+      return;
+    }
     if (prev->first + prev->second.size() >= from) it = prev;
   }
   auto first = it;
@@ -181,10 +212,8 @@ void PendCut(PendingFile& p, int fd, uint32_t len) {
   p.any = true;
 }
 
-// Reads as the update so far has the file.
-int32_t PendRead(PendingFile& p, int fd, uint8_t* dst, uint32_t n) {
-  off_t pos = lseek(fd, 0, SEEK_CUR);
-  if (pos < 0) return -1;
+// Reads at `pos` as the update so far has the file.
+int32_t PendRead(PendingFile& p, int fd, int64_t pos, uint8_t* dst, uint32_t n) {
   int64_t seen = SeenLen(fd, p), base = BaseLen(fd, p);
   if (seen < 0) return -1;
   uint32_t cnt = pos >= seen ? 0 : static_cast<uint32_t>(std::min<int64_t>(n, seen - pos));
@@ -200,7 +229,6 @@ int32_t PendRead(PendingFile& p, int fd, uint8_t* dst, uint32_t n) {
     int64_t a = std::max<int64_t>(ofs, pos), b = std::min<int64_t>(ofs + bytes.size(), pos + cnt);
     if (a < b) memcpy(dst + (a - pos), bytes.data() + (a - ofs), static_cast<size_t>(b - a));
   }
-  lseek(fd, pos + cnt, SEEK_SET);
   return static_cast<int32_t>(cnt);
 }
 
@@ -208,6 +236,7 @@ int32_t PendRead(PendingFile& p, int fd, uint8_t* dst, uint32_t n) {
 bool CommitPending(int16_t h) {
   PendingFile& p = g_pend[h];
   if (!p.any) return true;
+  ForgetReadAhead();
   JournalUpdate u;
   u.cut = p.cut;
   for (auto& [ofs, bytes] : p.ranges) u.ranges.push_back({ofs, std::move(bytes)});
@@ -221,15 +250,15 @@ bool CommitPending(int16_t h) {
 
 bool DosFindName(const char* name, char* out, size_t outSize) {
   if (!NameIsPlain(name)) return false;
-  DIR* d = opendir(".");
-  if (!d) return false;
-  bool found = false;
   // An exact match wins over one that differs only in case.
   struct stat st;
   if (stat(name, &st) == 0 && S_ISREG(st.st_mode) && strlen(name) < outSize) {
     snprintf(out, outSize, "%s", name);
-    found = true;
+    return true;
   }
+  DIR* d = opendir(".");
+  if (!d) return false;
+  bool found = false;
   while (!found) {
     dirent* e = readdir(d);
     if (!e) break;
@@ -265,7 +294,7 @@ int16_t DosOpen(const char* name, int16_t mode) {
 int16_t DosCreate(const char* name) {
   std::string used;
   // Inside an update the cut is one of its writes: the file keeps its old
-  // bytes on disk, and the journal their length, until the update's end.
+  // bytes on disk until the update's end, and its record the new length.
   const bool held = g_critical > 0;
   int fd = OpenByName(name, O_RDWR | O_CREAT | (held ? 0 : O_TRUNC), &used);
   if (fd < 0) return -1;
@@ -287,13 +316,35 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
     return -1;
   }
   if (PendingFile* p = Pending(h); p && p->any) {
-    const int32_t r = PendRead(*p, fd, static_cast<uint8_t*>(buf), n);
-    if (r < 0) NoteFailOn(h, errno);
-    return r;
+    int32_t got = PendRead(*p, fd, g_pos[h], static_cast<uint8_t*>(buf), n);
+    if (got < 0) NoteFailOn(h, errno);
+    if (got > 0) g_pos[h] += got;
+    return got;
+  }
+  if (n <= kSmallRead) {
+    ReadAheadRec& a = g_ahead;
+    const int64_t pos = g_pos[h];
+    if (a.handle != h || pos < a.at || pos + n > a.at + a.len) {
+      ssize_t r;
+      do r = pread(fd, a.bytes, sizeof a.bytes, pos);
+      while (r < 0 && errno == EINTR);
+      if (r < 0) {
+        NoteFailOn(h, errno);
+        ForgetReadAhead();
+        return -1;
+      }
+      a.handle = h;
+      a.at = pos;
+      a.len = static_cast<uint32_t>(r);
+    }
+    const uint32_t got = static_cast<uint32_t>(std::min<int64_t>(n, a.at + a.len - pos));
+    memcpy(buf, a.bytes + (pos - a.at), got);
+    g_pos[h] += got;
+    return static_cast<int32_t>(got);
   }
   uint32_t done = 0;
   while (done < n) {
-    ssize_t r = read(fd, static_cast<char*>(buf) + done, n - done);
+    ssize_t r = pread(fd, static_cast<char*>(buf) + done, n - done, g_pos[h]);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       NoteFailOn(h, errno);
@@ -301,6 +352,7 @@ int32_t DosRead(int16_t h, void* buf, uint32_t n) {
     }
     if (r == 0) break;
     done += static_cast<uint32_t>(r);
+    g_pos[h] += r;
   }
   return static_cast<int32_t>(done);
 }
@@ -311,30 +363,32 @@ int32_t DosWrite(int16_t h, const void* buf, uint32_t n) {
     NoteFailOn(h, EBADF);
     return -1;
   }
+  ForgetReadAhead();
   if (PendingFile* p = Pending(h)) {
-    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {  // as the write itself would
+    if (g_readOnly[h]) {  // as the write itself would
       NoteFailOn(h, EBADF, true);
       return -1;
     }
-    off_t pos = lseek(fd, 0, SEEK_CUR);
+    const int64_t pos = g_pos[h];
     if (pos < 0 || n > INT32_MAX || pos + static_cast<int64_t>(n) > INT32_MAX) {
-      NoteFailOn(h, pos < 0 ? errno : EFBIG, true);
+      NoteFailOn(h, EFBIG, true);
       return -1;
     }
     if (n == 0) return 0;
     PendWrite(*p, static_cast<uint32_t>(pos), static_cast<const uint8_t*>(buf), n);
-    lseek(fd, pos + n, SEEK_SET);
+    g_pos[h] = pos + n;
     return static_cast<int32_t>(n);
   }
   uint32_t done = 0;
   while (done < n) {
-    ssize_t r = write(fd, static_cast<const char*>(buf) + done, n - done);
+    ssize_t r = pwrite(fd, static_cast<const char*>(buf) + done, n - done, g_pos[h]);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       NoteFailOn(h, r < 0 ? errno : ENOSPC, true);
       return -1;
     }
     done += static_cast<uint32_t>(r);
+    g_pos[h] += r;
   }
   return static_cast<int32_t>(done);
 }
@@ -345,14 +399,26 @@ int32_t DosSeek(int16_t h, int32_t ofs, int16_t whence) {
     NoteFailOn(h, EBADF);
     return -1;
   }
-  int w = whence == kSeekEnd ? SEEK_END : whence == kSeekCur ? SEEK_CUR : SEEK_SET;
-  off_t r;
-  if (PendingFile* p = Pending(h); p && p->any && w == SEEK_END)
-    r = lseek(fd, SeenLen(fd, *p) + ofs, SEEK_SET);
-  else
-    r = lseek(fd, ofs, w);
-  if (r < 0 || r > INT32_MAX) {
-    NoteFailOn(h, r < 0 ? errno : EOVERFLOW);
+  int64_t from = 0;
+  if (whence == kSeekCur) {
+    from = g_pos[h];
+  } else if (whence == kSeekEnd) {
+    PendingFile* p = Pending(h);
+    from = p && p->any ? SeenLen(fd, *p) : HostSize(fd);
+    if (from < 0) {
+      NoteFailOn(h, errno);
+      return -1;
+    }
+  }
+  const int64_t r = from + ofs;
+  if (r < 0) {  // the position stays
+    NoteFailOn(h, EINVAL);
+    return -1;
+  }
+  ForgetReadAhead();
+  g_pos[h] = r;
+  if (r > INT32_MAX) {
+    NoteFailOn(h, EOVERFLOW);
     return -1;
   }
   return static_cast<int32_t>(r);
@@ -371,6 +437,7 @@ int32_t DosSize(int16_t h) {
 
 int16_t DosTruncate(int16_t h, uint32_t len) {
   int fd = HostFd(h);
+  ForgetReadAhead();
   if (PendingFile* p = Pending(h)) {
     if (len > INT32_MAX) return -1;
     PendCut(*p, fd, len);
@@ -387,6 +454,7 @@ int16_t DosClose(int16_t h) {
     NoteFailOn(h, EBADF);
     return -1;
   }
+  ForgetReadAhead();
   // A file closed inside an update takes its part of the update with it.
   bool kept = CommitPending(h);
   if (!kept) g_updateFailed = true;
@@ -534,8 +602,11 @@ namespace {
 // handing program's peak resident memory in KiB and the host time of its
 // last change of the display; and keeps a copy of the state file as it is
 // at that moment, DIR/<n>.STG for the n-th line (from 1). Each program's
-// first change of the display appends "<n> <host ns>" to DIR/frames.log, n
-// being the line of its own start (0 for the first program). A program
+// main appends "<n> <host ns>" to DIR/starts.log as it starts, n being the
+// line of its own start (0 for the first program); its first change of the
+// display the same to DIR/frames.log, and the first change that leaves a
+// picture on the screen (the display on, some pixel not black) the same to
+// DIR/seen.log. A program
 // that ends without handing over appends "<n> <exit code>" and the same
 // three figures to DIR/end.log. Every picture a chapter's scene asks for
 // appends "<n> <file> <picture>" to DIR/pictures.log. A whole run of the
@@ -545,6 +616,7 @@ struct ChainLogRec {
   std::string dir;           // empty: no log asked for
   int startLine = 0;         // the chain.log line that started this program
   bool frameSeen = false;
+  bool pictureSeen = false;  // a change has left something to see
   uint64_t lastFrameNs = 0;  // host time of this program's last display change
 };
 ChainLogRec ChainLog;
@@ -593,24 +665,29 @@ std::string Figures() {
   return buf;
 }
 
+// The copy of the state file first, then the line: its host time is taken
+// as near the exec as the log allows.
 void LogHandOver(const std::vector<std::string>& words) {
   ChainLogRec* log = OpenChainLog();
   if (!log) return;
+  char real[256];
+  if (DosFindName("MIREL.STG", real, sizeof real)) {
+    std::string bytes;
+    if (FILE* in = fopen(real, "rb")) {
+      char buf[65536];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+      fclose(in);
+      const std::string copyPath = log->dir + "/" + std::to_string(log->startLine + 1) + ".STG";
+      if (FILE* out = fopen(copyPath.c_str(), "wb")) {
+        fwrite(bytes.data(), 1, bytes.size(), out);
+        fclose(out);
+      }
+    }
+  }
   std::string line;
   for (size_t i = 0; i < words.size(); ++i) line += (i ? " " : "") + words[i];
   line += Figures() + "\t" + std::to_string(log->lastFrameNs) + "\n";
   AppendToLog(*log, "chain.log", line);
-  char real[256];
-  if (!DosFindName("MIREL.STG", real, sizeof real)) return;
-  FILE* in = fopen(real, "rb");
-  if (!in) return;
-  const std::string copyPath = log->dir + "/" + std::to_string(log->startLine + 1) + ".STG";
-  if (FILE* out = fopen(copyPath.c_str(), "wb")) {
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) fwrite(buf, 1, n, out);
-    fclose(out);
-  }
-  fclose(in);
 }
 }  // namespace
 
@@ -630,14 +707,41 @@ int ChainLogLine() {
   return log ? log->startLine : 0;
 }
 
+void ChainLogStart() {
+  const uint64_t now = HostNowNs();
+  if (ChainLogRec* log = OpenChainLog())
+    AppendToLog(*log, "starts.log", std::to_string(log->startLine) + " " + std::to_string(now) + "\n");
+}
+
+namespace {
+// The display shows a picture: it is on and some pixel's colour is not black.
+bool SomethingToSee() {
+  const MachineState& m = Machine();
+  if (m.mode != 0x13 || !m.displayOn) return false;
+  bool lit[256];
+  bool any = false;
+  for (int c = 0; c < 256; ++c) any |= lit[c] = (m.dac[c * 3] | m.dac[c * 3 + 1] | m.dac[c * 3 + 2]) != 0;
+  if (!any) return false;
+  for (uint32_t i = 0; i < kVgaBytes; ++i)
+    if (lit[m.vram[i]]) return true;
+  return false;
+}
+}  // namespace
+
 void ChainLogFrame() {
   if (ChainLog.looked && ChainLog.dir.empty()) return;  // the display's hot path: one look
   ChainLogRec* log = OpenChainLog();
   if (!log) return;
   log->lastFrameNs = HostNowNs();
-  if (log->frameSeen) return;
-  log->frameSeen = true;
-  AppendToLog(*log, "frames.log", std::to_string(log->startLine) + " " + std::to_string(log->lastFrameNs) + "\n");
+  const std::string at = std::to_string(log->startLine) + " " + std::to_string(log->lastFrameNs) + "\n";
+  if (!log->frameSeen) {
+    log->frameSeen = true;
+    AppendToLog(*log, "frames.log", at);
+  }
+  if (!log->pictureSeen && SomethingToSee()) {
+    log->pictureSeen = true;
+    AppendToLog(*log, "seen.log", at);
+  }
 }
 
 int DosExec(const char* name, const char* argText) {

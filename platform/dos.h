@@ -8,9 +8,9 @@
 // ---- Files -----------------------------------------------------------------
 // Handles are int16, negative on failure. A name is looked up in the current
 // folder without regard to letter case; names holding a path separator or
-// ".." are refused. Opening a file first rolls back an update that a killed
-// program left unfinished; a file whose journal cannot be rolled back is not
-// opened.
+// ".." are refused. Opening a file first finishes an update that a killed
+// program left committed but unwritten (platform/journal.h); a file whose
+// journal cannot be acted on is not opened.
 enum : int16_t { kOpenRead = 0, kOpenReadWrite = 2 };
 enum : int16_t { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 
@@ -101,6 +101,9 @@ void SetExecHook(ExecHook hook);
 // each, right before the exec. Adding one twice changes nothing; at most 4.
 typedef void (*BeforeExecFn)();
 bool DosAddBeforeExec(BeforeExecFn fn);
+// The start of a program's main, for the hand-over log that MIREL_CHAIN_LOG
+// asks for (RunProgram calls it first).
+void ChainLogStart();
 // A change of the display, for the hand-over log that MIREL_CHAIN_LOG asks
 // for (the display calls it at every change; nothing else needs to).
 void ChainLogFrame();

@@ -32,6 +32,7 @@ void SayWhyStart(const char* argv0) {
 }
 
 int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
+  ChainLogStart();
   SayWhyStart(argc > 0 ? argv[0] : nullptr);
   DosClearFail();
   InputScriptInstall();

@@ -21,10 +21,11 @@ int MachineFdFromEnv() {
 }
 }  // namespace
 
-int RollBackStateFile(const std::string& gameDir) {
+int RecoverStateFile(const std::string& gameDir, bool chainEnded) {
   std::string real = FindInDir(gameDir, "MIREL.STG");
   if (real.empty()) return -1;
-  return JournalRollBack(gameDir + "/" + real) == 0 ? -1 : 0;
+  const std::string path = gameDir + "/" + real;
+  return (chainEnded ? JournalRetire(path) : JournalRecover(path)) == 0 ? -1 : 0;
 }
 
 int ChainStart(ChainRec* c, const std::string& dir, const std::vector<std::string>& argv) {

@@ -103,14 +103,33 @@ TEST(Chain, AStateUpdateAKilledProgramLeftIsUndoneInTheGameFolder) {
   JournalImage j;
   j.fileLen = 4;
   j.ranges.push_back({0, {'o', 'l', 'd', '!'}});
-  std::vector<uint8_t> jb = JournalBytes(j);
+  std::vector<uint8_t> jb = JournalBytes(j);  // a journal of the former kind
   WriteFileBytes(dir.File("mirel.stg"), "new bytes");
   WriteFileBytes(dir.File("mirel.stg-journal"), std::string(jb.begin(), jb.end()));
-  EXPECT_EQ(RollBackStateFile(dir.path()), -1);
+  EXPECT_EQ(RecoverStateFile(dir.path(), false), -1);
   EXPECT_EQ(ReadFileBytes(dir.File("mirel.stg")), "old!");
   EXPECT_EQ(std::filesystem::file_size(dir.File("mirel.stg-journal")), 0u) << "emptied";
-  EXPECT_EQ(RollBackStateFile(dir.path()), -1) << "nothing more to do";
+  EXPECT_EQ(RecoverStateFile(dir.path(), false), -1) << "nothing more to do";
   std::filesystem::remove(dir.File("mirel.stg-journal"));
   std::filesystem::create_directory(dir.File("mirel.stg-journal"));  // cannot be undone
-  EXPECT_EQ(RollBackStateFile(dir.path()), 0);
+  EXPECT_EQ(RecoverStateFile(dir.path(), false), 0);
+}
+
+// A committed update a killed program had not written in place is written
+// before the chain starts; when the chain has ended, the records go too.
+TEST(Chain, AStateUpdateAKilledProgramCommittedIsFinishedInTheGameFolder) {
+  TempDir dir;
+  JournalRecord r;
+  r.seq = 1;
+  r.fileLen = 9;
+  r.ranges.push_back({0, {'N', 'E', 'W'}});
+  std::vector<uint8_t> jb = JournalFileBytes({r});
+  WriteFileBytes(dir.File("mirel.stg"), "old bytes");
+  WriteFileBytes(dir.File("mirel.stg-journal"), std::string(jb.begin(), jb.end()));
+  EXPECT_EQ(RecoverStateFile(dir.path(), false), -1);
+  EXPECT_EQ(ReadFileBytes(dir.File("mirel.stg")), "NEW bytes");
+  EXPECT_EQ(JournalLook(dir.File("mirel.stg")).records, 1) << "kept while the chain runs";
+  EXPECT_EQ(RecoverStateFile(dir.path(), true), -1);
+  EXPECT_EQ(JournalLook(dir.File("mirel.stg")).records, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("mirel.stg")), "NEW bytes");
 }

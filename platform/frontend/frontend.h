@@ -78,11 +78,12 @@ struct ChainRec {
   uint64_t termSentNs = 0;
 };
 
-// Puts back what a program of the chain killed in the middle of a state-file
-// update left (MIREL.STG's journal in the game folder); the front end does it
-// before the chain starts and after it ends. -1 ok (also when there was
-// nothing to do), 0 when the journal is there and cannot be rolled back.
-int RollBackStateFile(const std::string& gameDir);
+// Finishes the state-file update a program of the chain killed in the middle
+// of it left (MIREL.STG's journal in the game folder); the front end does it
+// before the chain starts, and after it ends, when the journal is cleared
+// too (`chainEnded`). -1 ok (also when there was nothing to do), 0 when the
+// journal is there and cannot be acted on.
+int RecoverStateFile(const std::string& gameDir, bool chainEnded);
 
 // Starts argv[0] from dir with the machine's descriptor inherited. -1 ok.
 int ChainStart(ChainRec* c, const std::string& dir, const std::vector<std::string>& argv);

@@ -37,7 +37,7 @@ void OnQuitSignal(int) { g_signalQuit = 1; }
 // frame watcher's SDL_PushEvent waking the loop) and ends the process with
 // exit() when the handler returns: the chain would be left to the kernel's
 // parent-death signal, the journal to the next start. Our handler never
-// returns: it ends the chain the way a closed window does, rolls back what
+// returns: it ends the chain the way a closed window does, finishes what
 // is left of a state-file update and leaves with _exit(1), touching neither
 // the display nor SDL again.
 std::mutex g_chainLock;            // the chain's record, between the loop and the handler
@@ -61,8 +61,8 @@ std::atomic<bool> g_displayLost{false};
       nanosleep(&nap, nullptr);
     }
     m.runningPid.store(0);
-    if (!RollBackStateFile(g_chainDir))
-      fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");
+    if (!RecoverStateFile(g_chainDir, true))
+      fprintf(stderr, "mirel: the state file's unfinished update cannot be finished\n");
   }
   fflush(stderr);
   _exit(1);
@@ -562,8 +562,8 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     }
     gameDir = user;
   }
-  if (!RollBackStateFile(gameDir)) {
-    fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be undone\n",
+  if (!RecoverStateFile(gameDir, false)) {
+    fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be finished\n",
             gameDir.c_str());
     return 1;
   }
@@ -702,8 +702,8 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     std::lock_guard<std::mutex> hold(g_chainLock);
     g_chain = nullptr;
     m.runningPid.store(0);
-    if (!RollBackStateFile(gameDir))
-      fprintf(stderr, "mirel: the state file's unfinished update cannot be undone\n");
+    if (!RecoverStateFile(gameDir, true))
+      fprintf(stderr, "mirel: the state file's unfinished update cannot be finished\n");
   }
 
   // The chain has ended: its last picture, then close.

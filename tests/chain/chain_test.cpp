@@ -19,6 +19,7 @@
 
 #include "engine/data/stg.h"
 #include "platform/inputscript.h"
+#include "platform/journal.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/vga.h"
@@ -32,10 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// MIREL.STG's journal holds an update (between updates it is empty).
-bool JournalHolds() {
-  return fs::exists("MIREL.STG-journal") && fs::file_size("MIREL.STG-journal") > 0;
-}
+// MIREL.STG's journal holds a committed update the file lacks.
+bool JournalPending() { return JournalLook("MIREL.STG").pending; }
 
 // The files the programs read beside MIREL.STG, from the built game folder
 // (the content compiler's output, made by our writers).
@@ -181,10 +180,10 @@ TEST_F(ChainRunTest, AMissingNextProgramIsReported) {
 
 // A program killed after each step of its hand-over's flush order (as a
 // power cut would stop it) starts nothing; the next program to open the
-// state file finds slot 6 as it was, or, once the journal is gone, as the
-// hand-over wrote it.
-TEST_F(ChainRunTest, AHandOverCutShortIsRolledBackByTheNextProgram) {
-  for (int step = 1; step <= 7; ++step) {
+// state file finds slot 6 as it was, or, once the hand-over's record is
+// written, as the hand-over wrote it, and ends with the journal cleared.
+TEST_F(ChainRunTest, AHandOverCutShortLeavesTheOldOrTheNewStateToTheNextProgram) {
+  for (int step = kJournalReady; step <= kJournalFileHandedOn; ++step) {
     StgSlotDesc s6 = MakeStgSlot(14, 0, 5, "MIREL DEMO");
     s6.state.MouseOn = 1;  // the hand-over writes 0 here ("-K") and NextProg 0
     Lay("VUNA.bin", s6);
@@ -194,11 +193,12 @@ TEST_F(ChainRunTest, AHandOverCutShortIsRolledBackByTheNextProgram) {
               -1)
         << step;
     EXPECT_EQ(Record(), "") << step;
-    EXPECT_EQ(JournalHolds(), step < 7) << step;
+    EXPECT_EQ(JournalPending(), step >= kJournalWritten && step < kJournalFileWritten) << step;
     // The next program refuses the token, but it has opened the file.
     EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "OTHER", "TOKEN"}), 1);
-    EXPECT_FALSE(JournalHolds()) << step;
-    if (step < 7) {
+    EXPECT_FALSE(JournalPending()) << step;
+    EXPECT_EQ(JournalLook("MIREL.STG").records, 0) << "cleared at its end";
+    if (step < kJournalWritten) {
       EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << step;
     } else {
       StgState s = Slot6();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/frontend/frontend.h"
+#include "platform/journal.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -483,10 +484,9 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   const std::string stg = ReadFileBytes(dir.File("MIREL.STG"));
   ASSERT_EQ(stg.size(), 10000u);
   EXPECT_EQ(stg, std::string(10000, stg[0]));
-  struct stat st;
-  if (stat(dir.File("MIREL.STG-journal").c_str(), &st) == 0) {
-    EXPECT_EQ(st.st_size, 0);
-  }
+  const JournalView j = JournalLook(dir.File("MIREL.STG"));
+  EXPECT_FALSE(j.pending || j.former);
+  EXPECT_EQ(j.records, 0) << "cleared when the chain ended";
 }
 
 // With no sound device the window says so in one line of its own, whatever

@@ -2,11 +2,13 @@
 // copy of the game folder, the keyboard input of road.script, the virtual
 // clock; every program starts the next by name until the finale. After the
 // run, each hand-over is checked against the road: the state every program
-// was handed, and for every step of the hub its routing table's row.
+// was handed, and for every step of the hub its routing table's row; and the
+// log of every program's start, first display change and first picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +127,33 @@ TEST(Playthrough, TheWholeRoadFromANewGameToTheFinale) {
       EXPECT_EQ(s.Hp, s.MaxHp) << "the hub heals";
     }
     before = s;
+  }
+  // Every program's times as the log keeps them for the benchmark: its main
+  // starts after the exec that started it, then the display changes, then
+  // a picture shows.
+  auto times = [](const std::string& path) {
+    std::map<int, uint64_t> t;
+    for (const std::string& l : Lines(path)) {
+      std::istringstream in(l);
+      int n = -1;
+      uint64_t ns = 0;
+      in >> n >> ns;
+      EXPECT_TRUE(in && t.emplace(n, ns).second) << path << ": " << l;
+    }
+    return t;
+  };
+  const auto mains = times("log/starts.log"), frames = times("log/frames.log"), seen = times("log/seen.log");
+  for (int n = 0; n <= static_cast<int>(starts.size()); ++n) {
+    SCOPED_TRACE("program " + std::to_string(n));
+    ASSERT_TRUE(mains.count(n) && frames.count(n) && seen.count(n));
+    EXPECT_LE(mains.at(n), frames.at(n));
+    EXPECT_LE(frames.at(n), seen.at(n));
+    if (n > 0) {
+      std::istringstream line(starts[n - 1].substr(starts[n - 1].find('\t') + 1));
+      uint64_t clockMs = 0, execNs = 0;
+      line >> clockMs >> execNs;
+      EXPECT_LT(execNs, mains.at(n)) << "the exec's time is taken before it";
+    }
   }
   // The finale writes nothing more; the game saved at the ford is in the
   // first save slot.

@@ -15,6 +15,7 @@
 
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
+#include "platform/journal.h"
 #include "tests/state/pattern.h"
 #include "tests/support/testsupport.h"
 #include "tools/writers/stg.h"
@@ -23,10 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// MIREL.STG's journal holds an update (between updates it is empty).
-bool JournalHolds() {
-  return fs::exists("MIREL.STG-journal") && fs::file_size("MIREL.STG-journal") > 0;
-}
+// MIREL.STG's journal holds a committed update the file lacks.
+bool JournalPending() { return JournalLook("MIREL.STG").pending; }
 
 // Every slot at update 0: Story 0, Location 0, every record FillRec(0).
 void WriteFreshFile() {
@@ -100,7 +99,7 @@ int CheckEverySlot() {
 
 struct KillLoopResult {
   int runs = 0;
-  int journalsLeft = 0;  // kills that landed inside an update
+  int journalsLeft = 0;  // kills that left an update committed, not in place
 };
 
 KillLoopResult KillLoop(const char* mode, int runs, bool strong) {
@@ -126,7 +125,7 @@ KillLoopResult KillLoop(const char* mode, int runs, bool strong) {
       break;
     }
     ++res.runs;
-    if (JournalHolds()) ++res.journalsLeft;
+    if (JournalPending()) ++res.journalsLeft;
     int s6 = CheckEverySlot();
     if (strong && reported > 0) {
       // The update last reported, or the one after it (on disk but killed
@@ -144,7 +143,7 @@ TEST(StateKillLoop, HandOversKilledAtRandomLeaveTheOldOrTheNewState) {
   TempDir dir;
   WriteFreshFile();
   KillLoopResult r = KillLoop("handover", 60, true);
-  printf("%d kills, %d inside an update\n", r.runs, r.journalsLeft);
+  printf("%d kills, %d with an update committed but not in place\n", r.runs, r.journalsLeft);
   EXPECT_GT(r.runs, 10);
 }
 
@@ -152,14 +151,15 @@ TEST(StateKillLoop, SavesLoadsAndSwapsKilledAtRandomLeaveEverySlotWhole) {
   TempDir dir;
   WriteFreshFile();
   KillLoopResult r = KillLoop("mixed", 60, false);
-  printf("%d kills, %d inside an update\n", r.runs, r.journalsLeft);
+  printf("%d kills, %d with an update committed but not in place\n", r.runs, r.journalsLeft);
   EXPECT_GT(r.runs, 10);
 }
 
 // The power-cut case: the churn stops itself after each step of its first
-// update's flush order; the next program finds the old state or the new one.
+// update's flush order; the next program finds the old state or, once the
+// record is written, the new one.
 TEST(StateKillLoop, AStopAfterEachStepOfTheFlushOrderLeavesTheOldOrTheNewState) {
-  for (int step = 1; step <= 7; ++step) {
+  for (int step = kJournalReady; step <= kJournalFileHandedOn; ++step) {
     SCOPED_TRACE(step);
     TempDir dir;
     WriteFreshFile();
@@ -172,8 +172,8 @@ TEST(StateKillLoop, AStopAfterEachStepOfTheFlushOrderLeavesTheOldOrTheNewState) 
     waitpid(pid, &status, 0);
     LastReported(fd);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(JournalHolds(), step < 7);
-    EXPECT_EQ(CheckEverySlot(), step < 7 ? 0 : 1);
-    EXPECT_FALSE(JournalHolds());
+    EXPECT_EQ(JournalPending(), step >= kJournalWritten && step < kJournalFileWritten);
+    EXPECT_EQ(CheckEverySlot(), step < kJournalWritten ? 0 : 1);
+    EXPECT_FALSE(JournalPending());
   }
 }
