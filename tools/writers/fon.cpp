@@ -6,6 +6,7 @@
 
 #include "tools/writers/big5.h"
 #include "tools/writers/bytesfile.h"
+#include "tools/writers/srcline.h"
 
 std::string MakeAscFont(const std::array<AscGlyph, kAscFontGlyphs>& glyphs) {
   std::string out;
@@ -143,5 +144,17 @@ bool ParseUnifontLine(const std::string& line, uint32_t* cp, uint16_t rows[16], 
     rows[r] = static_cast<uint16_t>(*wide ? w : w << 8);
   }
   *cp = v;
+  return true;
+}
+
+bool ParseUnifontText(const std::string& text, const std::string& file,
+                      std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err) {
+  SrcText src(text, file, SrcComment::kLineStart);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    uint32_t cp;
+    UnifontGlyph g;
+    if (!ParseUnifontLine(l.Text, &cp, g.Rows, &g.Wide)) return SrcFail(l, "not a glyph line", err);
+    (*font)[cp] = g;
+  }
   return true;
 }
