@@ -50,30 +50,28 @@ bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
 
 bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key,
                  std::string* image) {
-  if (key.empty() || key.size() > 0xFFFF) return false;
-  uint32_t nelm = records.empty() ? 0 : static_cast<uint32_t>(records.rbegin()->first) + 1;
-  if (nelm > 0xFFFF) return false;
   static const char kSignature[kDlgHeadOfs + 1] = "MIREL DLG FILE\x1A";
   KeyedImage img;
   KeyedPutPlain(img, 0, kSignature, kDlgHeadOfs);
-  const uint32_t indexOfs = kDlgHeadOfs + kDlgHeadSize + static_cast<uint32_t>(key.size());
-  KeyedPutHead(img, kDlgHeadOfs, kDlgHeadSize, indexOfs, static_cast<uint16_t>(nelm), key);
-  uint64_t at = indexOfs + static_cast<uint64_t>(kDlgEntrySize) * nelm;
-  for (uint32_t n = 0; n < nelm; ++n) {
-    std::vector<uint8_t> entry(kDlgEntrySize, 0);
+  KeyedTable table;
+  table.HeadOfs = kDlgHeadOfs;
+  table.HeadSize = kDlgHeadSize;
+  table.EntrySize = kDlgEntrySize;
+  table.Key = key;
+  table.Used = KeyedUsed(records);
+  std::string error;
+  const bool ok = PutKeyedTable(img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
     auto it = records.find(static_cast<uint16_t>(n));
-    if (it != records.end()) {
-      const std::string& bytes = it->second.Bytes;
-      if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
-      entry.clear();
-      AppendLe32(entry, static_cast<uint32_t>(at));
-      AppendLe16(entry, it->second.Nstr);
-      AppendLe16(entry, static_cast<uint16_t>(bytes.size()));
-      KeyedPut(img, static_cast<uint32_t>(at), bytes.data(), bytes.size());
-      at += bytes.size();
-    }
-    KeyedPut(img, indexOfs + kDlgEntrySize * n, entry.data(), entry.size());
-  }
+    if (it == records.end()) return true;
+    const std::string& bytes = it->second.Bytes;
+    if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
+    AppendLe32(row->Entry, static_cast<uint32_t>(at));
+    AppendLe16(row->Entry, it->second.Nstr);
+    AppendLe16(row->Entry, static_cast<uint16_t>(bytes.size()));
+    row->Pieces = {bytes};
+    return true;
+  }, &error);
+  if (!ok) return false;
   image->assign(img.bytes.begin(), img.bytes.end());
   return true;
 }
