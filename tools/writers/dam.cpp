@@ -11,15 +11,9 @@ bool Fail(std::string* error, const std::string& what) {
 bool PutSection(KeyedImage& img, int16_t section, const DamSection& sec, uint32_t* at,
                 std::string* error) {
   const std::string name = "MIREL.DAM section " + std::to_string(section + 1);
-  KeyedTable table;
-  table.HeadOfs = DamHeadOfs(section);
-  table.HeadSize = kDamHeadSize;
-  table.EntrySize = kDamEntrySize;
-  table.Key = sec.Key;
-  table.IndexOfs = *at;
-  table.Used = KeyedUsed(sec.Records);
-  table.NelmOverride = sec.NelmOverride;
-  table.TooMany = name + ": too many records";
+  const KeyedTable table{.HeadOfs = DamHeadOfs(section), .HeadSize = kDamHeadSize, .EntrySize = kDamEntrySize,
+                         .Key = sec.Key, .IndexOfs = *at, .Used = KeyedUsed(sec.Records),
+                         .NelmOverride = sec.NelmOverride, .TooMany = name + ": too many records"};
   return PutKeyedTable(img, table, [&](uint32_t n, uint64_t recOfs, KeyedRow* row, std::string* err) {
     auto it = sec.Records.find(static_cast<uint16_t>(n));
     uint64_t size = 0;
@@ -28,8 +22,7 @@ bool PutSection(KeyedImage& img, int16_t section, const DamSection& sec, uint32_
     if (size > 0xFFFF) return Fail(err, name + ": record " + std::to_string(n) + " is over 65535 bytes");
     if (recOfs + size > 0x7FFFFFFFu) return Fail(err, name + ": the file is too large");
     if (!size) return true;
-    AppendLe32(row->Entry, static_cast<uint32_t>(recOfs));
-    AppendLe16(row->Entry, static_cast<uint16_t>(size));
+    KeyedOfsSizeEntry(row, recOfs, static_cast<size_t>(size));
     row->Pieces = it->second.Pieces;
     return true;
   }, error, at);
@@ -93,7 +86,5 @@ bool BuildDamImage(const DamFileDesc& desc, KeyedImage* img, std::string* error)
 
 bool WriteDamFile(const std::string& path, const DamFileDesc& desc, std::string* error) {
   KeyedImage img;
-  if (!BuildDamImage(desc, &img, error)) return false;
-  if (!SaveKeyedImage(img, path)) return Fail(error, "cannot write " + path);
-  return true;
+  return BuildDamImage(desc, &img, error) && SaveKeyedImage(img, path, error);
 }

@@ -51,16 +51,9 @@ bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
 bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key,
                  std::string* image) {
   static const char kSignature[kDlgHeadOfs + 1] = "MIREL DLG FILE\x1A";
-  KeyedImage img;
-  KeyedPutPlain(img, 0, kSignature, kDlgHeadOfs);
-  KeyedTable table;
-  table.HeadOfs = kDlgHeadOfs;
-  table.HeadSize = kDlgHeadSize;
-  table.EntrySize = kDlgEntrySize;
-  table.Key = key;
-  table.Used = KeyedUsed(records);
-  std::string error;
-  const bool ok = PutKeyedTable(img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
+  const KeyedTable table{.HeadOfs = kDlgHeadOfs, .HeadSize = kDlgHeadSize, .EntrySize = kDlgEntrySize, .Key = key,
+                         .Used = KeyedUsed(records)};
+  return MakeSignedKeyedFile(kSignature, kDlgHeadOfs, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
     auto it = records.find(static_cast<uint16_t>(n));
     if (it == records.end()) return true;
     const std::string& bytes = it->second.Bytes;
@@ -70,10 +63,7 @@ bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector
     AppendLe16(row->Entry, static_cast<uint16_t>(bytes.size()));
     row->Pieces = {bytes};
     return true;
-  }, &error);
-  if (!ok) return false;
-  image->assign(img.bytes.begin(), img.bytes.end());
-  return true;
+  }, image);
 }
 
 bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& records,

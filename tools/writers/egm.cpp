@@ -57,14 +57,9 @@ bool MakeEgmRec(const EgmEvent& evt, std::string* rec) {
 
 bool BuildEgmImage(const EgmFileDesc& desc, KeyedImage* img, std::string* error) {
   *img = KeyedImage{};
-  KeyedTable table;
-  table.HeadOfs = kHeadOfs;
-  table.HeadSize = kHeadSize;
-  table.EntrySize = kEntryBytes;
-  table.Key = desc.Key;
-  table.Used = KeyedUsed(desc.Records);
-  table.NelmOverride = desc.NelmOverride;
-  table.TooMany = "too many event records";
+  const KeyedTable table{.HeadOfs = kHeadOfs, .HeadSize = kHeadSize, .EntrySize = kEntryBytes, .Key = desc.Key,
+                         .Used = KeyedUsed(desc.Records), .NelmOverride = desc.NelmOverride,
+                         .TooMany = "too many event records"};
   return PutKeyedTable(*img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string* err) {
     auto it = desc.Records.find(static_cast<uint16_t>(n));
     if (it == desc.Records.end()) return true;
@@ -74,8 +69,7 @@ bool BuildEgmImage(const EgmFileDesc& desc, KeyedImage* img, std::string* error)
       return false;
     }
     if (rec.empty()) return true;
-    AppendLe32(row->Entry, static_cast<uint32_t>(at));
-    AppendLe16(row->Entry, static_cast<uint16_t>(rec.size()));
+    KeyedOfsSizeEntry(row, at, rec.size());
     row->Pieces = {rec};
     return true;
   }, error);
@@ -83,10 +77,5 @@ bool BuildEgmImage(const EgmFileDesc& desc, KeyedImage* img, std::string* error)
 
 bool WriteEgmFile(const std::string& path, const EgmFileDesc& desc, std::string* error) {
   KeyedImage img;
-  if (!BuildEgmImage(desc, &img, error)) return false;
-  if (!SaveKeyedImage(img, path)) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return BuildEgmImage(desc, &img, error) && SaveKeyedImage(img, path, error);
 }

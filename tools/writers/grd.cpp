@@ -8,14 +8,9 @@ enum : uint32_t { kHeadOfs = 11, kHeadSize = 14, kHeadBytes = 16, kCells = 231 }
 
 bool BuildGrdImage(const GrdFileDesc& desc, KeyedImage* img, std::string* error) {
   *img = KeyedImage{};
-  KeyedTable table;
-  table.HeadOfs = kHeadOfs;
-  table.HeadSize = kHeadSize;
-  table.EntrySize = kHeadBytes;
-  table.Key = desc.Key;
-  table.Used = KeyedUsed(desc.Sites);
-  table.NelmOverride = desc.NelmOverride;
-  table.TooMany = "too many sites";
+  const KeyedTable table{.HeadOfs = kHeadOfs, .HeadSize = kHeadSize, .EntrySize = kHeadBytes, .Key = desc.Key,
+                         .Used = KeyedUsed(desc.Sites), .NelmOverride = desc.NelmOverride,
+                         .TooMany = "too many sites"};
   return PutKeyedTable(*img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string* err) {
     auto it = desc.Sites.find(static_cast<uint16_t>(n));
     if (it == desc.Sites.end()) return true;
@@ -57,10 +52,5 @@ bool BuildGrdImage(const GrdFileDesc& desc, KeyedImage* img, std::string* error)
 
 bool WriteGrdFile(const std::string& path, const GrdFileDesc& desc, std::string* error) {
   KeyedImage img;
-  if (!BuildGrdImage(desc, &img, error)) return false;
-  if (!SaveKeyedImage(img, path)) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return BuildGrdImage(desc, &img, error) && SaveKeyedImage(img, path, error);
 }

@@ -8,14 +8,9 @@ enum : uint32_t { kHeadOfs = 27, kHeadSize = 10, kEntryBytes = 6 };
 
 bool BuildKbdImage(const KbdFileDesc& desc, KeyedImage* img, std::string* error) {
   *img = KeyedImage{};
-  KeyedTable table;
-  table.HeadOfs = kHeadOfs;
-  table.HeadSize = kHeadSize;
-  table.EntrySize = kEntryBytes;
-  table.Key = desc.Key;
-  table.Used = KeyedUsed(desc.Lists);
-  table.NelmOverride = desc.NelmOverride;
-  table.TooMany = "too many key lists";
+  const KeyedTable table{.HeadOfs = kHeadOfs, .HeadSize = kHeadSize, .EntrySize = kEntryBytes, .Key = desc.Key,
+                         .Used = KeyedUsed(desc.Lists), .NelmOverride = desc.NelmOverride,
+                         .TooMany = "too many key lists"};
   return PutKeyedTable(*img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string* err) {
     auto it = desc.Lists.find(static_cast<uint16_t>(n));
     if (it == desc.Lists.end() || it->second.empty()) return true;
@@ -34,10 +29,5 @@ bool BuildKbdImage(const KbdFileDesc& desc, KeyedImage* img, std::string* error)
 
 bool WriteKbdFile(const std::string& path, const KbdFileDesc& desc, std::string* error) {
   KeyedImage img;
-  if (!BuildKbdImage(desc, &img, error)) return false;
-  if (!SaveKeyedImage(img, path)) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return BuildKbdImage(desc, &img, error) && SaveKeyedImage(img, path, error);
 }

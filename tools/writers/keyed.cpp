@@ -89,6 +89,21 @@ bool PutKeyedTable(KeyedImage& img, const KeyedTable& t, const KeyedRowFn& row, 
   return true;
 }
 
+void KeyedOfsSizeEntry(KeyedRow* row, uint64_t at, size_t size) {
+  AppendLe32(row->Entry, static_cast<uint32_t>(at));
+  AppendLe16(row->Entry, static_cast<uint16_t>(size));
+}
+
+bool MakeSignedKeyedFile(const char* signature, uint32_t sigLen, const KeyedTable& table, const KeyedRowFn& row,
+                         std::string* image) {
+  KeyedImage img;
+  KeyedPutPlain(img, 0, signature, sigLen);
+  std::string error;
+  if (!PutKeyedTable(img, table, row, &error)) return false;
+  image->assign(img.bytes.begin(), img.bytes.end());
+  return true;
+}
+
 bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16_t* nelm) {
   if (img.bytes.size() < static_cast<uint64_t>(headOfs) + 10) return false;
   const uint8_t* h = img.bytes.data() + headOfs;
@@ -101,5 +116,11 @@ bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16
 }
 
 bool SaveKeyedImage(const KeyedImage& img, const std::string& path) { return WriteBytesFile(path, img.bytes); }
+
+bool SaveKeyedImage(const KeyedImage& img, const std::string& path, std::string* error) {
+  if (SaveKeyedImage(img, path)) return true;
+  if (error) *error = "cannot write " + path;
+  return false;
+}
 
 bool LoadKeyedImage(KeyedImage& img, const std::string& path) { return ReadBytesFile(path, &img.bytes); }

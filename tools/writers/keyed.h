@@ -42,8 +42,8 @@ struct KeyedTable {
   uint32_t HeadOfs = 0;
   uint16_t HeadSize = 10;
   uint32_t EntrySize = 6;
-  std::vector<uint8_t> Key;
-  std::vector<uint8_t> Extra;   // header bytes after Nelm
+  std::vector<uint8_t> Key{};
+  std::vector<uint8_t> Extra{};  // header bytes after Nelm
   int64_t IndexOfs = -1;        // -1: right after the key
   uint32_t Used = 0;            // one more than the highest record number, 0: none
   int32_t NelmOverride = -1;    // Nelm as stored; -1: Used
@@ -60,6 +60,9 @@ struct KeyedRow {
 // refuse the table.
 using KeyedRowFn = std::function<bool(uint32_t n, uint64_t at, KeyedRow* row, std::string* error)>;
 
+// The entry most tables have: uint32 record offset, uint16 record size.
+void KeyedOfsSizeEntry(KeyedRow* row, uint64_t at, size_t size);
+
 // One more than the highest number of a map of records (0: none).
 template <typename Map>
 uint32_t KeyedUsed(const Map& records) {
@@ -72,6 +75,10 @@ uint32_t KeyedUsed(const Map& records) {
 // past the last record.
 bool PutKeyedTable(KeyedImage& img, const KeyedTable& table, const KeyedRowFn& row, std::string* error,
                    uint32_t* end = nullptr);
+// A table file that starts with a plain signature of sigLen bytes (its
+// characters, zeros after them): the file's bytes, or false.
+bool MakeSignedKeyedFile(const char* signature, uint32_t sigLen, const KeyedTable& table, const KeyedRowFn& row,
+                         std::string* image);
 
 // Loads the header and key of a keyed table from an image: false when it
 // does not hold them whole or the key length is 0.
@@ -79,4 +86,6 @@ bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16
 
 // Host file I/O for the tools (any path).
 bool SaveKeyedImage(const KeyedImage& img, const std::string& path);
+// The same, with "cannot write PATH" in *error when it fails.
+bool SaveKeyedImage(const KeyedImage& img, const std::string& path, std::string* error);
 bool LoadKeyedImage(KeyedImage& img, const std::string& path);
