@@ -9,19 +9,14 @@
 
 #include "tools/content/contentc.h"
 #include "tools/writers/big5.h"
-#include "tools/writers/bytesfile.h"
 #include "tools/writers/fon.h"
 
 namespace {
 
 int BuildFonts(const std::string& source, const std::string& outDir) {
-  std::string text, err;
+  std::string err;
   std::unordered_map<uint32_t, UnifontGlyph> font;
-  if (!ReadBytesFile(source, &text)) {
-    fprintf(stderr, "fonts: cannot read %s\n", source.c_str());
-    return 1;
-  }
-  if (!ParseUnifontText(text, source, &font, &err)) {
+  if (!ReadUnifontFile(source, &font, &err)) {
     fprintf(stderr, "fonts: %s\n", err.c_str());
     return 1;
   }

@@ -15,13 +15,9 @@ namespace {
 constexpr uint32_t kFirst = 0x20, kLast = 0x7E;
 
 int BuildReportFont(const std::string& source, const std::string& outDir) {
-  std::string text, err;
+  std::string err;
   std::unordered_map<uint32_t, UnifontGlyph> font;
-  if (!ReadBytesFile(source, &text)) {
-    fprintf(stderr, "reportfont: cannot read %s\n", source.c_str());
-    return 1;
-  }
-  if (!ParseUnifontText(text, source, &font, &err)) {
+  if (!ReadUnifontFile(source, &font, &err)) {
     fprintf(stderr, "reportfont: %s\n", err.c_str());
     return 1;
   }

@@ -158,3 +158,10 @@ bool ParseUnifontText(const std::string& text, const std::string& file,
   }
   return true;
 }
+
+bool ReadUnifontFile(const std::string& path, std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err) {
+  std::string text;
+  if (ReadBytesFile(path, &text)) return ParseUnifontText(text, path, font, err);
+  *err = "cannot read " + path;
+  return false;
+}

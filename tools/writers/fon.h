@@ -66,6 +66,8 @@ struct UnifontGlyph {
 };
 bool ParseUnifontText(const std::string& text, const std::string& file,
                       std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err);
+// The same from a file ("cannot read PATH" when it cannot be read).
+bool ReadUnifontFile(const std::string& path, std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err);
 
 // Writes bytes to a file; false on any failure.
 bool WriteBytesToFile(const std::string& path, const std::string& bytes);
