@@ -93,9 +93,7 @@ void ApplyHubRoute(const HubRoute& r) {
 }
 
 int16_t RunHub() {
-  HubTable table;
-  std::string err;
-  if (!ParseHubTable(kHubTableText, &table, &err)) Refuse(nullptr, ("the routing table is damaged, " + err).c_str());
+  const HubTable& table = BuiltHubTable();
   const HubRoute* r = FindHubRoute(table, CurStg.Location, CurStg.Story);
   if (!r) {
     char what[120];

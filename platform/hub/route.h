@@ -1,7 +1,7 @@
 // The hub's routing table: for each (Location, Story) it is handed, the
 // place the hero goes, the program that plays it and the story step the hub
-// takes itself. Read from the table text of content/road/hub.txt, which the
-// build puts into the program.
+// takes itself. The build makes it from content/road/hub.txt and puts it
+// into the program as rows (tools/writers/hubsrc.h reads the text).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,15 +24,11 @@ struct HubTable {
   std::vector<HubPlace> places;
 };
 
-// Parses the table text. False, with the line and what is wrong in *err,
-// for a row that does not read, a letter that names none of the chain's
-// programs, a place without its name line, or two rows for one state.
-bool ParseHubTable(const char* text, HubTable* out, std::string* err);
-
 // The row for (location, story), or nullptr when the table has none.
 const HubRoute* FindHubRoute(const HubTable& t, int16_t location, int16_t story);
 // The place's name, or nullptr.
 const char* HubPlaceName(const HubTable& t, int16_t location);
 
-// The table the program was built with.
-extern const char* const kHubTableText;
+// The table the program was built with, its place lines in the game's
+// Big5 text.
+const HubTable& BuiltHubTable();

@@ -5,15 +5,9 @@
 #include <string>
 
 #include "tools/writers/big5.h"
+#include "tools/writers/hubsrc.h"
 
 namespace {
-
-HubTable Built() {
-  HubTable t;
-  std::string err;
-  EXPECT_TRUE(ParseHubTable(kHubTableText, &t, &err)) << err;
-  return t;
-}
 
 TEST(HubTable, FaultyRowsAreNamedByTheirLine) {
   struct Case {
@@ -21,22 +15,22 @@ TEST(HubTable, FaultyRowsAreNamedByTheirLine) {
     const char* fault;
   };
   const Case cases[] = {
-      {"place 9 the village\nroute 9 1 9\n", "line 2: a route is"},
-      {"place 9 the village\nroute 9 1 9 O\n", "line 2: letter O names no program"},
-      {"place 9 the village\nroute 9 1 9 Q\n", "line 2: letter Q names no program"},
-      {"place 9 the village\nroute 9 1 9 N\nroute 9 1 9 A\n", "line 3: a second row for 9/1"},
-      {"place 9 the village\nroute 9 1 125 N\n", "line 2: a route is"},
-      {"place 9 the village\nroute 9 x 9 N\n", "line 2: a route is"},
-      {"place 9 the village\nroute 9 1 9 N story\n", "line 2: a route is"},
-      {"place 9\n", "line 1: a place is"},
-      {"place 9 a\nplace 9 b\n", "line 2: place 9 is named twice"},
-      {"go 9 1\n", "line 1: unknown row 'go'"},
+      {"place 9 the village\nroute 9 1 9\n", "t.txt:2: a route is"},
+      {"place 9 the village\nroute 9 1 9 O\n", "t.txt:2: letter O names no program"},
+      {"place 9 the village\nroute 9 1 9 Q\n", "t.txt:2: letter Q names no program"},
+      {"place 9 the village\nroute 9 1 9 N\nroute 9 1 9 A\n", "t.txt:3: a second row for 9/1"},
+      {"place 9 the village\nroute 9 1 125 N\n", "t.txt:2: a route is"},
+      {"place 9 the village\nroute 9 x 9 N\n", "t.txt:2: a route is"},
+      {"place 9 the village\nroute 9 1 9 N story\n", "t.txt:2: a route is"},
+      {"place 9\n", "t.txt:1: a place is"},
+      {"place 9 a\nplace 9 b\n", "t.txt:2: place 9 is named twice"},
+      {"go 9 1\n", "t.txt:1: unknown row 'go'"},
       {"place 9 the village\nroute 9 1 17 A\n", "place 17 has no name line"},
   };
   for (const Case& c : cases) {
     HubTable t;
     std::string err;
-    EXPECT_FALSE(ParseHubTable(c.text, &t, &err)) << c.text;
+    EXPECT_FALSE(ParseHubTable(c.text, &t, &err, "t.txt")) << c.text;
     EXPECT_NE(err.find(c.fault), std::string::npos) << c.text << " gave: " << err;
   }
 }
@@ -62,7 +56,7 @@ TEST(HubTable, RowsAndCommentsRead) {
 // to the table, must reach the last battle with the programs in the road's
 // order; every lost battle's back-location leads to the same battle again.
 TEST(HubTable, TheBuiltTableCarriesTheWholeRoad) {
-  const HubTable t = Built();
+  const HubTable& t = BuiltHubTable();
   struct Step {
     int16_t location, story;  // as the previous program left it
     int16_t place;

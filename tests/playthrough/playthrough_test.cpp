@@ -96,9 +96,7 @@ TEST(Playthrough, TheWholeRoadFromANewGameToTheFinale) {
 
   const std::vector<std::string> starts = Lines("log/chain.log");
   ASSERT_EQ(starts.size(), std::size(kRoad)) << "the chain went another way";
-  HubTable hub;
-  std::string err;
-  ASSERT_TRUE(ParseHubTable(kHubTableText, &hub, &err)) << err;
+  const HubTable& hub = BuiltHubTable();
   StgState before{};
   for (size_t i = 0; i < starts.size(); ++i) {
     const Start& want = kRoad[i];

@@ -18,17 +18,16 @@
 //   frame <id> <x> <y> <value>                one line a frame
 // Frame positions are in the 208 x 120 battle view; ids are ZOV.PIC's.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/content/contentc.h"
 #include "tools/content/dam.h"
 #include "tools/writers/battle.h"
 #include "tools/writers/big5.h"
+#include "tools/writers/srcline.h"
 
 namespace {
 
@@ -41,26 +40,6 @@ std::vector<std::string> SourceFiles(const std::string& contentDir, const char* 
   return files;
 }
 
-bool Int(const std::string& s, long* v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  *v = strtol(s.c_str(), &end, 10);
-  return *end == '\0' && *v >= -32768 && *v <= 32767;
-}
-
-// The number of pictures of ZOV.PIC, from its list.
-int ZovCount(const std::string& contentDir) {
-  std::ifstream in(std::filesystem::path(contentDir) / "pictures" / "zov.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream w(line);
-    std::string op;
-    long n;
-    if (w >> op && op == "count" && w >> n) return static_cast<int>(n);
-  }
-  return 0;
-}
-
 struct Parsed {
   std::map<uint16_t, BattleRecDesc> battles;
   std::map<uint16_t, ActRecDesc> acts;
@@ -68,27 +47,16 @@ struct Parsed {
 };
 
 bool Parse(const std::string& text, const std::string& file, bool actions, Parsed* out, std::string* error) {
-  std::istringstream in(text);
-  std::string raw;
-  int lineNo = 0;
   BattleRecDesc* b = nullptr;
   ActRecDesc* a = nullptr;
-  auto fail = [&](const std::string& what) {
-    *error = file + ":" + std::to_string(lineNo) + ": " + what;
-    return false;
-  };
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    if (raw.find('#') != std::string::npos) raw = raw.substr(0, raw.find('#'));
-    std::istringstream ws(raw);
-    std::vector<std::string> w;
-    for (std::string s; ws >> s;) w.push_back(s);
-    if (w.empty()) continue;
+  SrcText src(text, file);
+  for (SrcLine w; NextSrcLine(src, &w);) {
+    auto fail = [&](const std::string& what) { return SrcFail(w, what, error); };
     std::vector<long> n(w.size(), 0);
     auto nums = [&](size_t from, size_t count) {
       if (w.size() < from + count) return false;
       for (size_t k = from; k < from + count; ++k)
-        if (!Int(w[k], &n[k])) return false;
+        if (!SrcInt(w[k], -32768, 32767, &n[k])) return false;
       return true;
     };
     const std::string& op = w[0];
@@ -96,7 +64,7 @@ bool Parse(const std::string& text, const std::string& file, bool actions, Parse
       if (!nums(1, 1) || n[1] < 0) return fail("\"" + op + "\" needs a record number");
       const uint16_t num = static_cast<uint16_t>(n[1]);
       if (out->where.count(num)) return fail(op + " " + w[1] + " given twice");
-      out->where[num] = file + ":" + std::to_string(lineNo);
+      out->where[num] = w.At();
       if (actions)
         a = &out->acts[num];
       else
@@ -121,8 +89,7 @@ bool Parse(const std::string& text, const std::string& file, bool actions, Parse
     } else if (op == "step") {
       if (w.size() < 4 || !nums(1, 3)) return fail("\"step <type> <defence> <attack> [<text>]\" expected");
       BattleStepDesc s{static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2]), static_cast<int16_t>(n[3]), ""};
-      std::string utf8;
-      for (size_t k = 4; k < w.size(); ++k) utf8 += (k > 4 ? " " : "") + w[k];
+      const std::string utf8 = w.Join(4);
       char32_t bad = 0;
       if (!utf8.empty() && !Utf8ToBig5(utf8, &s.Text, &bad)) return fail("a character of the text is not in Big5");
       b->Steps.push_back(s);
@@ -186,7 +153,7 @@ bool FillBattles(const std::string& contentDir, DamFileDesc* desc, std::string* 
       }
       for (auto& [n, w] : one.where) p.where[n + (std::string(sub) == "actions" ? 0x8000 : 0)] = w;
     }
-  const int zov = ZovCount(contentDir);
+  const int zov = PictureListCount((std::filesystem::path(contentDir) / "pictures" / "zov.txt").string());
   for (auto& [n, b] : p.battles) {
     const std::string at = "battle " + std::to_string(n) + " (" + p.where[n] + "): ";
     const size_t steps = b.Steps.size();

@@ -2,43 +2,36 @@
 // (content/drivers/drivers.txt), one file a line: name, kind, id, number of
 // entries, seed, and the body text.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/content/contentc.h"
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/drv.h"
+#include "tools/writers/srcline.h"
 
 namespace {
 int BuildDrivers(const std::string& source, const std::string& outDir) {
-  std::ifstream in(source);
-  if (!in) {
+  std::string list;
+  if (!ReadBytesFile(source, &list)) {
     fprintf(stderr, "drivers: cannot read %s\n", source.c_str());
     return 1;
   }
-  std::string line;
-  int lineNo = 0, made = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
-    std::string name, kind, id, text;
-    int entries = 0;
-    unsigned seed = 0;
-    if (!(ls >> name >> kind >> id >> entries >> seed) || kind.size() != 2 || entries < 1 ||
-        entries > (kind == "VD" ? 64 : 32)) {
-      fprintf(stderr, "drivers: %s:%d: expected name, kind, id, entries, seed, text\n",
-              source.c_str(), lineNo);
+  int made = 0;
+  SrcText src(list, source, SrcComment::kLineStart);  // the body text is kept whole
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    long id, entries, seed;
+    if (l.size() < 5 || l[1].size() != 2 || !SrcInt(l[2], 0, 0xFFFF, &id) ||
+        !SrcInt(l[3], 1, l[1] == "VD" ? 64 : 32, &entries) || !SrcInt(l[4], 0, 0xFFFFFFFFL, &seed)) {
+      fprintf(stderr, "drivers: %sexpected name, kind, id, entries, seed, text\n", l.Where().c_str());
       return 1;
     }
-    std::getline(ls >> std::ws, text);
+    const std::string& name = l[0];
     DrvDesc desc;
-    desc.kind = kind;
-    desc.id = static_cast<uint16_t>(strtoul(id.c_str(), nullptr, 0));
-    desc.entries = entries;
-    desc.seed = seed;
-    desc.body = text + '\0';
+    desc.kind = l[1];
+    desc.id = static_cast<uint16_t>(id);
+    desc.entries = static_cast<int>(entries);
+    desc.seed = static_cast<unsigned>(seed);
+    desc.body = l.Rest(5) + '\0';
     std::string bytes = DrvFileBytes(desc);
     if (bytes.size() - 256 > 10240) {
       fprintf(stderr, "drivers: %s: image too large\n", name.c_str());

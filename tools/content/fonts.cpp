@@ -3,7 +3,6 @@
 // Unifont glyph of its Unicode character, fitted into 14 rows.
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -14,41 +13,23 @@
 
 namespace {
 
-struct SourceGlyph {
-  uint16_t rows[16];
-  bool wide;
-};
-
 int BuildFonts(const std::string& source, const std::string& outDir) {
-  std::ifstream in(source);
-  if (!in) {
-    fprintf(stderr, "fonts: cannot read %s\n", source.c_str());
+  std::string err;
+  std::unordered_map<uint32_t, UnifontGlyph> font;
+  if (!ReadUnifontFile(source, &font, &err)) {
+    fprintf(stderr, "fonts: %s\n", err.c_str());
     return 1;
-  }
-  std::unordered_map<uint32_t, SourceGlyph> font;
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
-    uint32_t cp;
-    SourceGlyph g;
-    if (!ParseUnifontLine(line, &cp, g.rows, &g.wide)) {
-      fprintf(stderr, "fonts: %s:%d: not a glyph line\n", source.c_str(), lineNo);
-      return 1;
-    }
-    font[cp] = g;
   }
 
   std::array<AscGlyph, kAscFontGlyphs> asc{};
   for (uint32_t c = 0x20; c <= 0x7E; ++c) {
     auto it = font.find(c);
-    if (it == font.end() || it->second.wide) {
+    if (it == font.end() || it->second.Wide) {
       fprintf(stderr, "fonts: no narrow glyph for U+%04X\n", c);
       return 1;
     }
     uint8_t rows[16];
-    for (int r = 0; r < 16; ++r) rows[r] = static_cast<uint8_t>(it->second.rows[r] >> 8);
+    for (int r = 0; r < 16; ++r) rows[r] = static_cast<uint8_t>(it->second.Rows[r] >> 8);
     asc[c] = FitAscGlyph(rows);
   }
 
@@ -68,10 +49,10 @@ int BuildFonts(const std::string& source, const std::string& outDir) {
       continue;
     }
     uint16_t rows[16];
-    if (it->second.wide) {
-      for (int r = 0; r < 16; ++r) rows[r] = it->second.rows[r];
+    if (it->second.Wide) {
+      for (int r = 0; r < 16; ++r) rows[r] = it->second.Rows[r];
     } else {
-      WidenNarrowGlyph(static_cast<uint32_t>(e.cp), it->second.rows, rows);
+      WidenNarrowGlyph(static_cast<uint32_t>(e.cp), it->second.Rows, rows);
     }
     chin[e.code] = FitChinGlyph(rows);
   }

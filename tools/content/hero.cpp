@@ -8,7 +8,7 @@ namespace {
 bool FillHero(const std::string& contentDir, DamFileDesc* desc, std::string* error) {
   std::string text;
   if (!ReadDamSource(contentDir + "/sites/hero.txt", &text, error)) return false;
-  return ParseHeroSource(text, &desc->Anis, &desc->Frames, error);
+  return ParseHeroSource(text, &desc->Anis, &desc->Frames, error, contentDir + "/sites/hero.txt");
 }
 
 }  // namespace

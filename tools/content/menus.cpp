@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/menu/menu.h"
 #include "launcher/launcher.h"
+#include "tools/content/contentc.h"
 #include "tools/content/dam.h"
 #include "tools/writers/menu.h"
 
@@ -208,18 +208,7 @@ bool FillMenus(const std::string& contentDir, DamFileDesc* desc, std::string* er
     if (!ReadDamSource(f, &text, error)) return false;
     if (!ParseMenuSource(text, f, &records, error)) return false;
   }
-  int zov = 0;
-  {
-    std::string zovText, e;
-    if (ReadDamSource((std::filesystem::path(contentDir) / "pictures" / "zov.txt").string(), &zovText, &e)) {
-      std::istringstream in(zovText);
-      std::string op;
-      for (std::string line; std::getline(in, line);) {
-        std::istringstream w(line);
-        if (w >> op && op == "count") w >> zov;
-      }
-    }
-  }
+  const int zov = PictureListCount((std::filesystem::path(contentDir) / "pictures" / "zov.txt").string());
   // The menus each program runs: the launcher's title menu (record 13) and
   // the battles' pause and retry menus (records 1 and 12), with every
   // sub-menu they open.

@@ -30,17 +30,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/musdrv.h"
 #include "tools/content/contentc.h"
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/mus.h"
+#include "tools/writers/srcline.h"
 
 namespace {
 enum { kWhole = 4 * kMusStepsPerQuarter };
@@ -55,46 +55,42 @@ bool Fail(const std::string& where, const std::string& what) {
   return false;
 }
 
-std::string StripComment(const std::string& line) {
-  const size_t h = line.find('#');
-  return h == std::string::npos ? line : line.substr(0, h);
+// Reads a source file into *text; false, saying so, when it cannot.
+bool ReadSource(const std::string& path, std::string* text) {
+  return ReadBytesFile(path, text) || Fail(path, "cannot read");
 }
 
-bool ReadHexBytes(std::istringstream& ls, uint8_t* out, int n) {
-  for (int i = 0; i < n; ++i) {
-    std::string t;
-    if (!(ls >> t)) return false;
-    char* end = nullptr;
-    const unsigned long v = strtoul(t.c_str(), &end, 16);
-    if (*end || v > 0xFF) return false;
+// 11 register bytes in hex from word `from` of the line.
+bool ReadHexBytes(const SrcLine& l, size_t from, uint8_t* out) {
+  for (size_t i = 0; i < 11; ++i) {
+    unsigned long v;
+    if (from + i >= l.size() || !SrcHex(l[from + i], 0xFF, &v)) return false;
     out[i] = static_cast<uint8_t>(v);
   }
   return true;
 }
 
 bool ReadInstruments(const std::string& path, Library* lib) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, "cannot read");
-  std::string line;
-  for (int no = 1; std::getline(in, line); ++no) {
-    std::istringstream ls(StripComment(line));
-    std::string what, name;
-    if (!(ls >> what)) continue;
-    const std::string at = path + ":" + std::to_string(no);
-    if (!(ls >> name)) return Fail(at, "a name is missing");
-    if (what == "inst") {
+  std::string text;
+  if (!ReadSource(path, &text)) return false;
+  SrcText src(text, path);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    const std::string at = l.At();
+    if (l.size() < 2) return Fail(at, "a name is missing");
+    const std::string& name = l[1];
+    if (l[0] == "inst") {
       MusRecord12 r{};
       int shift = 0;
-      if (!ReadHexBytes(ls, r.data(), 11)) return Fail(at, "11 register bytes expected");
-      ls >> shift;
+      if (!ReadHexBytes(l, 2, r.data()) || l.size() > 14) return Fail(at, "11 register bytes expected");
+      if (l.size() == 14 && !SrcInt(l[13], -128, 127, &shift)) return Fail(at, "a transposition -128..127 expected");
       r[11] = static_cast<uint8_t>(static_cast<int8_t>(shift));
       if (lib->inst.count(name)) return Fail(at, "instrument " + name + " twice");
       lib->inst[name] = static_cast<uint16_t>(lib->desc.table12.size());
       lib->desc.table12.push_back(r);
-    } else if (what == "drum") {
+    } else if (l[0] == "drum") {
       MusRecord24 r{};
       int note = -1;
-      if (!ReadHexBytes(ls, r.data(), 11) || !(ls >> note) || note < 0 || note > 127)
+      if (!ReadHexBytes(l, 2, r.data()) || l.size() != 14 || !SrcInt(l[13], 0, 127, &note))
         return Fail(at, "11 register bytes and a note expected");
       r[12] = static_cast<uint8_t>(note);
       for (size_t i = 0; i < 10 && i < name.size(); ++i) r[14 + i] = static_cast<uint8_t>(name[i]);
@@ -245,27 +241,22 @@ bool CompileVoice(const std::string& text, const Library& lib, SongSlots* slots,
 }
 
 bool CompileSong(const std::string& path, const Library& lib, MusSongDesc* song) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, "cannot read");
+  std::string text;
+  if (!ReadSource(path, &text)) return false;
   std::map<int, std::string> voices;
   double tempo = 0;
   bool loop = false;
-  std::string line;
-  for (int no = 1; std::getline(in, line); ++no) {
-    std::istringstream ls(StripComment(line));
-    std::string what;
-    if (!(ls >> what)) continue;
-    const std::string at = path + ":" + std::to_string(no);
-    if (what == "tempo") {
-      if (!(ls >> tempo) || tempo < 20 || tempo > 400) return Fail(at, "tempo 20..400 expected");
-    } else if (what == "loop") {
+  SrcText src(text, path);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    const std::string at = l.At();
+    if (l[0] == "tempo") {
+      if (l.size() != 2 || !SrcReal(l[1], 20, 400, &tempo)) return Fail(at, "tempo 20..400 expected");
+    } else if (l[0] == "loop") {
       loop = true;
-    } else if (what == "voice") {
+    } else if (l[0] == "voice") {
       int v = -1;
-      if (!(ls >> v) || v < 0 || v >= kMusVoices) return Fail(at, "voice 0..8 expected");
-      std::string rest;
-      std::getline(ls, rest);
-      voices[v] += rest + ' ';
+      if (l.size() < 2 || !SrcInt(l[1], 0, kMusVoices - 1, &v)) return Fail(at, "voice 0..8 expected");
+      voices[v] += " " + l.Join(2) + ' ';
     } else {
       return Fail(at, "tempo, loop or voice expected");
     }
@@ -303,19 +294,6 @@ bool CompileSong(const std::string& path, const Library& lib, MusSongDesc* song)
   return true;
 }
 
-// Reads "a" or "a-b" into [*lo, *hi].
-bool ReadRange(const std::string& t, int* lo, int* hi) {
-  char* end = nullptr;
-  *lo = *hi = static_cast<int>(strtol(t.c_str(), &end, 10));
-  if (end == t.c_str()) return false;
-  if (*end == '-') {
-    const char* from = end + 1;
-    *hi = static_cast<int>(strtol(from, &end, 10));
-    if (end == from) return false;
-  }
-  return !*end && *lo >= 0 && *lo <= *hi && *hi < 1024;
-}
-
 // The song of the numbers that no program plays: one silent bar.
 MusSongDesc SilentSong() {
   MusSongDesc song;
@@ -329,22 +307,20 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
   Library lib;
   if (!ReadInstruments(source + "/instruments.txt", &lib)) return 1;
   const std::string index = source + "/songs.txt";
-  std::ifstream in(index);
-  if (!in) return Fail(index, "cannot read"), 1;
+  std::string text;
+  if (!ReadSource(index, &text)) return 1;
   int count = -1;
   std::map<int, std::string> files;
   std::map<std::string, int> numberOf;
   std::set<int> unused;
-  std::string line;
-  for (int no = 1; std::getline(in, line); ++no) {
-    std::istringstream ls(StripComment(line));
-    std::string what;
-    if (!(ls >> what)) continue;
-    const std::string at = index + ":" + std::to_string(no);
+  SrcText src(text, index);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    const std::string at = l.At();
+    const std::string& what = l[0];
     int k = -1;
-    if (what == "count" && ls >> count && count > 0 && count <= 1024) continue;
-    std::string file;
-    if (what == "song" && ls >> k >> file && k >= 0 && k < 1024) {
+    if (what == "count" && l.size() == 2 && SrcInt(l[1], 1, 1024, &count)) continue;
+    if (what == "song" && l.size() == 3 && SrcInt(l[1], 0, 1023, &k)) {
+      const std::string& file = l[2];
       if (files.count(k) || unused.count(k)) return Fail(at, "song " + std::to_string(k) + " twice"), 1;
       if (numberOf.count(file))
         return Fail(at, file + " is song " + std::to_string(numberOf[file]) + " already: every number is its own piece"), 1;
@@ -352,19 +328,17 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
       numberOf[file] = k;
       continue;
     }
-    if (what == "unused") {
-      std::string t;
-      bool any = false;
-      while (ls >> t) {
-        int lo = 0, hi = 0;
-        if (!ReadRange(t, &lo, &hi)) return Fail(at, "a number or a range a-b expected, not " + t), 1;
-        for (int n = lo; n <= hi; ++n) {
-          if (files.count(n) || unused.count(n)) return Fail(at, "song " + std::to_string(n) + " twice"), 1;
-          unused.insert(n);
+    if (what == "unused" && l.size() > 1) {
+      for (size_t w = 1; w < l.size(); ++w) {
+        long lo = 0, hi = 0;
+        if (!SrcRange(l[w], 0, 1023, &lo, &hi)) return Fail(at, "a number or a range a-b expected, not " + l[w]), 1;
+        for (long n = lo; n <= hi; ++n) {
+          if (files.count(static_cast<int>(n)) || unused.count(static_cast<int>(n)))
+            return Fail(at, "song " + std::to_string(n) + " twice"), 1;
+          unused.insert(static_cast<int>(n));
         }
-        any = true;
       }
-      if (any) continue;
+      continue;
     }
     return Fail(at, "count, song or unused expected"), 1;
   }

@@ -8,17 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/content/art/faces.h"
 #include "tools/content/canvas.h"
 #include "tools/content/contentc.h"
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/pic.h"
+#include "tools/writers/srcline.h"
 #include "tools/writers/tilebank.h"
 
 namespace {
@@ -44,66 +44,78 @@ bool Fail(const std::string& file, int line, const std::string& what) {
   return false;
 }
 
-// Calls fn(words, line number) for each line of a source file with a '#'
-// comment cut off and at least one word on it; stops at the first false.
+// Calls fn(line) for each line of a source file that holds a word; stops
+// at the first false.
 template <typename Fn>
 bool ForEachSourceLine(const std::string& path, Fn fn) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, 0, "cannot read");
   std::string text;
-  int lineNo = 0;
-  while (std::getline(in, text)) {
-    ++lineNo;
-    const size_t hash = text.find('#');
-    if (hash != std::string::npos) text.resize(hash);
-    std::istringstream ls(text);
-    std::string first;
-    if (!(ls >> first)) continue;
-    if (!fn(first, ls, lineNo)) return false;
-  }
+  if (!ReadBytesFile(path, &text)) return Fail(path, 0, "cannot read");
+  SrcText src(text, path);
+  for (SrcLine l; NextSrcLine(src, &l);)
+    if (!fn(l)) return false;
   return true;
 }
 
+// Words from..from+n-1 of a line as ints; false when the line has other
+// than `n` words there or one is no number.
+bool Ints(const SrcLine& l, size_t from, std::initializer_list<int*> out) {
+  if (l.size() != from + out.size()) return false;
+  for (int* v : out)
+    if (!SrcInt(l[from++], -32768, 32767, v)) return false;
+  return true;
+}
+
+// "<kind> [<w> <h>]" from word `at`.
+bool ReadKindSize(const SrcLine& l, size_t at, PicLine* pl) {
+  if (l.size() <= at) return false;
+  pl->kind = l[at];
+  return l.size() == at + 1 || Ints(l, at + 1, {&pl->w, &pl->h});
+}
+
 bool ReadList(const std::string& path, PicList& list) {
-  const bool ok = ForEachSourceLine(path, [&](const std::string& first, std::istringstream& ls, int lineNo) {
+  const bool ok = ForEachSourceLine(path, [&](const SrcLine& l) {
+    const int lineNo = l.No;
+    const std::string& first = l[0];
     if (first == "file") {
-      if (!(ls >> list.file) || list.file.find('/') != std::string::npos) return Fail(path, lineNo, "bad file name");
+      if (l.size() != 2 || l[1].find('/') != std::string::npos) return Fail(path, lineNo, "bad file name");
+      list.file = l[1];
       return true;
     }
     if (first == "key") {
-      std::string b;
-      while (ls >> b) list.key.push_back(static_cast<uint8_t>(strtoul(b.c_str(), nullptr, 16)));
+      for (size_t k = 1; k < l.size(); ++k) {
+        unsigned long b;
+        if (!SrcHex(l[k], 0xFF, &b)) return Fail(path, lineNo, "the key is bytes in hex");
+        list.key.push_back(static_cast<uint8_t>(b));
+      }
       return true;
     }
     if (first == "count") {
-      if (!(ls >> list.count) || list.count < 1 || list.count > 32767) return Fail(path, lineNo, "bad count");
+      if (l.size() != 2 || !SrcInt(l[1], 1, 32767, &list.count)) return Fail(path, lineNo, "bad count");
       return true;
     }
     if (first == "default") {
-      ls >> list.deflt.kind >> list.deflt.w >> list.deflt.h;
+      if (!ReadKindSize(l, 1, &list.deflt)) return Fail(path, lineNo, "expected default <kind> [<w> <h>]");
       return true;
     }
     if (first == "portrait") {
       PortraitDesc p;
-      if (!(ls >> p.face >> p.fx >> p.fy >> p.fw >> p.eye0 >> p.eye1 >> p.eye.x >> p.eye.y >> p.eye.w >> p.eye.h >>
-            p.mouth0 >> p.mouth1 >> p.mouth.x >> p.mouth.y >> p.mouth.w >> p.mouth.h))
+      if (!Ints(l, 1, {&p.face, &p.fx, &p.fy, &p.fw, &p.eye0, &p.eye1, &p.eye.x, &p.eye.y, &p.eye.w, &p.eye.h,
+                       &p.mouth0, &p.mouth1, &p.mouth.x, &p.mouth.y, &p.mouth.w, &p.mouth.h}))
         return Fail(path, lineNo, "portrait needs 16 numbers");
       list.portraits[p.face] = p;
       return true;
     }
-    int a = 0, b = 0;
-    const size_t dash = first.find('-');
-    a = atoi(first.c_str());
-    b = dash == std::string::npos ? a : atoi(first.c_str() + dash + 1);
+    long a, b;
     PicLine pl;
-    if (!(ls >> pl.kind) || b < a) return Fail(path, lineNo, "expected <n>[-<m>] <kind> ...");
+    if (l.size() < 2 || !SrcRange(first, 0, 32767, &a, &b)) return Fail(path, lineNo, "expected <n>[-<m>] <kind> ...");
+    pl.kind = l[1];
     if (pl.kind == "mouth" || pl.kind == "wholeface") {
-      if (!(ls >> pl.portrait >> pl.rect.x >> pl.rect.y >> pl.rect.w >> pl.rect.h))
+      if (!Ints(l, 2, {&pl.portrait, &pl.rect.x, &pl.rect.y, &pl.rect.w, &pl.rect.h}))
         return Fail(path, lineNo, "frame needs portrait x y w h");
-    } else {
-      ls >> pl.w >> pl.h;
+    } else if (!ReadKindSize(l, 1, &pl)) {
+      return Fail(path, lineNo, "expected <n>[-<m>] <kind> [<w> <h>]");
     }
-    for (int n = a; n <= b; ++n) list.pics[n] = pl;
+    for (long n = a; n <= b; ++n) list.pics[static_cast<int>(n)] = pl;
     return true;
   });
   if (!ok) return false;
@@ -115,11 +127,11 @@ bool ReadList(const std::string& path, PicList& list) {
 
 bool ReadPalette(const std::string& path, std::vector<uint8_t>& pal) {
   pal.assign(768, 0);
-  return ForEachSourceLine(path, [&](const std::string& word, std::istringstream& ls, int lineNo) {
+  return ForEachSourceLine(path, [&](const SrcLine& l) {
     int first, n, c[6];
-    if (word != "ramp" || !(ls >> first >> n >> c[0] >> c[1] >> c[2] >> c[3] >> c[4] >> c[5]) || first < 0 || n < 1 ||
-        first + n > 256)
-      return Fail(path, lineNo, "expected ramp <first> <count> r g b r g b");
+    if (l[0] != "ramp" || !Ints(l, 1, {&first, &n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}) || first < 0 ||
+        n < 1 || first + n > 256)
+      return Fail(path, l.No, "expected ramp <first> <count> r g b r g b");
     for (int k = 0; k < n; ++k)
       for (int ch = 0; ch < 3; ++ch) {
         const double t = n > 1 ? static_cast<double>(k) / (n - 1) : 0;
@@ -127,6 +139,19 @@ bool ReadPalette(const std::string& path, std::vector<uint8_t>& pal) {
       }
     return true;
   });
+}
+
+// A line "bank <file> <w> <h> <count> <style>" of tiles.txt.
+struct BankLine {
+  std::string file, style;
+  int w = 0, h = 0, n = 0;
+};
+bool ReadBankLine(const SrcLine& l, BankLine* b) {
+  if (l.size() != 6 || l[0] != "bank") return false;
+  b->file = l[1];
+  b->style = l[5];
+  return SrcInt(l[2], 1, 65536, &b->w) && SrcInt(l[3], 1, 65536, &b->h) && SrcInt(l[4], 0, 65536, &b->n) &&
+         b->n * b->w * b->h <= 65536;
 }
 
 // Renders every picture of a list: face pictures and their frames from the
@@ -202,11 +227,14 @@ bool BuildPicFile(const std::string& path, const std::vector<uint8_t>& pal, cons
 
 bool BuildBanks(const std::string& path, const std::string& outDir) {
   int made = 0;
-  const bool ok = ForEachSourceLine(path, [&](const std::string& word, std::istringstream& ls, int lineNo) {
-    std::string file, style;
-    int w, h, n;
-    if (word != "bank" || !(ls >> file >> w >> h >> n >> style) || w < 1 || h < 1 || n < 0 || n * w * h > 65536)
+  const bool ok = ForEachSourceLine(path, [&](const SrcLine& l) {
+    const int lineNo = l.No;
+    BankLine bank;
+    if (!ReadBankLine(l, &bank))
       return Fail(path, lineNo, "expected bank <file> <w> <h> <count> <style> (at most 65536 bytes of tiles)");
+    const std::string& file = bank.file;
+    const std::string& style = bank.style;
+    const int w = bank.w, h = bank.h, n = bank.n;
     PicBankDesc desc;
     desc.w = static_cast<uint16_t>(w);
     desc.h = static_cast<uint16_t>(h);
@@ -248,5 +276,24 @@ int BuildPictures(const std::string& source, const std::string& outDir) {
 }
 
 }  // namespace
+
+int PictureListCount(const std::string& list) {
+  int count = 0;
+  ForEachSourceLine(list, [&](const SrcLine& l) {
+    if (l[0] == "count" && l.size() == 2) SrcInt(l[1], 1, 32767, &count);
+    return true;
+  });
+  return count;
+}
+
+int TileBankCount(const std::string& tiles, const std::string& file) {
+  int count = 0;
+  ForEachSourceLine(tiles, [&](const SrcLine& l) {
+    BankLine b;
+    if (ReadBankLine(l, &b) && b.file == file) count = b.n;
+    return true;
+  });
+  return count;
+}
 
 CONTENT_KIND("pictures", BuildPictures);

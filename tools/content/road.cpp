@@ -41,6 +41,7 @@
 #include "engine/site/evt.h"
 #include "platform/dos.h"
 #include "platform/hub/route.h"
+#include "tools/writers/hubsrc.h"
 #include "tools/content/contentc.h"
 #include "tools/content/walkcheck.h"
 #include "tools/writers/bytesfile.h"
@@ -221,8 +222,9 @@ bool ReadSites(const std::string& dir, Sites* s, std::string* err) {
   if (!ReadSiteSources(dir, &s->src, err)) return false;
   std::string hero;
   std::vector<DamAniFrame> frames;
-  if (!ReadBytesFile(dir + "/hero.txt", &hero) || !ParseHeroSource(hero, &s->anis, &frames, err)) {
-    if (err->empty()) *err = "cannot read " + dir + "/hero.txt";
+  const std::string heroPath = dir + "/hero.txt";
+  if (!ReadBytesFile(heroPath, &hero) || !ParseHeroSource(hero, &s->anis, &frames, err, heroPath)) {
+    if (err->empty()) *err = "cannot read " + heroPath;
     return false;
   }
   EgmFileDesc egm;
@@ -614,11 +616,11 @@ int BuildRoad(const std::string& source, const std::string& outDir) {
   std::string text, err;
   HubTable hub;
   std::vector<RoadBranch> branches;
-  if (!ReadBytesFile(source + "/hub.txt", &text) || !ParseHubTable(text.c_str(), &hub, &err)) {
-    fprintf(stderr, "road: hub.txt: %s\n", err.empty() ? "cannot read" : err.c_str());
+  if (!ReadBytesFile(source + "/hub.txt", &text) || !ParseHubTable(text, &hub, &err, source + "/hub.txt")) {
+    fprintf(stderr, "road: %s\n", err.empty() ? "cannot read hub.txt" : err.c_str());
     return 1;
   }
-  if (!ReadBytesFile(source + "/branches.txt", &text) || !ParseRoadBranches(text, &branches, &err)) {
+  if (!ReadBytesFile(source + "/branches.txt", &text) || !ParseRoadBranches(text, &branches, &err, source + "/branches.txt")) {
     fprintf(stderr, "road: %s\n", err.empty() ? "cannot read branches.txt" : err.c_str());
     return 1;
   }

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,33 +40,12 @@ struct Banks {
 
 bool ReadText(const std::string& path, std::string* text) { return ReadBytesFile(path, text); }
 
-// "count N" of a picture list and "bank NAME W H COUNT STYLE" of tiles.txt.
+// "count N" of ZOV.PIC's list and the banks of tiles.txt.
 Banks ReadBanks(const std::string& pictures) {
   Banks b;
-  std::string text;
-  if (ReadText(pictures + "/zov.txt", &text)) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream w(line);
-      std::string k;
-      int n;
-      if (w >> k && k == "count" && w >> n) b.zovCount = n;
-    }
-  }
-  if (ReadText(pictures + "/tiles.txt", &text)) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream w(line);
-      std::string k, name;
-      int tw, th, n;
-      if (w >> k >> name >> tw >> th >> n && k == "bank") {
-        if (name == "FRG0.PIC") b.frgCount = n;
-        if (name == "MOV0.PIC") b.movCount = n;
-      }
-    }
-  }
+  b.zovCount = PictureListCount(pictures + "/zov.txt");
+  b.frgCount = TileBankCount(pictures + "/tiles.txt", "FRG0.PIC");
+  b.movCount = TileBankCount(pictures + "/tiles.txt", "MOV0.PIC");
   return b;
 }
 
@@ -176,8 +153,9 @@ int BuildSites(const std::string& source, const std::string& outDir) {
   std::string heroText;
   std::vector<DamAniEntry> anis;
   std::vector<DamAniFrame> frames;
-  if (!ReadText(source + "/hero.txt", &heroText) || !ParseHeroSource(heroText, &anis, &frames, &err)) {
-    fprintf(stderr, "sites: %s/hero.txt: %s\n", source.c_str(), err.empty() ? "cannot read" : err.c_str());
+  const std::string heroPath = source + "/hero.txt";
+  if (!ReadText(heroPath, &heroText) || !ParseHeroSource(heroText, &anis, &frames, &err, heroPath)) {
+    fprintf(stderr, "sites: %s\n", err.empty() ? ("cannot read " + heroPath).c_str() : err.c_str());
     return 1;
   }
   GrdFileDesc grd;

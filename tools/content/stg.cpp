@@ -1,11 +1,10 @@
 // Content kind "stg": MIREL.STG from the readable state source (see
 // ParseStgSource for its words).
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/content/contentc.h"
+#include "tools/writers/bytesfile.h"
 #include "tools/writers/stg.h"
 
 namespace {
@@ -30,16 +29,18 @@ bool CheckSlots(const StgFileDesc& desc, std::string* err) {
 }
 
 int BuildStg(const std::string& source, const std::string& outDir) {
-  std::ifstream in(source);
-  if (!in) {
+  std::string text;
+  if (!ReadBytesFile(source, &text)) {
     fprintf(stderr, "stg: cannot read %s\n", source.c_str());
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   StgFileDesc desc;
   std::string err;
-  if (!ParseStgSource(text.str(), desc, err) || !CheckSlots(desc, &err)) {
+  if (!ParseStgSource(text, desc, err, source)) {
+    fprintf(stderr, "stg: %s\n", err.c_str());
+    return 1;
+  }
+  if (!CheckSlots(desc, &err)) {
     fprintf(stderr, "stg: %s: %s\n", source.c_str(), err.c_str());
     return 1;
   }

@@ -198,9 +198,7 @@ void CheckTemplatePlace(const std::vector<RoadBranch>& branches) {
   int16_t location = s.Location, story = s.Story, entry = s.LeftFlag ? s.EntryIdx : 0;
   char letter = 0;
   if (s.NextProg == 0) {
-    HubTable hub;
-    std::string err;
-    const HubRoute* r = ParseHubTable(kHubTableText, &hub, &err) ? FindHubRoute(hub, s.Location, s.Story) : nullptr;
+    const HubRoute* r = FindHubRoute(BuiltHubTable(), s.Location, s.Story);
     if (!r) return Fault("MIREL.STG", state + " is no place the hub sends the hero on from");
     letter = r->letter;
     location = r->place;

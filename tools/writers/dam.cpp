@@ -1,7 +1,5 @@
 #include "tools/writers/dam.h"
 
-#include <algorithm>
-
 namespace {
 
 bool Fail(std::string* error, const std::string& what) {
@@ -13,33 +11,21 @@ bool Fail(std::string* error, const std::string& what) {
 bool PutSection(KeyedImage& img, int16_t section, const DamSection& sec, uint32_t* at,
                 std::string* error) {
   const std::string name = "MIREL.DAM section " + std::to_string(section + 1);
-  uint32_t nelm = sec.Records.empty() ? 0 : static_cast<uint32_t>(sec.Records.rbegin()->first) + 1;
-  if (sec.NelmOverride >= 0) nelm = static_cast<uint32_t>(sec.NelmOverride);
-  if (nelm > 0xFFFF) return Fail(error, name + ": too many records");
-  uint32_t entries = nelm;
-  if (!sec.Records.empty()) entries = std::max(entries, static_cast<uint32_t>(sec.Records.rbegin()->first) + 1);
-  const uint32_t indexOfs = *at;
-  KeyedPutHead(img, DamHeadOfs(section), kDamHeadSize, indexOfs, static_cast<uint16_t>(nelm), sec.Key);
-  uint64_t recOfs = static_cast<uint64_t>(indexOfs) + static_cast<uint64_t>(kDamEntrySize) * entries;
-  for (uint32_t n = 0; n < entries; ++n) {
-    std::vector<uint8_t> entry;
+  const KeyedTable table{.HeadOfs = DamHeadOfs(section), .HeadSize = kDamHeadSize, .EntrySize = kDamEntrySize,
+                         .Key = sec.Key, .IndexOfs = *at, .Used = KeyedUsed(sec.Records),
+                         .NelmOverride = sec.NelmOverride, .TooMany = name + ": too many records"};
+  return PutKeyedTable(img, table, [&](uint32_t n, uint64_t recOfs, KeyedRow* row, std::string* err) {
     auto it = sec.Records.find(static_cast<uint16_t>(n));
     uint64_t size = 0;
     if (it != sec.Records.end())
       for (const std::string& p : it->second.Pieces) size += p.size();
-    if (size > 0xFFFF) return Fail(error, name + ": record " + std::to_string(n) + " is over 65535 bytes");
-    if (recOfs + size > 0x7FFFFFFFu) return Fail(error, name + ": the file is too large");
-    AppendLe32(entry, size ? static_cast<uint32_t>(recOfs) : 0);
-    AppendLe16(entry, static_cast<uint16_t>(size));
-    KeyedPut(img, indexOfs + static_cast<uint32_t>(kDamEntrySize) * n, entry.data(), entry.size());
-    if (!size) continue;
-    for (const std::string& p : it->second.Pieces) {
-      KeyedPut(img, static_cast<uint32_t>(recOfs), p.data(), p.size());
-      recOfs += p.size();
-    }
-  }
-  *at = static_cast<uint32_t>(recOfs);
-  return true;
+    if (size > 0xFFFF) return Fail(err, name + ": record " + std::to_string(n) + " is over 65535 bytes");
+    if (recOfs + size > 0x7FFFFFFFu) return Fail(err, name + ": the file is too large");
+    if (!size) return true;
+    KeyedOfsSizeEntry(row, recOfs, static_cast<size_t>(size));
+    row->Pieces = it->second.Pieces;
+    return true;
+  }, error, at);
 }
 
 }  // namespace
@@ -100,7 +86,5 @@ bool BuildDamImage(const DamFileDesc& desc, KeyedImage* img, std::string* error)
 
 bool WriteDamFile(const std::string& path, const DamFileDesc& desc, std::string* error) {
   KeyedImage img;
-  if (!BuildDamImage(desc, &img, error)) return false;
-  if (!SaveKeyedImage(img, path)) return Fail(error, "cannot write " + path);
-  return true;
+  return BuildDamImage(desc, &img, error) && SaveKeyedImage(img, path, error);
 }

@@ -50,32 +50,20 @@ bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
 
 bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key,
                  std::string* image) {
-  if (key.empty() || key.size() > 0xFFFF) return false;
-  uint32_t nelm = records.empty() ? 0 : static_cast<uint32_t>(records.rbegin()->first) + 1;
-  if (nelm > 0xFFFF) return false;
   static const char kSignature[kDlgHeadOfs + 1] = "MIREL DLG FILE\x1A";
-  KeyedImage img;
-  KeyedPutPlain(img, 0, kSignature, kDlgHeadOfs);
-  const uint32_t indexOfs = kDlgHeadOfs + kDlgHeadSize + static_cast<uint32_t>(key.size());
-  KeyedPutHead(img, kDlgHeadOfs, kDlgHeadSize, indexOfs, static_cast<uint16_t>(nelm), key);
-  uint64_t at = indexOfs + static_cast<uint64_t>(kDlgEntrySize) * nelm;
-  for (uint32_t n = 0; n < nelm; ++n) {
-    std::vector<uint8_t> entry(kDlgEntrySize, 0);
+  const KeyedTable table{.HeadOfs = kDlgHeadOfs, .HeadSize = kDlgHeadSize, .EntrySize = kDlgEntrySize, .Key = key,
+                         .Used = KeyedUsed(records)};
+  return MakeSignedKeyedFile(kSignature, kDlgHeadOfs, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
     auto it = records.find(static_cast<uint16_t>(n));
-    if (it != records.end()) {
-      const std::string& bytes = it->second.Bytes;
-      if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
-      entry.clear();
-      AppendLe32(entry, static_cast<uint32_t>(at));
-      AppendLe16(entry, it->second.Nstr);
-      AppendLe16(entry, static_cast<uint16_t>(bytes.size()));
-      KeyedPut(img, static_cast<uint32_t>(at), bytes.data(), bytes.size());
-      at += bytes.size();
-    }
-    KeyedPut(img, indexOfs + kDlgEntrySize * n, entry.data(), entry.size());
-  }
-  image->assign(img.bytes.begin(), img.bytes.end());
-  return true;
+    if (it == records.end()) return true;
+    const std::string& bytes = it->second.Bytes;
+    if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
+    AppendLe32(row->Entry, static_cast<uint32_t>(at));
+    AppendLe16(row->Entry, it->second.Nstr);
+    AppendLe16(row->Entry, static_cast<uint16_t>(bytes.size()));
+    row->Pieces = {bytes};
+    return true;
+  }, image);
 }
 
 bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& records,
@@ -86,27 +74,10 @@ bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& 
 
 // ---- The readable source ----------------------------------------------------
 
-#include <cstdlib>
-#include <sstream>
-
 #include "tools/writers/big5.h"
+#include "tools/writers/srcline.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
-bool ParseNumber(const std::string& s, long lo, long hi, long* v) {
-  if (s.empty() || s.size() > 6) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  *v = strtol(s.c_str(), nullptr, 10);
-  return *v >= lo && *v <= hi;
-}
 
 std::string CharName(char32_t c) {
   char buf[32];
@@ -118,38 +89,29 @@ std::string CharName(char32_t c) {
 
 bool ParseDlgSource(const std::string& text, const std::string& fileName,
                     std::map<uint16_t, DlgSourceRec>* records, std::string* error) {
-  std::istringstream in(text);
-  std::string raw;
-  int lineNo = 0;
   DlgSourceRec* cur = nullptr;
-  auto fail = [&](const std::string& what) {
-    *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
-    return false;
-  };
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    std::string line = Trim(raw);
-    if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("==", 0) == 0) {
-      std::string rest = Trim(line.substr(2));
-      size_t sp = rest.find_first_of(" \t");
-      std::string num = rest.substr(0, sp);
+  // '#' starts a comment line; inside a caption it is text.
+  SrcText src(text, fileName, SrcComment::kLineStart);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    auto fail = [&](const std::string& what) { return SrcFail(l, what, error); };
+    if (l[0].rfind("==", 0) == 0) {
+      const bool joined = l[0].size() > 2;  // "==5 title"
+      const std::string num = joined ? l[0].substr(2) : l.size() > 1 ? l[1] : "";
       long n;
-      if (!ParseNumber(num, 0, 0xFFFE, &n)) return fail("bad record number \"" + num + "\"");
+      if (!SrcInt(num, 0, 0xFFFE, &n)) return fail("bad record number \"" + num + "\"");
       if (records->count(static_cast<uint16_t>(n)))
         return fail("record " + num + " given twice");
       cur = &(*records)[static_cast<uint16_t>(n)];
-      cur->Title = sp == std::string::npos ? "" : Trim(rest.substr(sp));
+      cur->Title = l.Rest(joined ? 1 : 2);
       continue;
     }
     if (!cur) return fail("a line before the first record");
-    size_t sp = line.find_first_of(" \t");
     long speaker;
-    if (sp == std::string::npos || !ParseNumber(line.substr(0, sp), 0, 32767, &speaker))
+    if (l.size() < 2 || !SrcInt(l[0], 0, 32767, &speaker))
       return fail("a line must start with its speaker's portrait number");
     DlgSourceLine out;
     out.Speaker = static_cast<int>(speaker);
-    out.Text = Trim(line.substr(sp));
+    out.Text = l.Rest(1);
     char32_t bad = 0;
     if (!Utf8ToBig5(out.Text, &out.Big5, &bad))
       return fail(bad ? "character " + CharName(bad) + " is not in the Big5 table"

@@ -56,47 +56,26 @@ bool MakeEgmRec(const EgmEvent& evt, std::string* rec) {
 }
 
 bool BuildEgmImage(const EgmFileDesc& desc, KeyedImage* img, std::string* error) {
-  if (desc.Key.empty() || desc.Key.size() > 0xFFFF) {
-    *error = "the key must hold 1 to 65535 bytes";
-    return false;
-  }
-  const uint32_t last = desc.Records.empty() ? 0 : desc.Records.rbegin()->first + 1u;
-  const uint32_t nelm = desc.NelmOverride >= 0 ? static_cast<uint32_t>(desc.NelmOverride) : last;
-  if (nelm > 0xFFFF) {
-    *error = "too many event records";
-    return false;
-  }
   *img = KeyedImage{};
-  const uint32_t indexOfs = kHeadOfs + kHeadSize + static_cast<uint32_t>(desc.Key.size());
-  KeyedPutHead(*img, kHeadOfs, kHeadSize, indexOfs, static_cast<uint16_t>(nelm), desc.Key);
-  const uint32_t entries = nelm > last ? nelm : last;
-  uint64_t at = indexOfs + static_cast<uint64_t>(kEntryBytes) * entries;
-  for (uint32_t n = 0; n < entries; ++n) {
+  const KeyedTable table{.HeadOfs = kHeadOfs, .HeadSize = kHeadSize, .EntrySize = kEntryBytes, .Key = desc.Key,
+                         .Used = KeyedUsed(desc.Records), .NelmOverride = desc.NelmOverride,
+                         .TooMany = "too many event records"};
+  return PutKeyedTable(*img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string* err) {
     auto it = desc.Records.find(static_cast<uint16_t>(n));
-    std::vector<uint8_t> entry;
-    const std::string* rec = it == desc.Records.end() ? nullptr : &it->second;
-    if (rec && (rec->size() > 0xFFFF || at > 0xFFFFFFFFu)) {
-      *error = "event record " + std::to_string(n) + " does not fit the format";
+    if (it == desc.Records.end()) return true;
+    const std::string& rec = it->second;
+    if (rec.size() > 0xFFFF || at > 0xFFFFFFFFu) {
+      *err = "event record " + std::to_string(n) + " does not fit the format";
       return false;
     }
-    const bool some = rec && !rec->empty();
-    AppendLe32(entry, some ? static_cast<uint32_t>(at) : 0);
-    AppendLe16(entry, some ? static_cast<uint16_t>(rec->size()) : 0);
-    KeyedPut(*img, indexOfs + kEntryBytes * n, entry.data(), entry.size());
-    if (some) {
-      KeyedPut(*img, static_cast<uint32_t>(at), rec->data(), rec->size());
-      at += rec->size();
-    }
-  }
-  return true;
+    if (rec.empty()) return true;
+    KeyedOfsSizeEntry(row, at, rec.size());
+    row->Pieces = {rec};
+    return true;
+  }, error);
 }
 
 bool WriteEgmFile(const std::string& path, const EgmFileDesc& desc, std::string* error) {
   KeyedImage img;
-  if (!BuildEgmImage(desc, &img, error)) return false;
-  if (!SaveKeyedImage(img, path)) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return BuildEgmImage(desc, &img, error) && SaveKeyedImage(img, path, error);
 }

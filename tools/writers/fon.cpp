@@ -6,6 +6,7 @@
 
 #include "tools/writers/big5.h"
 #include "tools/writers/bytesfile.h"
+#include "tools/writers/srcline.h"
 
 std::string MakeAscFont(const std::array<AscGlyph, kAscFontGlyphs>& glyphs) {
   std::string out;
@@ -144,4 +145,23 @@ bool ParseUnifontLine(const std::string& line, uint32_t* cp, uint16_t rows[16], 
   }
   *cp = v;
   return true;
+}
+
+bool ParseUnifontText(const std::string& text, const std::string& file,
+                      std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err) {
+  SrcText src(text, file, SrcComment::kLineStart);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    uint32_t cp;
+    UnifontGlyph g;
+    if (!ParseUnifontLine(l.Text, &cp, g.Rows, &g.Wide)) return SrcFail(l, "not a glyph line", err);
+    (*font)[cp] = g;
+  }
+  return true;
+}
+
+bool ReadUnifontFile(const std::string& path, std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err) {
+  std::string text;
+  if (ReadBytesFile(path, &text)) return ParseUnifontText(text, path, font, err);
+  *err = "cannot read " + path;
+  return false;
 }

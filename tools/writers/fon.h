@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 enum : int {
   kGlyphRows = 14,
@@ -55,6 +56,18 @@ void WidenNarrowGlyph(uint32_t cp, const uint16_t narrow[16], uint16_t wide[16])
 // 64 (16 x 16). Narrow glyphs come back in the high byte of each row word,
 // with *wide = false.
 bool ParseUnifontLine(const std::string& line, uint32_t* cp, uint16_t rows[16], bool* wide);
+
+// Every glyph of a Unifont .hex text ('#' starts a comment line), by code
+// point (a later line wins). False, with "file:line: not a glyph line" in
+// *err, at the first line that is none.
+struct UnifontGlyph {
+  uint16_t Rows[16];
+  bool Wide;
+};
+bool ParseUnifontText(const std::string& text, const std::string& file,
+                      std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err);
+// The same from a file ("cannot read PATH" when it cannot be read).
+bool ReadUnifontFile(const std::string& path, std::unordered_map<uint32_t, UnifontGlyph>* font, std::string* err);
 
 // Writes bytes to a file; false on any failure.
 bool WriteBytesToFile(const std::string& path, const std::string& bytes);

@@ -61,6 +61,49 @@ void KeyedGet(const KeyedImage& img, uint32_t ofs, void* dst, size_t n) {
   }
 }
 
+bool PutKeyedTable(KeyedImage& img, const KeyedTable& t, const KeyedRowFn& row, std::string* error, uint32_t* end) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  if (t.Key.empty() || t.Key.size() > 0xFFFF) return fail("the key must hold 1 to 65535 bytes");
+  const uint32_t nelm = t.NelmOverride >= 0 ? static_cast<uint32_t>(t.NelmOverride) : t.Used;
+  if (nelm > 0xFFFF) return fail(t.TooMany);
+  const uint32_t headBytes = t.HeadSize < 10 ? 10 : t.HeadSize;
+  const uint32_t indexOfs =
+      t.IndexOfs >= 0 ? static_cast<uint32_t>(t.IndexOfs) : t.HeadOfs + headBytes + static_cast<uint32_t>(t.Key.size());
+  KeyedPutHead(img, t.HeadOfs, t.HeadSize, indexOfs, static_cast<uint16_t>(nelm), t.Key, t.Extra);
+  const uint32_t rows = nelm > t.Used ? nelm : t.Used;
+  uint64_t at = indexOfs + static_cast<uint64_t>(t.EntrySize) * rows;
+  for (uint32_t n = 0; n < rows; ++n) {
+    KeyedRow r;
+    if (!row(n, at, &r, error)) return false;
+    r.Entry.resize(t.EntrySize, 0);
+    KeyedPut(img, indexOfs + t.EntrySize * n, r.Entry.data(), r.Entry.size());
+    for (const std::string& piece : r.Pieces) {
+      KeyedPut(img, static_cast<uint32_t>(at), piece.data(), piece.size());
+      at += piece.size();
+    }
+  }
+  if (end) *end = static_cast<uint32_t>(at);
+  return true;
+}
+
+void KeyedOfsSizeEntry(KeyedRow* row, uint64_t at, size_t size) {
+  AppendLe32(row->Entry, static_cast<uint32_t>(at));
+  AppendLe16(row->Entry, static_cast<uint16_t>(size));
+}
+
+bool MakeSignedKeyedFile(const char* signature, uint32_t sigLen, const KeyedTable& table, const KeyedRowFn& row,
+                         std::string* image) {
+  KeyedImage img;
+  KeyedPutPlain(img, 0, signature, sigLen);
+  std::string error;
+  if (!PutKeyedTable(img, table, row, &error)) return false;
+  image->assign(img.bytes.begin(), img.bytes.end());
+  return true;
+}
+
 bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16_t* nelm) {
   if (img.bytes.size() < static_cast<uint64_t>(headOfs) + 10) return false;
   const uint8_t* h = img.bytes.data() + headOfs;
@@ -73,5 +116,11 @@ bool KeyedLoadHead(KeyedImage& img, uint32_t headOfs, uint32_t* indexOfs, uint16
 }
 
 bool SaveKeyedImage(const KeyedImage& img, const std::string& path) { return WriteBytesFile(path, img.bytes); }
+
+bool SaveKeyedImage(const KeyedImage& img, const std::string& path, std::string* error) {
+  if (SaveKeyedImage(img, path)) return true;
+  if (error) *error = "cannot write " + path;
+  return false;
+}
 
 bool LoadKeyedImage(KeyedImage& img, const std::string& path) { return ReadBytesFile(path, &img.bytes); }

@@ -87,8 +87,7 @@ bool MakeMenuRec(const MenuRecDesc& d, std::string* bytes, std::string* error) {
 
 // ---- The readable source ----------------------------------------------------
 
-#include <cstdlib>
-#include <sstream>
+#include "tools/writers/srcline.h"
 
 namespace {
 
@@ -102,21 +101,6 @@ const struct {
     {"pagedown", -997},  {"mark", -996},
 };
 
-bool Int(const std::string& s, long lo, long hi, long* v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  *v = strtol(s.c_str(), &end, 10);
-  return *end == '\0' && *v >= lo && *v <= hi;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  std::string s;
-  while (in >> s) w.push_back(s);
-  return w;
-}
-
 }  // namespace
 
 bool MenuCommandCode(const std::string& name, int16_t* code) {
@@ -126,34 +110,25 @@ bool MenuCommandCode(const std::string& name, int16_t* code) {
       return true;
     }
   long v;
-  if (!Int(name, -32768, 32767, &v)) return false;
+  if (!SrcInt(name, -32768, 32767, &v)) return false;
   *code = static_cast<int16_t>(v);
   return true;
 }
 
 bool ParseMenuSource(const std::string& text, const std::string& fileName,
                      std::map<uint16_t, MenuSourceRec>* records, std::string* error) {
-  std::istringstream in(text);
-  std::string raw;
-  int lineNo = 0;
   MenuSourceRec* cur = nullptr;
   std::map<std::string, int16_t> labels;
-  auto fail = [&](const std::string& what) {
-    *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
-    return false;
-  };
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    size_t hash = raw.find('#');
-    std::vector<std::string> w = Words(hash == std::string::npos ? raw : raw.substr(0, hash));
-    if (w.empty()) continue;
+  SrcText src(text, fileName);
+  for (SrcLine w; NextSrcLine(src, &w);) {
+    auto fail = [&](const std::string& what) { return SrcFail(w, what, error); };
     const std::string& op = w[0];
     std::vector<long> n;  // the numeric words, filled on demand
     auto nums = [&](size_t from, size_t count, long lo = -32768, long hi = 32767) {
       n.assign(count, 0);
       if (w.size() < from + count) return false;
       for (size_t k = 0; k < count; ++k)
-        if (!Int(w[from + k], lo, hi, &n[k])) return false;
+        if (!SrcInt(w[from + k], lo, hi, &n[k])) return false;
       return true;
     };
     auto label = [&](const std::string& s, int16_t* k) {
@@ -169,22 +144,22 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
     auto every = [&](size_t at, long* k) {
       *k = 0;
       if (w.size() == at) return true;
-      return w.size() == at + 2 && w[at] == "every" && Int(w[at + 1], 1, 32767, k);
+      return w.size() == at + 2 && w[at] == "every" && SrcInt(w[at + 1], 1, 32767, k);
     };
     // "block <w> <h>": the redrawn block when it is smaller than the hit box.
     auto block = [&](size_t* at, long* bw, long* bh) {
       if (w.size() < *at + 3 || w[*at] != "block") return true;
-      if (!Int(w[*at + 1], 1, 65535, bw) || !Int(w[*at + 2], 1, 65535, bh)) return false;
+      if (!SrcInt(w[*at + 1], 1, 65535, bw) || !SrcInt(w[*at + 2], 1, 65535, bh)) return false;
       *at += 3;
       return true;
     };
     if (op == "menu") {
       long num;
-      if (w.size() < 2 || !Int(w[1], 0, 0xFFFE, &num)) return fail("\"menu\" needs a record number");
+      if (w.size() < 2 || !SrcInt(w[1], 0, 0xFFFE, &num)) return fail("\"menu\" needs a record number");
       if (records->count(static_cast<uint16_t>(num))) return fail("menu " + w[1] + " given twice");
       cur = &(*records)[static_cast<uint16_t>(num)];
-      cur->Line = lineNo;
-      for (size_t k = 2; k < w.size(); ++k) cur->Title += (k > 2 ? " " : "") + w[k];
+      cur->Line = w.No;
+      cur->Title = w.Join(2);
       labels.clear();
       continue;
     }
@@ -206,18 +181,18 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       const size_t at = list ? 3 : 2;  // first word after label (and count)
       long count = 1, every9 = 0;
       if (w.size() < at + (list ? 10 : 9)) return fail("\"" + op + "\" needs its place, size, mode, command and pictures");
-      if (list && !Int(w[2], 1, 999, &count)) return fail("bad count \"" + w[2] + "\"");
+      if (list && !SrcInt(w[2], 1, 999, &count)) return fail("bad count \"" + w[2] + "\"");
       long x, y, ww, hh, dy = 0;
       size_t k = at;
-      if (!Int(w[k++], 0, 65535, &x) || !Int(w[k++], 0, 65535, &y) || !Int(w[k++], 1, 65535, &ww) ||
-          !Int(w[k++], 1, 65535, &hh) || (list && !Int(w[k++], -1000, 1000, &dy)))
+      if (!SrcInt(w[k++], 0, 65535, &x) || !SrcInt(w[k++], 0, 65535, &y) || !SrcInt(w[k++], 1, 65535, &ww) ||
+          !SrcInt(w[k++], 1, 65535, &hh) || (list && !SrcInt(w[k++], -1000, 1000, &dy)))
         return fail("bad place or size");
       long mode, pics[3];
       int16_t cmd;
-      if (w.size() < k + 5 || !Int(w[k], -32768, 32767, &mode)) return fail("bad mode \"" + w[k] + "\"");
+      if (w.size() < k + 5 || !SrcInt(w[k], -32768, 32767, &mode)) return fail("bad mode \"" + w[k] + "\"");
       if (!MenuCommandCode(w[k + 1], &cmd)) return fail("unknown command \"" + w[k + 1] + "\"");
       for (int p = 0; p < 3; ++p)
-        if (!Int(w[k + 2 + p], -1, 32767, &pics[p])) return fail("bad picture id \"" + w[k + 2 + p] + "\"");
+        if (!SrcInt(w[k + 2 + p], -1, 32767, &pics[p])) return fail("bad picture id \"" + w[k + 2 + p] + "\"");
       size_t tail = k + 5;
       long bw = ww, bh = hh;
       if (!block(&tail, &bw, &bh)) return fail("\"block\" needs a width and a height");
@@ -252,7 +227,7 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
     } else if (op == "row" || op == "rows") {
       const bool many = op == "rows";
       long count = 1, every9 = 0;
-      if (many && (w.size() < 2 || !Int(w[1], 1, 999, &count))) return fail("bad row count");
+      if (many && (w.size() < 2 || !SrcInt(w[1], 1, 999, &count))) return fail("bad row count");
       const size_t at = many ? 2 : 1;
       // dy may be left out of a "rows" line of one row.
       const bool dy = many && (count > 1 || w.size() > at + 3);
@@ -267,8 +242,8 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
     } else if (op == "page") {
       MenuPageDesc p;
       long ni, nr, row = -1;
-      if (w.size() != 5 || !label(w[1], &p.FirstItem) || !Int(w[2], 0, 999, &ni) ||
-          !(w[3] == "-" || Int(w[3], 0, 9999, &row)) || !Int(w[4], 0, 999, &nr))
+      if (w.size() != 5 || !label(w[1], &p.FirstItem) || !SrcInt(w[2], 0, 999, &ni) ||
+          !(w[3] == "-" || SrcInt(w[3], 0, 9999, &row)) || !SrcInt(w[4], 0, 999, &nr))
         return fail("\"page\" needs an item label (or -), a count, a row (or -) and a count");
       p.NItem = static_cast<int16_t>(ni);
       p.FirstRow = static_cast<int16_t>(row);
@@ -276,7 +251,7 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       d.Pages.push_back(p);
     } else if (op == "pages") {
       long count, row;
-      if (w.size() != 4 || !Int(w[1], 1, 99, &count) || !Int(w[3], 0, 9999, &row))
+      if (w.size() != 4 || !SrcInt(w[1], 1, 99, &count) || !SrcInt(w[3], 0, 9999, &row))
         return fail("\"pages\" needs a count, a list label and a first row");
       for (long p = 0; p < count; ++p) {
         MenuPageDesc pg;
@@ -289,8 +264,8 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       }
     } else if (op == "cursor") {
       long page = -1, len;
-      if (w.size() != 4 || !label(w[1], &d.MarkedItem) || !(w[2] == "-" || Int(w[2], 0, 99, &page)) ||
-          !Int(w[3], 0, 32767, &len))
+      if (w.size() != 4 || !label(w[1], &d.MarkedItem) || !(w[2] == "-" || SrcInt(w[2], 0, 99, &page)) ||
+          !SrcInt(w[3], 0, 32767, &len))
         return fail("\"cursor\" needs an item label (or -), a page (or -) and a length");
       d.MarkedPage = static_cast<int16_t>(page);
       d.ListLen = static_cast<int16_t>(len);

@@ -1,48 +1,21 @@
 #include "tools/writers/roadsrc.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <sstream>
-
 #include "tools/writers/sitesrc.h"
+#include "tools/writers/srcline.h"
 
 namespace {
-
-bool Num(const std::string& s, int16_t* v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long x = strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || x < -32768 || x > 32767) return false;
-  *v = static_cast<int16_t>(x);
-  return true;
-}
-
-// "1,3" or "7".
-bool NumList(const std::string& s, std::vector<int16_t>* out) {
-  std::istringstream in(s);
-  std::string part;
-  while (std::getline(in, part, ',')) {
-    int16_t v;
-    if (!Num(part, &v)) return false;
-    out->push_back(v);
-  }
-  return !out->empty();
-}
 
 bool ParseStory(const std::string& s, RoadStory* out) {
   *out = RoadStory{};
   if (s == "=") return true;
   if (s.find('>') == std::string::npos) {
     out->keep = false;
-    return Num(s, &out->value);
+    return SrcInt16(s, &out->value);
   }
-  std::istringstream in(s);
-  std::string pair;
-  while (std::getline(in, pair, ',')) {
+  for (const std::string& pair : SrcSplit(s, ',')) {
     const size_t gt = pair.find('>');
     int16_t a, b;
-    if (gt == std::string::npos || !Num(pair.substr(0, gt), &a) || !Num(pair.substr(gt + 1), &b)) return false;
+    if (gt == std::string::npos || !SrcInt16(pair.substr(0, gt), &a) || !SrcInt16(pair.substr(gt + 1), &b)) return false;
     out->map.push_back({a, b});
   }
   return !out->map.empty();
@@ -53,10 +26,10 @@ bool ParseOut(const std::vector<std::string>& w, RoadOut* out) {
   if (w.size() != 5) return false;
   *out = RoadOut{};
   out->given = true;
-  if (!Num(w[1], &out->location) || !ParseStory(w[2], &out->story) || !Num(w[4], &out->nextProg)) return false;
+  if (!SrcInt16(w[1], &out->location) || !ParseStory(w[2], &out->story) || !SrcInt16(w[4], &out->nextProg)) return false;
   if (w[3] != "=") {
     out->keepEntry = false;
-    if (!Num(w[3], &out->entry)) return false;
+    if (!SrcInt16(w[3], &out->entry)) return false;
   }
   return out->location >= 0 && out->location <= 124;
 }
@@ -66,7 +39,7 @@ bool ParseFlagWords(const std::vector<std::string>& w, size_t i, size_t end, std
                     std::vector<int16_t>* clear, int16_t* record, int16_t* location = nullptr) {
   for (; i < end; i += 2) {
     int16_t f;
-    if (i + 1 >= end || !Num(w[i + 1], &f)) return false;
+    if (i + 1 >= end || !SrcInt16(w[i + 1], &f)) return false;
     if ((w[i] == "record" && record) || (w[i] == "location" && location)) {
       if (f < 0 || f > 124) return false;
       *(w[i] == "record" ? record : location) = f;
@@ -85,62 +58,52 @@ bool ParseWalk(const std::vector<std::string>& w, RoadWalk* walk) {
   if (n < 6 || w[n - 2] != "->" || (w[1] != "battle" && w[1] != "story")) return false;
   walk->story = w[1] == "story";
   walk->ends = w[n - 1];
-  if (!Num(w[2], &walk->site) || !Num(w[3], &walk->list)) return false;
+  if (!SrcInt16(w[2], &walk->site) || !SrcInt16(w[3], &walk->list)) return false;
   size_t i = 4;
   if (i < n - 2 && w[i] == "after") {
     walk->start = RoadStart::kAfter;
     i += 1;
   } else if (i + 1 < n - 2 && w[i] == "entry") {
     walk->start = RoadStart::kEntry;
-    if (!Num(w[i + 1], &walk->entry)) return false;
+    if (!SrcInt16(w[i + 1], &walk->entry)) return false;
     i += 2;
   } else if (i + 3 < n - 2 && w[i] == "cell") {
     walk->start = RoadStart::kCell;
-    if (!Num(w[i + 1], &walk->x) || !Num(w[i + 2], &walk->y) || !ParseMoveCode(w[i + 3], &walk->facing))
+    if (!SrcInt16(w[i + 1], &walk->x) || !SrcInt16(w[i + 2], &walk->y) || !ParseMoveCode(w[i + 3], &walk->facing))
       return false;
     i += 4;
   }
   return ParseFlagWords(w, i, n - 2, &walk->set, &walk->clear, &walk->record, &walk->location);
 }
 
-bool Fail(std::string* err, int line, const std::string& what) {
-  if (err) *err = "branches.txt:" + std::to_string(line) + ": " + what;
-  return false;
-}
-
 }  // namespace
 
-bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, std::string* err) {
+bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, std::string* err,
+                       const std::string& file) {
   out->clear();
-  std::istringstream in(text);
-  std::string line;
-  int n = 0;
   RoadBranch* cur = nullptr;
-  while (std::getline(in, line)) {
-    ++n;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    std::istringstream ws(line);
-    std::vector<std::string> w;
-    for (std::string s; ws >> s;) w.push_back(s);
-    if (w.empty()) continue;
+  SrcText src(text, file);
+  SrcLine w;
+  while (NextSrcLine(src, &w)) {
+    const int n = w.No;
+    auto fail = [&](const std::string& what) { return SrcFail(w, what, err); };
     if (!cur) {
-      if (w[0] != "branch") return Fail(err, n, "'" + w[0] + "' outside a branch block");
+      if (w[0] != "branch") return fail("'" + w[0] + "' outside a branch block");
       RoadBranch b;
       b.line = n;
       const bool shape = w.size() == 4 || (w.size() == 6 && w[4] == "entry");
-      if (!shape || w[1].size() != 1 || w[1][0] < 'A' || w[1][0] > 'R' || !Num(w[2], &b.location))
-        return Fail(err, n, "a branch is 'branch <letter> <Location> <Story,...|*> [entry 0|other]'");
+      if (!shape || w[1].size() != 1 || w[1][0] < 'A' || w[1][0] > 'R' || !SrcInt16(w[2], &b.location))
+        return fail("a branch is 'branch <letter> <Location> <Story,...|*> [entry 0|other]'");
       b.letter = w[1][0];
       if (w[3] == "*") {
         b.anyStory = true;
-      } else if (!NumList(w[3], &b.stories)) {
-        return Fail(err, n, "the Story values '" + w[3] + "' do not read");
+      } else if (!SrcIntList(w[3], ',', -32768, 32767, &b.stories)) {
+        return fail("the Story values '" + w[3] + "' do not read");
       }
       if (w.size() == 6) {
         if (w[5] == "0") b.entry = RoadBranch::Entry::kZero;
         else if (w[5] == "other") b.entry = RoadBranch::Entry::kOther;
-        else return Fail(err, n, "entry is 0 or other");
+        else return fail("entry is 0 or other");
       }
       out->push_back(b);
       cur = &out->back();
@@ -148,14 +111,13 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
     }
     const std::string& k = w[0];
     if (k == "end") {
-      if (!cur->out.given && !cur->finale) return Fail(err, n, "the branch writes no out state and is no finale");
+      if (!cur->out.given && !cur->finale) return fail("the branch writes no out state and is no finale");
       cur = nullptr;
     } else if (k == "walk") {
       RoadWalk walk;
       walk.line = n;
-      if (!ParseWalk(w, &walk))
-        return Fail(err, n,
-                    "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] "
+      if (!ParseWalk(w.W, &walk))
+        return fail("a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] "
                     "[set F|clear F|record L|location L]... -> <end>'");
       cur->walks.push_back(walk);
     } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "sitepictures" ||
@@ -168,35 +130,32 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
                                                          : cur->pictures;
       // A number, or a run a-b of them (a <= b).
       for (size_t i = 1; i < w.size(); ++i) {
-        const size_t dash = w[i].find('-', 1);
-        int16_t a, b;
-        const bool fits = dash == std::string::npos
-                              ? Num(w[i], &a) && (b = a, true)
-                              : Num(w[i].substr(0, dash), &a) && Num(w[i].substr(dash + 1), &b);
-        if (!fits || a < 0 || b < a) return Fail(err, n, k + ": '" + w[i] + "' is no record number or run a-b");
-        for (int v = a; v <= b; ++v) list.push_back(static_cast<int16_t>(v));
+        long a, b;
+        if (!SrcRange(w[i], 0, 32767, &a, &b)) return fail(k + ": '" + w[i] + "' is no record number or run a-b");
+        for (long v = a; v <= b; ++v) list.push_back(static_cast<int16_t>(v));
       }
     } else if (k == "battle") {
       const bool shape = (w.size() == 4 || (w.size() == 5 && w[4] == "rounds")) && w[2] == "flag";
-      if (!shape || !Num(w[1], &cur->battle) || !Num(w[3], &cur->winFlag))
-        return Fail(err, n, "a battle is 'battle <record> flag <win flag> [rounds]'");
+      if (!shape || !SrcInt16(w[1], &cur->battle) || !SrcInt16(w[3], &cur->winFlag))
+        return fail("a battle is 'battle <record> flag <win flag> [rounds]'");
       cur->byRounds = w.size() == 5;
     } else if (k == "sceneflag") {
-      if (w.size() != 2 || !Num(w[1], &cur->sceneFlag) || cur->sceneFlag < 10)
-        return Fail(err, n, "a scene flag is 'sceneflag <flag>'");
+      if (w.size() != 2 || !SrcInt16(w[1], &cur->sceneFlag) || cur->sceneFlag < 10)
+        return fail("a scene flag is 'sceneflag <flag>'");
     } else if (k == "flags") {
-      if (w.size() < 3 || !ParseFlagWords(w, 1, w.size(), &cur->setAfter, &cur->clearAfter, nullptr))
-        return Fail(err, n, "a flags line is 'flags [set F|clear F]...'");
+      if (w.size() < 3 || !ParseFlagWords(w.W, 1, w.size(), &cur->setAfter, &cur->clearAfter, nullptr))
+        return fail("a flags line is 'flags [set F|clear F]...'");
     } else if (k == "out" || k == "loss") {
-      if (!ParseOut(w, k == "out" ? &cur->out : &cur->loss))
-        return Fail(err, n, "'" + k + "' is '" + k + " <Location> <Story> <EntryIdx> <NextProg>'");
+      if (!ParseOut(w.W, k == "out" ? &cur->out : &cur->loss))
+        return fail("'" + k + "' is '" + k + " <Location> <Story> <EntryIdx> <NextProg>'");
     } else if (k == "finale") {
       cur->finale = true;
     } else {
-      return Fail(err, n, "unknown line '" + k + "'");
+      return fail("unknown line '" + k + "'");
     }
   }
-  if (cur) return Fail(err, n, "the branch of line " + std::to_string(cur->line) + " has no 'end'");
+  w.No = src.No;
+  if (cur) return SrcFail(w, "the branch of line " + std::to_string(cur->line) + " has no 'end'", err);
   return true;
 }
 

@@ -60,7 +60,8 @@ struct RoadBranch {
 };
 
 // The branch rows in file order; false with the line and what is wrong.
-bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, std::string* err);
+bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, std::string* err,
+                       const std::string& file = "branches.txt");
 
 // The first branch of program `letter` that plays (location, story, entry),
 // or nullptr.

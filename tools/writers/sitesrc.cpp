@@ -5,43 +5,12 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "tools/writers/big5.h"
 #include "tools/writers/bytesfile.h"
+#include "tools/writers/srcline.h"
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  std::string s;
-  while (in >> s) w.push_back(s);
-  return w;
-}
-
-bool Int(const std::string& s, long lo, long hi, long* v) {
-  if (s.empty()) return false;
-  size_t used = 0;
-  long x;
-  try {
-    x = std::stol(s, &used, 0);
-  } catch (...) {
-    return false;
-  }
-  if (used != s.size() || x < lo || x > hi) return false;
-  *v = x;
-  return true;
-}
-
-bool Int16(const std::string& s, int16_t* v) {
-  long x;
-  if (!Int(s, -32768, 32767, &x)) return false;
-  *v = static_cast<int16_t>(x);
-  return true;
-}
-
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
 int TileOfChar(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,19 +22,6 @@ const std::map<std::string, int16_t>& EventTypes() {
   static const std::map<std::string, int16_t> t = {
       {"stop", 0}, {"stoponce", 1}, {"items", 2}, {"decor", 3}, {"once", 4}};
   return t;
-}
-
-// The rest of the line after the first n words.
-std::string After(const std::string& line, int n) {
-  size_t p = 0;
-  for (int k = 0; k < n; ++k) {
-    p = line.find_first_not_of(" \t", p);
-    if (p == std::string::npos) return "";
-    p = line.find_first_of(" \t", p);
-    if (p == std::string::npos) return "";
-  }
-  p = line.find_first_not_of(" \t", p);
-  return p == std::string::npos ? "" : line.substr(p);
 }
 
 }  // namespace
@@ -81,7 +37,7 @@ bool ParseMoveCode(const std::string& word, uint16_t* code) {
     default: return false;
   }
   long n;
-  if (!Int(word.substr(1), 1, 15, &n)) return false;
+  if (!SrcInt(word.substr(1), 1, 15, &n)) return false;
   *code = static_cast<uint16_t>(n << shift);
   return true;
 }
@@ -89,27 +45,16 @@ bool ParseMoveCode(const std::string& word, uint16_t* code) {
 bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* site, std::string* err) {
   *site = SiteSrc{};
   site->File = file;
-  std::istringstream in(text);
-  std::string raw;
-  int lineNo = 0;
   std::map<char, uint16_t> legend;
   enum class Block { kNone, kLegend, kMoves, kTiles, kEvent } block = Block::kNone;
   int blockRow = 0;
-  auto fail = [&](const std::string& msg) {
-    *err = Where(file, lineNo) + msg;
-    return false;
-  };
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    std::string line = raw;
+  SrcText src(text, file);
+  SrcLine l;
+  auto fail = [&](const std::string& msg) { return SrcFail(l, msg, err); };
+  while (NextSrcLine(src, &l)) {
+    const int lineNo = l.No;
     // A text box's text is kept whole; elsewhere '#' starts a comment.
-    std::vector<std::string> w = Words(line);
-    if (!w.empty() && w[0] != "box") {
-      const size_t hash = line.find('#');
-      if (hash != std::string::npos) line = line.substr(0, hash);
-      w = Words(line);
-    }
-    if (w.empty()) continue;
+    const std::vector<std::string> w = l[0] == "box" ? SrcWords(l.Text) : l.W;
     if (block == Block::kLegend) {
       if (w[0] == "end") {
         block = Block::kNone;
@@ -158,32 +103,32 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
       if (w[0] == "end") {
         block = Block::kNone;
       } else if (w[0] == "flag" && w.size() == 2) {
-        if (!Int16(w[1], &e.FlagNo)) return fail("bad flag");
+        if (!SrcInt16(w[1], &e.FlagNo)) return fail("bad flag");
       } else if (w[0] == "type" && w.size() == 2) {
         auto it = EventTypes().find(w[1]);
         if (it == EventTypes().end()) return fail("event types: stop, stoponce, items, decor, once");
         e.Type = it->second;
       } else if (w[0] == "battle" && w.size() == 2) {
-        if (!Int16(w[1], &e.Battle)) return fail("bad battle");
+        if (!SrcInt16(w[1], &e.Battle)) return fail("bad battle");
       } else if (w[0] == "view" && w.size() == 2) {
-        if (!Int16(w[1], &e.View)) return fail("bad view");
+        if (!SrcInt16(w[1], &e.View)) return fail("bad view");
       } else if (w[0] == "frame" && w.size() == 12) {
         int16_t v[11];
         for (int k = 0; k < 11; ++k)
-          if (!Int16(w[static_cast<size_t>(k + 1)], &v[k])) return fail("a frame is 11 numbers");
+          if (!SrcInt16(w[static_cast<size_t>(k + 1)], &v[k])) return fail("a frame is 11 numbers");
         e.Frames.push_back(EgmFrame{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]});
       } else if (w[0] == "box" && w.size() >= 6) {
         EgmBox b;
-        if (!Int16(w[1], &b.X) || !Int16(w[2], &b.Y) || !Int16(w[3], &b.Cols) || !Int16(w[4], &b.Rows))
+        if (!SrcInt16(w[1], &b.X) || !SrcInt16(w[2], &b.Y) || !SrcInt16(w[3], &b.Cols) || !SrcInt16(w[4], &b.Rows))
           return fail("box X Y COLS ROWS TEXT");
         char32_t bad = 0;
-        if (!Utf8ToBig5(After(raw, 5), &b.Text, &bad))
+        if (!Utf8ToBig5(l.RestAsWritten(5), &b.Text, &bad))
           return fail("text with a character that has no Big5 code: U+" + std::to_string(bad));
         e.Boxes.push_back(b);
       } else if (w[0] == "item" && w.size() == 6) {
         EgmItem it;
-        if (!Int16(w[1], &it.Pic) || !Int16(w[2], &it.BigPic) || !Int16(w[3], &it.Type) ||
-            !Int16(w[4], &it.HpGain) || !Int16(w[5], &it.GaugeGain))
+        if (!SrcInt16(w[1], &it.Pic) || !SrcInt16(w[2], &it.BigPic) || !SrcInt16(w[3], &it.Type) ||
+            !SrcInt16(w[4], &it.HpGain) || !SrcInt16(w[5], &it.GaugeGain))
           return fail("item PIC BIGPIC TYPE HP GAUGE");
         e.Items.push_back(it);
       } else {
@@ -193,15 +138,15 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
     }
     long v;
     const std::string& k = w[0];
-    if (k == "site" && w.size() == 2 && Int(w[1], 0, 32767, &v)) {
+    if (k == "site" && w.size() == 2 && SrcInt(w[1], 0, 32767, &v)) {
       site->Site = static_cast<int16_t>(v);
-    } else if (k == "location" && w.size() == 2 && Int(w[1], 0, 124, &v)) {
+    } else if (k == "location" && w.size() == 2 && SrcInt(w[1], 0, 124, &v)) {
       site->Location = static_cast<int16_t>(v);
-    } else if (k == "picture" && w.size() == 2 && Int(w[1], 0, 65535, &v)) {
+    } else if (k == "picture" && w.size() == 2 && SrcInt(w[1], 0, 65535, &v)) {
       site->Picture = static_cast<uint16_t>(v);
     } else if (k == "theme" && w.size() == 2) {
       site->Theme = w[1];
-    } else if (k == "period" && w.size() == 2 && Int(w[1], 0, 255, &v)) {
+    } else if (k == "period" && w.size() == 2 && SrcInt(w[1], 0, 255, &v)) {
       site->Period = static_cast<uint8_t>(v);
     } else if (k == "walk" && w.size() >= 2) {
       for (size_t i = 1; i < w.size(); ++i) {
@@ -217,7 +162,7 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
     } else if (k == "entry" && w.size() == 5) {
       long i, c, r;
       uint16_t code;
-      if (!Int(w[1], 0, 100, &i) || !Int(w[2], -32768, 32767, &c) || !Int(w[3], -32768, 32767, &r) ||
+      if (!SrcInt(w[1], 0, 100, &i) || !SrcInt(w[2], -32768, 32767, &c) || !SrcInt(w[3], -32768, 32767, &r) ||
           !ParseMoveCode(w[4], &code))
         return fail("entry I C R CODE");
       if (static_cast<size_t>(i) != site->Grd.Entries.size()) return fail("entries are numbered from 0 in order");
@@ -229,12 +174,12 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
       block = Block::kEvent;
     } else if (k == "at" && w.size() == 5 && (w[3] == "a" || w[3] == "b")) {
       long c, r;
-      if (!Int(w[1], 0, 20, &c) || !Int(w[2], 0, 10, &r)) return fail("at C R a|b NAME, inside the grid");
+      if (!SrcInt(w[1], 0, 20, &c) || !SrcInt(w[2], 0, 10, &r)) return fail("at C R a|b NAME, inside the grid");
       site->Links.push_back(SiteSrcLink{static_cast<int16_t>(c), static_cast<int16_t>(r), w[3] == "b", w[4], lineNo});
     } else if (k == "set") {
       for (size_t i = 1; i < w.size(); ++i) {
         int16_t f;
-        if (!Int16(w[i], &f)) return fail("set FLAG ...");
+        if (!SrcInt16(w[i], &f)) return fail("set FLAG ...");
         site->Flags.push_back(f);
       }
     } else if (k == "keys") {
@@ -242,15 +187,15 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
       keys.Line = lineNo;
       size_t i = 1;
       long n;
-      if (w.size() < 4 || !Int(w[1], 0, 32767, &n)) return fail("keys K START : KEY ... -> END");
+      if (w.size() < 4 || !SrcInt(w[1], 0, 32767, &n)) return fail("keys K START : KEY ... -> END");
       keys.List = static_cast<int16_t>(n);
       i = 2;
-      if (w[i] == "entry" && i + 1 < w.size() && Int(w[i + 1], 0, 100, &n)) {
+      if (w[i] == "entry" && i + 1 < w.size() && SrcInt(w[i + 1], 0, 100, &n)) {
         keys.Entry = static_cast<int16_t>(n);
         i += 2;
       } else if (w[i] == "cell" && i + 3 < w.size()) {
         long c, r;
-        if (!Int(w[i + 1], -32768, 32767, &c) || !Int(w[i + 2], -32768, 32767, &r) ||
+        if (!SrcInt(w[i + 1], -32768, 32767, &c) || !SrcInt(w[i + 2], -32768, 32767, &r) ||
             !ParseMoveCode(w[i + 3], &keys.Facing))
           return fail("cell C R CODE");
         keys.FromEntry = false;
@@ -261,13 +206,7 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
         return fail("a key list starts at \"entry I\" or \"cell C R CODE\"");
       }
       if (i + 1 < w.size() && w[i] == "set") {
-        std::istringstream fl(w[i + 1]);
-        std::string f;
-        while (std::getline(fl, f, ',')) {
-          int16_t x;
-          if (!Int16(f, &x)) return fail("set F,F");
-          keys.Flags.push_back(x);
-        }
+        if (!SrcIntList(w[i + 1], ',', -32768, 32767, &keys.Flags)) return fail("set F,F");
         i += 2;
       }
       if (i >= w.size() || w[i] != ":") return fail("':' before the keys");
@@ -287,8 +226,9 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
       return fail("unknown line: " + k);
     }
   }
+  l.No = src.No;
   if (block != Block::kNone) return fail("a block without its \"end\"");
-  lineNo = 0;
+  l.No = 0;
   if (site->Site < 0) return fail("no \"site\" line");
   if (site->Location < 0) site->Location = site->Site;
   if (site->Grd.Entries.empty()) return fail("a site needs an entry point");
@@ -299,49 +239,35 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
 }
 
 bool ParseHeroSource(const std::string& text, std::vector<DamAniEntry>* anis, std::vector<DamAniFrame>* frames,
-                     std::string* err) {
+                     std::string* err, const std::string& file) {
   anis->assign(27, DamAniEntry{});
   frames->clear();
   std::vector<std::vector<DamAniFrame>> per(27);
   std::vector<bool> seen(27, false);
-  std::istringstream in(text);
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line = line.substr(0, hash);
-    std::vector<std::string> w = Words(line);
-    if (w.empty()) continue;
+  SrcText src(text, file);
+  for (SrcLine w; NextSrcLine(src, &w);) {
     long n;
-    if (w[0] != "ani" || w.size() < 3 || !Int(w[1], 0, 26, &n) || seen[static_cast<size_t>(n)]) {
-      *err = "hero:" + std::to_string(lineNo) + ": ani N SPRITE[:DX,DY] ..., each animation once";
-      return false;
-    }
+    if (w[0] != "ani" || w.size() < 3 || !SrcInt(w[1], 0, 26, &n) || seen[static_cast<size_t>(n)])
+      return SrcFail(w, "ani N SPRITE[:DX,DY] ..., each animation once", err);
     seen[static_cast<size_t>(n)] = true;
     for (size_t k = 2; k < w.size(); ++k) {
       DamAniFrame f;
-      std::string s = w[k];
+      const std::string& s = w[k];
       const size_t colon = s.find(':');
-      std::string id = s.substr(0, colon);
-      if (!Int16(id, &f.Sprite)) {
-        *err = "hero:" + std::to_string(lineNo) + ": bad sprite " + s;
-        return false;
-      }
+      if (!SrcInt16(s.substr(0, colon), &f.Sprite)) return SrcFail(w, "bad sprite " + s, err);
+      std::vector<int16_t> ofs;
       if (colon != std::string::npos) {
-        const std::string ofs = s.substr(colon + 1);
-        const size_t comma = ofs.find(',');
-        if (comma == std::string::npos || !Int16(ofs.substr(0, comma), &f.Dx) || !Int16(ofs.substr(comma + 1), &f.Dy)) {
-          *err = "hero:" + std::to_string(lineNo) + ": offsets are SPRITE:DX,DY";
-          return false;
-        }
+        if (!SrcIntList(s.substr(colon + 1), ',', -32768, 32767, &ofs) || ofs.size() != 2)
+          return SrcFail(w, "offsets are SPRITE:DX,DY", err);
+        f.Dx = ofs[0];
+        f.Dy = ofs[1];
       }
       per[static_cast<size_t>(n)].push_back(f);
     }
   }
   for (int a = 0; a < 27; ++a) {
     if (!seen[static_cast<size_t>(a)]) {
-      *err = "hero: animation " + std::to_string(a) + " has no frames";
+      *err = file + ": animation " + std::to_string(a) + " has no frames";
       return false;
     }
     (*anis)[static_cast<size_t>(a)] =
@@ -379,7 +305,7 @@ bool BuildSiteFiles(std::vector<SiteSrc>* sites, GrdFileDesc* grd, EgmFileDesc* 
     for (const SiteSrcEvent& e : s->Events) {
       std::string rec;
       if (!MakeEgmRec(e.Evt, &rec)) {
-        *err = Where(s->File, e.Line) + "event " + e.Name + " does not fit a record";
+        *err = SrcWhere(s->File, e.Line) + "event " + e.Name + " does not fit a record";
         return false;
       }
       egm->Records[static_cast<uint16_t>(next++)] = rec;
@@ -389,7 +315,7 @@ bool BuildSiteFiles(std::vector<SiteSrc>* sites, GrdFileDesc* grd, EgmFileDesc* 
       for (size_t i = 0; i < s->Events.size(); ++i)
         if (s->Events[i].Name == l.Name) idx = static_cast<int16_t>(g.FirstEvt + static_cast<int16_t>(i));
       if (idx < 0) {
-        *err = Where(s->File, l.Line) + "no event named " + l.Name;
+        *err = SrcWhere(s->File, l.Line) + "no event named " + l.Name;
         return false;
       }
       GrdCell& c = g.Cells[static_cast<size_t>(21 * l.Row + l.Col)];
@@ -398,7 +324,7 @@ bool BuildSiteFiles(std::vector<SiteSrc>* sites, GrdFileDesc* grd, EgmFileDesc* 
     grd->Sites[static_cast<uint16_t>(n)] = g;
     for (const SiteSrcKeys& k : s->Keys) {
       if (listOwner.count(k.List)) {
-        *err = Where(s->File, k.Line) + "key list " + std::to_string(k.List) + " is also in " + listOwner[k.List];
+        *err = SrcWhere(s->File, k.Line) + "key list " + std::to_string(k.List) + " is also in " + listOwner[k.List];
         return false;
       }
       listOwner[k.List] = s->File;

@@ -101,7 +101,7 @@ bool ReadSiteSources(const std::string& dir, std::vector<SiteSrc>* sites, std::s
 // The hero table: "ani N SPRITE[:DX,DY] ..." lines, animation N's frames in
 // order (animations 0 to 26, every one with at least one frame).
 bool ParseHeroSource(const std::string& text, std::vector<DamAniEntry>* anis, std::vector<DamAniFrame>* frames,
-                     std::string* err);
+                     std::string* err, const std::string& file = "hero.txt");
 
 // The three files from all sites: events are numbered from 0 in site order,
 // each site's events consecutive. False when a site number or key list is

@@ -1,11 +1,10 @@
 #include "tools/writers/stg.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "platform/le.h"
+#include "tools/writers/srcline.h"
 
 uint32_t StgIndexOffset(const StgFileDesc& desc) {
   return kStgHeadOfs + kStgHeadSize + static_cast<uint32_t>(desc.key.size());
@@ -98,72 +97,39 @@ const WordField kWordFields[] = {
 };
 #undef FIELD
 
-bool ParseInt(const std::string& s, long lo, long hi, long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long v = strtol(s.c_str(), &end, 0);
-  if (*end != '\0' || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-bool Int16(const std::string& s, int16_t* out) {
-  long v;
-  if (!ParseInt(s, -32768, 65535, &v)) return false;
-  *out = static_cast<int16_t>(v);
-  return true;
-}
-
-std::string RestOfLine(std::istringstream& in) {
-  std::string rest;
-  std::getline(in, rest);
-  size_t a = rest.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  size_t b = rest.find_last_not_of(" \t\r");
-  return rest.substr(a, b - a + 1);
-}
+// A field's word: -32768 to 65535 (a word written as unsigned is kept).
+bool Int16(const std::string& s, int16_t* out) { return SrcInt(s, -32768, 65535, out); }
 
 }  // namespace
 
-bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err) {
-  std::istringstream lines(text);
-  std::string line;
-  int lineNo = 0;
+bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err, const std::string& file) {
   StgSlotDesc* cur = nullptr;
   bool seen[kStgSlots] = {};
-  auto fail = [&](const std::string& why) {
-    err = "line " + std::to_string(lineNo) + ": " + why;
-    return false;
-  };
-  while (std::getline(lines, line)) {
-    ++lineNo;
-    size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream in(line);
-    std::string word;
-    if (!(in >> word)) continue;
+  SrcText src(text, file);
+  for (SrcLine l; NextSrcLine(src, &l);) {
+    auto fail = [&](const std::string& why) { return SrcFail(l, why, &err); };
+    const std::string& word = l[0];
     if (word == "key") {
-      std::string k = RestOfLine(in);
+      std::string k = l.Rest(1);
       if (k.empty() || k.size() > 255) return fail("the key needs 1 to 255 characters");
       desc.key.assign(k.begin(), k.end());
     } else if (word == "tail") {
-      std::string t = RestOfLine(in);
+      std::string t = l.Rest(1);
       if (t.size() > kStgTailLen) return fail("the tail holds at most 23 characters");
       memset(desc.tail, 0, sizeof desc.tail);
       memcpy(desc.tail, t.data(), t.size());
     } else if (word == "slot") {
-      std::string n, how, m;
-      in >> n >> how >> m;
+      const std::string how = l.size() > 2 ? l[2] : "";
       long sn, sm;
-      if (!ParseInt(n, 0, kStgSlots - 1, &sn)) return fail("slot number must be 0 to 6");
-      if (how.empty()) {
+      if (l.size() < 2 || !SrcInt(l[1], 0, kStgSlots - 1, &sn)) return fail("slot number must be 0 to 6");
+      if (l.size() == 2) {
         desc.slots[sn] = StgSlotDesc{};
         desc.slots[sn].valid = true;
         cur = &desc.slots[sn];
-      } else if (how == "empty") {
+      } else if (how == "empty" && l.size() == 3) {
         desc.slots[sn] = StgSlotDesc{};
         cur = nullptr;
-      } else if (how == "copy" && ParseInt(m, 0, kStgSlots - 1, &sm) && seen[sm]) {
+      } else if (how == "copy" && l.size() == 4 && SrcInt(l[3], 0, kStgSlots - 1, &sm) && seen[sm]) {
         desc.slots[sn] = desc.slots[sm];
         cur = nullptr;
       } else {
@@ -173,72 +139,61 @@ bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err
     } else {
       if (!cur) return fail("'" + word + "' outside a slot");
       StgState& st = cur->state;
+      // The numbers after the word: `count` of them, each an int16 field.
+      int16_t v[5] = {};
+      auto words = [&](size_t count) {
+        if (l.size() != count + 1) return false;
+        for (size_t k = 0; k < count; ++k)
+          if (!Int16(l[k + 1], &v[k])) return false;
+        return true;
+      };
       bool done = false;
       for (const WordField& f : kWordFields) {
         if (word != f.name) continue;
-        std::string v;
-        in >> v;
-        int16_t x;
-        if (!Int16(v, &x)) return fail("bad value for " + word);
-        memcpy(reinterpret_cast<uint8_t*>(&st) + f.ofs, &x, 2);
+        if (!words(1)) return fail("bad value for " + word);
+        memcpy(reinterpret_cast<uint8_t*>(&st) + f.ofs, &v[0], 2);
         done = true;
       }
       if (done) continue;
       if (word == "LaunchToken") {
-        std::string t = RestOfLine(in);
+        std::string t = l.Rest(1);
         if (t.size() >= static_cast<size_t>(kTokenLen)) return fail("the token holds at most 49 characters");
         memset(st.LaunchToken, 0, sizeof st.LaunchToken);
         memcpy(st.LaunchToken, t.data(), t.size());
       } else if (word == "Flag") {
-        std::string f, v;
-        in >> f >> v;
         long fn, fv;
-        if (!ParseInt(f, 0, 32767, &fn) || !ParseInt(v, 0, 255, &fv) ||
+        if (l.size() != 3 || !SrcInt(l[1], 0, 32767, &fn) || !SrcInt(l[2], 0, 255, &fv) ||
             !SetSlotFlag(*cur, static_cast<int>(fn), static_cast<uint8_t>(fv)))
           return fail("bad flag");
       } else if (word == "Item") {
-        int16_t w[5];
-        for (int16_t& x : w) {
-          std::string v;
-          in >> v;
-          if (!Int16(v, &x)) return fail("Item needs PIC BIGPIC TYPE HPGAIN GAUGEGAIN");
-        }
+        if (!words(5)) return fail("Item needs PIC BIGPIC TYPE HPGAIN GAUGEGAIN");
         uint16_t& count = ItemCount(st);
         if (count >= 45) return fail("at most 45 items");
         PartyItem& it = st.PartyItem[count++];
         it = PartyItem{};
-        it.Pic = w[0];
-        it.BigPic = w[1];
-        it.Type = w[2];
-        it.HpGain = w[3];
-        it.GaugeGain = w[4];
+        it.Pic = v[0];
+        it.BigPic = v[1];
+        it.Type = v[2];
+        it.HpGain = v[3];
+        it.GaugeGain = v[4];
       } else if (word == "Ally") {
-        int16_t w[3];
-        for (int16_t& x : w) {
-          std::string v;
-          in >> v;
-          if (!Int16(v, &x)) return fail("Ally needs PIC ACT ALTFLAG");
-        }
+        if (!words(3)) return fail("Ally needs PIC ACT ALTFLAG");
         uint16_t& count = AllyCount(st);
         if (count >= 6) return fail("at most 6 allies");
         AllyRec& a = st.AllyRec[count++];
         a = AllyRec{};
-        a.Pic = w[0];
-        a.Act = w[1];
-        a.AltFlag = w[2];
+        a.Pic = v[0];
+        a.Act = v[1];
+        a.AltFlag = v[2];
       } else if (word == "Cursor") {
-        int16_t w[4];
-        for (int16_t& x : w) {
-          std::string v;
-          in >> v;
-          if (!Int16(v, &x) || x < 0) return fail("Cursor needs MENU ITEM PAGE LEN, none below 0");
-        }
-        if (w[0] >= 20) return fail("Cursor: menus 0 to 19 keep a cursor");
+        if (!words(4) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0)
+          return fail("Cursor needs MENU ITEM PAGE LEN, none below 0");
+        if (v[0] >= 20) return fail("Cursor: menus 0 to 19 keep a cursor");
         // Menus 10 and 11 are the item and ally lists: their length is the
         // count the Item and Ally lines made.
-        if ((w[0] == 10 && w[3] != ItemCount(st)) || (w[0] == 11 && w[3] != AllyCount(st)))
+        if ((v[0] == 10 && v[3] != ItemCount(st)) || (v[0] == 11 && v[3] != AllyCount(st)))
           return fail("Cursor: the length of menu 10 or 11 is the count of the Item or Ally lines before it");
-        st.MenuCursor[w[0]] = {static_cast<uint16_t>(w[1]), static_cast<uint16_t>(w[2]), static_cast<uint16_t>(w[3])};
+        st.MenuCursor[v[0]] = {static_cast<uint16_t>(v[1]), static_cast<uint16_t>(v[2]), static_cast<uint16_t>(v[3])};
       } else {
         return fail("unknown word '" + word + "'");
       }

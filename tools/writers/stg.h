@@ -62,5 +62,7 @@ bool SetSlotFlag(StgSlotDesc& slot, int f, uint8_t v);
 //   Cursor MENU ITEM PAGE LEN                 a menu's cursor (menus 10 and 11:
 //                                             LEN is the item or ally count)
 //   tail TEXT                the 23-byte tail (text, NUL padded)
-// '#' starts a comment. False with a message naming the line on error.
-bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err);
+// '#' starts a comment. False with a message naming the file and line
+// ("mirel-stg.txt:12: ...") on error.
+bool ParseStgSource(const std::string& text, StgFileDesc& desc, std::string& err,
+                    const std::string& file = "mirel-stg.txt");

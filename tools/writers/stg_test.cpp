@@ -66,25 +66,25 @@ TEST(StgSourceTest, NamesTheBadLine) {
     const char* line;
   };
   const Case cases[] = {
-      {"Location 3\n", "line 1"},
-      {"slot 7\n", "line 1"},
-      {"slot 5\nStory x\n", "line 2"},
-      {"slot 5\nStory 70000\n", "line 2"},
-      {"slot 5\n\nLaunchToken 01234567890123456789012345678901234567890123456789\n", "line 3"},
-      {"slot 6 copy 5\n", "line 1"},
-      {"slot 5\nFlag 2510 1\n", "line 2"},
-      {"slot 5\nItem 1 2 3\n", "line 2"},
-      {"slot 5\nHeroZ 1\n", "line 2"},
-      {"slot 5\nCursor 20 0 0 0\n", "line 2"},
-      {"slot 5\nCursor 2 -1 0 0\n", "line 2"},
-      {"slot 5\nItem 235 -1 0 0 0\nCursor 10 0 0 2\n", "line 3"},
-      {"key\n", "line 1"},
-      {"tail 012345678901234567890123\n", "line 1"},
+      {"Location 3\n", "t.txt:1:"},
+      {"slot 7\n", "t.txt:1:"},
+      {"slot 5\nStory x\n", "t.txt:2:"},
+      {"slot 5\nStory 70000\n", "t.txt:2:"},
+      {"slot 5\n\nLaunchToken 01234567890123456789012345678901234567890123456789\n", "t.txt:3:"},
+      {"slot 6 copy 5\n", "t.txt:1:"},
+      {"slot 5\nFlag 2510 1\n", "t.txt:2:"},
+      {"slot 5\nItem 1 2 3\n", "t.txt:2:"},
+      {"slot 5\nHeroZ 1\n", "t.txt:2:"},
+      {"slot 5\nCursor 20 0 0 0\n", "t.txt:2:"},
+      {"slot 5\nCursor 2 -1 0 0\n", "t.txt:2:"},
+      {"slot 5\nItem 235 -1 0 0 0\nCursor 10 0 0 2\n", "t.txt:3:"},
+      {"key\n", "t.txt:1:"},
+      {"tail 012345678901234567890123\n", "t.txt:1:"},
   };
   for (const Case& c : cases) {
     StgFileDesc desc;
     std::string err;
-    EXPECT_FALSE(ParseStgSource(c.text, desc, err)) << c.text;
+    EXPECT_FALSE(ParseStgSource(c.text, desc, err, "t.txt")) << c.text;
     EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.text << " -> " << err;
   }
 }
