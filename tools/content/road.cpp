@@ -40,7 +40,7 @@
 #include "engine/scene/dlg.h"
 #include "engine/site/evt.h"
 #include "platform/dos.h"
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 #include "tools/writers/hubsrc.h"
 #include "tools/content/contentc.h"
 #include "tools/content/walkcheck.h"

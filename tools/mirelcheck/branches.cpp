@@ -21,7 +21,7 @@
 #include "engine/site/site.h"
 #include "engine/site/sitefiles.h"
 #include "platform/dos.h"
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 #include "tools/content/walkcheck.h"
 #include "tools/mirelcheck/parts.h"
 #include "tools/writers/roadsrc.h"

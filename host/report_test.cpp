@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 namespace {
 

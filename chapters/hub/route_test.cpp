@@ -1,4 +1,4 @@
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 
 #include <gtest/gtest.h>
 

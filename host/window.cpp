@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mousedrv.h"

@@ -2,7 +2,7 @@
 // come back to picture pixels and mouse-driver positions.
 #include <algorithm>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 namespace {
 constexpr int kPicW = 320, kPicH = 200;

@@ -1,4 +1,4 @@
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 
 const HubRoute* FindHubRoute(const HubTable& t, int16_t location, int16_t story) {
   for (const HubRoute& r : t.routes)

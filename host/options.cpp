@@ -12,7 +12,7 @@
 
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 const char* const kLauncherName = "MIREL.bin";
 const char* const kFirstChapterName = "VUNA.bin";

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 namespace {
 constexpr double kChipNs = 1e9 / static_cast<double>(kOplRate);

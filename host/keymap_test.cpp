@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 namespace {
 struct KeyCase {

@@ -1,4 +1,4 @@
-#include "platform/hub/hub.h"
+#include "chapters/hub/hub.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
 

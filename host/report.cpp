@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 
 // Applies a route to the state in memory: Location and Site, LeftFlag -1,
 // EntryIdx 0, Hp := MaxHp, the story step when the row has one, NextProg

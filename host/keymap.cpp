@@ -3,7 +3,7 @@
 // character in the low byte (0 for keys with no character). Combinations
 // the service gives nothing for (those only the enhanced service reports)
 // give 0 and are dropped.
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 namespace {
 struct KeyRow {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 #include "platform/journal.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gfxlib/draw.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 
 int main(int argc, char** argv) {
   FrontEndOptions o;

@@ -1,5 +1,5 @@
 #include "chapters/frame/frame.h"
-#include "platform/hub/hub.h"
+#include "chapters/hub/hub.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {

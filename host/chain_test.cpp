@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 #include "platform/journal.h"
 #include "tests/support/testsupport.h"
 
