@@ -35,7 +35,7 @@ floors='
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   files=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' '*.cpp.in' | sort -u)
 else
-  files=$(find . -name 'build*' -prune -o -name '.*' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \
+  files=$(find . \( -name 'build*' -o -path '*/.*' \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \
     -o -name '*.c' -o -name '*.cpp.in' \) -print | sed 's|^\./||' | sort)
 fi
 # A file git still lists but the working tree no longer has (a move not yet
