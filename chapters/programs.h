@@ -28,8 +28,10 @@ struct ChainProgram {
   int16_t locRecs;  // 124, or 125 where the program plays location 124 itself
 };
 
+// One table for the whole program (inline): the lookups below hand out
+// pointers into it, the same in every file.
 // clang-format off
-constexpr ChainProgram kChainPrograms[] = {
+inline constexpr ChainProgram kChainPrograms[] = {
     // folder   file        letter kind                 location records
     {"hub",     "BASE.bin", '@', ProgramKind::kHub,    124},
     {"battle1", "VUNA.bin", 'A', ProgramKind::kBattle, 124},
