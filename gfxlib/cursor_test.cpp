@@ -2,7 +2,7 @@
 
 #include "gfxlib/image.h"
 #include "gfxlib/mouse.h"
-#include "gfxlib/text_fixture.h"
+#include "tests/support/fixtures/text_fixture.h"
 #include "platform/dos.h"
 #include "platform/inputscript.h"
 #include "platform/mousedrv.h"

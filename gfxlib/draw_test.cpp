@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
 #include "platform/machine.h"
 #include "platform/vgadrv.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gfxlib/draw.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/music.h"
 #include "platform/machine.h"
 #include "platform/musdrv.h"

@@ -14,7 +14,7 @@
 #include "gfxlib/cursor.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/image.h"
 #include "gfxlib/mouse.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gfxlib/draw.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
 #include "gfxlib/palette.h"
 #include "gfxlib/text.h"

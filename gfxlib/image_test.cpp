@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "gfxlib/draw.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "platform/machine.h"
 #include "platform/vgadrv.h"
 

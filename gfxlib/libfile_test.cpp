@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "tests/support/writers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "gfxlib/draw.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 

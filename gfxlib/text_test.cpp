@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "gfxlib/text_fixture.h"
+#include "tests/support/fixtures/text_fixture.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
 

@@ -2,7 +2,7 @@
 // by frame on the scene fixture's pages.
 #include "launcher/launcher.h"
 
-#include "engine/scene/scene_fixture.h"
+#include "tests/support/fixtures/scene_fixture.h"
 #include "gfxlib/image.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "chapters/frame/chain.h"
-#include "engine/menu/menu_fixture.h"
+#include "tests/support/fixtures/menu_fixture.h"
 #include "launcher/launcher.h"
 #include "engine/scene/pages.h"
 #include "platform/dos.h"

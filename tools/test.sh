@@ -6,7 +6,9 @@
 # seconds (MIREL_FUZZ_SECONDS; the README says how to run them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# First the game alone, as players build it (no tests): a configure that
+# The floors first: no file includes one of a floor above its own.
+tools/floors.sh
+# Then the game alone, as players build it (no tests): a configure that
 # looks GoogleTest or Google Benchmark up fails here.
 cmake -S . -B build-game -G Ninja -DMIREL_BUILD_TESTS=OFF -DMIREL_WERROR=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null

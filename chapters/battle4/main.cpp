@@ -1,9 +1,10 @@
 #include "chapters/battle4/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory21To22, 124);
+  SetChapter(RunStory21To22, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(ChapMain, argc, argv);
 }

@@ -1,9 +1,10 @@
 #include "chapters/battle5/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory34To35, 124);
+  SetChapter(RunStory34To35, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(ChapMain, argc, argv);
 }

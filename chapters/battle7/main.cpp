@@ -1,9 +1,10 @@
 #include "chapters/battle7/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory31To32, 124);
+  SetChapter(RunStory31To32, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(ChapMain, argc, argv);
 }

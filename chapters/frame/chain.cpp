@@ -89,12 +89,9 @@ int LaunchCheck(int argc, char** argv) {
 
 bool NextProgName(int16_t n, char* out, size_t outSize) {
   if (!out || outSize < kNameRoom) return false;
-  if (n == 0) {
-    snprintf(out, outSize, "BASE.bin");
-    return true;
-  }
-  if (n < 1 || n > kLastProg) return false;
-  snprintf(out, outSize, "VUN%c.bin", static_cast<char>(0x40 + n));
+  const ChainProgram* p = ChainProgramAt(n);
+  if (!p) return false;
+  snprintf(out, outSize, "%s", p->file);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chapters/programs.h"
+
 // The running program's chain word: 0 at start, set to -1 by the chapter
 // script right before it writes the state block for the next program.
 extern int16_t ChainFlag;
@@ -18,12 +20,9 @@ void ResetFrameForTest();
 // program may run, else the exit code 1 (nothing is left open then).
 int LaunchCheck(int argc, char** argv);
 
-// The last NextProg that names a program of the game: the chapters are
-// VUNA to VUNR.
-constexpr int16_t kLastProg = 18;
-
-// The name of the program NextProg n names: "BASE.bin" for 0, "VUN" + the
-// letter '@' + n + ".bin" for 1..kLastProg (letters A to R). False for any
+// The name of the program NextProg n names (chapters/programs.h):
+// "BASE.bin" for 0, "VUN" + the letter '@' + n + ".bin" for 1..kLastProg
+// (letters A to R). False for any
 // other value: a state file is outside input, and such a state starts
 // nothing.
 bool NextProgName(int16_t n, char* out, size_t outSize);

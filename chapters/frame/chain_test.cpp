@@ -23,7 +23,7 @@
 #include "engine/site/site.h"
 #include "engine/site/walk.h"
 #include "gfxlib/draw.h"
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/image.h"
 #include "gfxlib/music.h"

@@ -63,6 +63,8 @@ int16_t PlayScene(int16_t (*scene)()) {
   return r;
 }
 
+static_assert(MostChainLocRecs() <= kMaxLocRecs, "a program reads no more location records than a slot holds");
+
 void SetChapter(ChapterScript script, int16_t locCount) {
   g_script = script;
   StgFile.StgLocCount = locCount;

@@ -9,8 +9,9 @@
 typedef int16_t (*ChapterScript)();
 
 // What the program's own main.cpp gives the frame before the main runs: its
-// chapter script and its location record count (124, or 125 in story1 and
-// VUNO). Also sets the state sizes (InitStgSizes).
+// chapter script and its location record count (its row's in
+// chapters/programs.h: 124, or 125 in story1 and VUNO). Also sets the state
+// sizes (InitStgSizes).
 void SetChapter(ChapterScript script, int16_t locCount);
 
 // The mains; each returns the exit code: 1 when a step before the script

@@ -7,7 +7,7 @@
 
 #include "engine/battle/battle.h"
 #include "engine/data/stg.h"
-#include "engine/scene/scene_fixture.h"
+#include "tests/support/fixtures/scene_fixture.h"
 #include "engine/scene/talk.h"
 #include "tests/support/writers.h"
 

@@ -1,9 +1,10 @@
 #include "chapters/story2/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory17To19, 124);
+  SetChapter(RunStory17To19, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(StoryMain, argc, argv);
 }

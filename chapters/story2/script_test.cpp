@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chapters/frame/story_fixture.h"
+#include "tests/support/fixtures/story_fixture.h"
 #include "chapters/story2/script.h"
 #include "platform/dos.h"
 

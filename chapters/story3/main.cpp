@@ -1,9 +1,10 @@
 #include "chapters/story3/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory8To17, 124);
+  SetChapter(RunStory8To17, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(StoryMain, argc, argv);
 }

@@ -1,9 +1,10 @@
 #include "chapters/story4/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory0To5, 124);
+  SetChapter(RunStory0To5, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(StoryMain2, argc, argv);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chapters/frame/story_fixture.h"
+#include "tests/support/fixtures/story_fixture.h"
 #include "chapters/story4/script.h"
 #include "engine/data/stg.h"
 #include "engine/scene/pages.h"

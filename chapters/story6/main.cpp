@@ -1,9 +1,10 @@
 #include "chapters/story6/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory5To7, 124);
+  SetChapter(RunStory5To7, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(StoryMain2, argc, argv);
 }

@@ -1,9 +1,10 @@
 #include "chapters/vunk/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory14And29, 124);
+  SetChapter(RunStory14And29, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(StoryMain, argc, argv);
 }

@@ -1,9 +1,10 @@
 #include "chapters/vuno/script.h"
 #include "chapters/frame/frame.h"
+#include "chapters/programs.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
 int main(int argc, char** argv) {
-  SetChapter(RunStory35And37, 125);
+  SetChapter(RunStory35And37, ChainProgramOf(CHAIN_LETTER)->locRecs);
   return RunProgram(CutMain, argc, argv);
 }

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "engine/battle/battle_fixture.h"
+#include "tests/support/fixtures/battle_fixture.h"
 #include "platform/le.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/battle/battle.h"
 #include "engine/data/dam.h"
 #include "engine/data/stg.h"
-#include "engine/scene/scene_fixture.h"
+#include "tests/support/fixtures/scene_fixture.h"
 #include "platform/clock.h"
 #include "platform/inputscript.h"
 #include "platform/machine.h"

@@ -11,7 +11,7 @@
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "engine/menu/menu.h"
-#include "engine/menu/menu_fixture.h"
+#include "tests/support/fixtures/menu_fixture.h"
 #include "engine/pic/pic.h"
 #include "gfxlib/image.h"
 #include "platform/dos.h"

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "engine/menu/menu_fixture.h"
+#include "tests/support/fixtures/menu_fixture.h"
 #include "engine/data/stg.h"
 #include "platform/dos.h"
 

@@ -1,6 +1,6 @@
 #include "engine/menu/menu.h"
 
-#include "engine/menu/menu_fixture.h"
+#include "tests/support/fixtures/menu_fixture.h"
 #include "platform/le.h"
 
 namespace {

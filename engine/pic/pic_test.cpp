@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfxlib/gfx_testenv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/palette.h"
 #include "platform/dos.h"
 #include "tests/support/testsupport.h"

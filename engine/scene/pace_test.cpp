@@ -1,6 +1,6 @@
 #include "engine/scene/pace.h"
 
-#include "engine/scene/scene_fixture.h"
+#include "tests/support/fixtures/scene_fixture.h"
 
 namespace {
 

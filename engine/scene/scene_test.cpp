@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "engine/pic/pic.h"
-#include "engine/scene/scene_fixture.h"
+#include "tests/support/fixtures/scene_fixture.h"
 #include "engine/scene/talk.h"
 #include "platform/png.h"
 #include "tests/support/writers.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/talk.h"
 
-#include "engine/scene/scene_fixture.h"
+#include "tests/support/fixtures/scene_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/data/dam.h"
 #include "engine/menu/menu.h"
-#include "engine/site/site_fixture.h"
+#include "tests/support/fixtures/site_fixture.h"
 #include "engine/site/sitefiles.h"
 #include "tests/support/writers.h"
 

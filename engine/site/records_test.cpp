@@ -1,7 +1,7 @@
 // The site, key-list and event readers on files made by our writers.
 #include <cstring>
 
-#include "engine/site/site_fixture.h"
+#include "tests/support/fixtures/site_fixture.h"
 
 namespace {
 

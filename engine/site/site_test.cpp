@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "engine/data/party.h"
-#include "engine/site/site_fixture.h"
+#include "tests/support/fixtures/site_fixture.h"
 #include "platform/inputscript.h"
 
 namespace {

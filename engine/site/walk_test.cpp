@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "engine/site/site_fixture.h"
+#include "tests/support/fixtures/site_fixture.h"
 #include "platform/inputscript.h"
 #include "platform/png.h"
 

@@ -117,8 +117,6 @@ class BattleChapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CopyGameData();
-    CopyProgram(RECORDER, "BASE.bin");
-    for (char c = 'J'; c <= 'R'; ++c) CopyProgram(RECORDER, std::string("VUN") + c + ".bin");
   }
   // Lays the program and the state, runs it; its exit code.
   int Run(const Case& c) {
@@ -138,7 +136,7 @@ class BattleChapterTest : public ::testing::Test {
       desc.slots[6].state.MenuCursor[3].Len = 5;
     }
     EXPECT_TRUE(WriteStgFile(desc, "MIREL.STG"));
-    for (char l = 'A'; l <= 'I'; ++l) CopyProgram(RECORDER, std::string("VUN") + l + ".bin");
+    CopyAsEveryProgram(RECORDER);
     CopyProgram(std::string(GAME_DIR) + "/" + c.file, c.file);
     WriteFileBytes("keys.txt", Keys(c.play));
     return Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr,

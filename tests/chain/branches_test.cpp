@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "chapters/programs.h"
 #include "engine/data/stg.h"
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
@@ -87,9 +88,8 @@ class BranchTableTest : public ::testing::Test {
       EXPECT_TRUE(MakeDlgRec({"\xA4\x40"}, &recs[999]));
     }
     EXPECT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
-    CopyProgram(RECORDER, "BASE.bin");
-    for (char c = 'A'; c <= 'R'; ++c) CopyProgram(RECORDER, std::string("VUN") + c + ".bin");
-    const std::string file = std::string("VUN") + b.letter + ".bin";
+    CopyAsEveryProgram(RECORDER);
+    const std::string file = ChainProgramOf(b.letter)->file;
     CopyProgram(std::string(GAME_DIR) + "/" + file, file);
     WriteFileBytes("keys.txt", Keys(play));
     const int rc = Spawn("./" + file, {"-K", "MIREL", "DEMO"}, nullptr,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "chapters/programs.h"
 #include "engine/data/stg.h"
 #include "platform/inputscript.h"
 #include "platform/journal.h"
@@ -50,18 +51,6 @@ bool IsGameFile(const std::string& name) {
   return false;
 }
 
-struct Program {
-  const char* file;
-  int16_t recs;
-};
-
-const Program kPrograms[] = {
-    {"VUNA.bin", 124}, {"VUNB.bin", 124}, {"VUNC.bin", 124}, {"VUND.bin", 124}, {"VUNE.bin", 124},
-    {"VUNF.bin", 124}, {"VUNG.bin", 124}, {"VUNH.bin", 124}, {"VUNI.bin", 124}, {"VUNJ.bin", 125},
-    {"VUNK.bin", 124}, {"VUNL.bin", 124}, {"VUNM.bin", 124}, {"VUNN.bin", 124}, {"VUNO.bin", 125},
-    {"VUNP.bin", 124}, {"VUNQ.bin", 124}, {"VUNR.bin", 124},
-};
-
 class ChainRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,8 +67,7 @@ class ChainRunTest : public ::testing::Test {
       if (!fs::exists(f)) fs::copy_file(std::string(GAME_DIR) + "/" + f, f);
     desc.slots[6] = slot6;
     ASSERT_TRUE(WriteStgFile(desc, "MIREL.STG"));
-    CopyProgram(RECORDER, "BASE.bin");
-    for (char c = 'A'; c <= 'R'; ++c) CopyProgram(RECORDER, std::string("VUN") + c + ".bin");
+    CopyAsEveryProgram(RECORDER);
     CopyProgram(std::string(GAME_DIR) + "/" + program, program);
   }
   std::string Record() { return fs::exists("record.txt") ? ReadFileBytes("record.txt") : ""; }
@@ -144,13 +132,19 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
 }
 
 TEST_F(ChainRunTest, TheLaunchCheckStopsEveryProgram) {
-  for (const Program& p : kPrograms) {
+  for (const ChainProgram& p : kChainPrograms) {
     StgSlotDesc s6 = MakeStgSlot(14, 0, 0, "MIREL DEMO");
-    s6.badLocRecord = p.recs - 1;  // the last record the program reads
+    s6.badLocRecord = p.locRecs - 1;  // the last record the program reads
     Lay(p.file, s6);
     EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}), 1) << p.file;
     EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL"}), 1) << p.file;
     EXPECT_EQ(Record(), "") << p.file;
+    // The record after the last it reads is none of its business.
+    if (p.locRecs < kMaxLocRecs) {
+      s6.badLocRecord = p.locRecs;
+      Lay(p.file, s6);
+      EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}), 0) << p.file;
+    }
   }
   // A 124-record program accepts a slot whose 125th record is bad.
   StgSlotDesc s6 = MakeStgSlot(14, 0, 0, "MIREL DEMO");

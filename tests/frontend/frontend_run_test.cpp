@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/frontend/frontend.h"
+#include "host/frontend.h"
 #include "platform/journal.h"
 #include "tests/support/testsupport.h"
 

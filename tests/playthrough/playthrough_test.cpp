@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/data/stg.h"
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "chapters/programs.h"
 #include "platform/le.h"
 #include "tests/support/testsupport.h"
 
@@ -94,6 +95,10 @@ int Spawn(const std::string& path, const std::vector<std::string>& args, std::st
 void CopyProgram(const std::string& from, const std::string& as) {
   std::filesystem::copy_file(from, as, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(as, std::filesystem::perms::owner_all);
+}
+
+void CopyAsEveryProgram(const std::string& from) {
+  for (const ChainProgram& p : kChainPrograms) CopyProgram(from, p.file);
 }
 
 SharedMachine::SharedMachine() { fd = MachineCreateShared(&m); }

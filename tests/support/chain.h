@@ -40,6 +40,10 @@ void CopyGameData();
 // Copies a program file to `as`, runnable.
 void CopyProgram(const std::string& from, const std::string& as);
 
+// The program `from` (a recording stand-in) copied into the current folder
+// as every program of the chain (chapters/programs.h), BASE.bin among them.
+void CopyAsEveryProgram(const std::string& from);
+
 // A machine shared with the program run, as the window front end shares
 // its own: a test sets the mouse and reads the display mode afterwards.
 struct SharedMachine {

@@ -42,7 +42,7 @@ int BuildHubTable(const std::string& source, const std::string& outDir) {
   }
   std::string cpp =
       "// Made by the build from content/road/hub.txt.\n"
-      "#include \"platform/hub/route.h\"\n\n"
+      "#include \"chapters/hub/route.h\"\n\n"
       "const HubTable& BuiltHubTable() {\n"
       "  static const HubTable table = {\n"
       "      {\n"

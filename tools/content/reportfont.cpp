@@ -23,7 +23,7 @@ int BuildReportFont(const std::string& source, const std::string& outDir) {
   }
   std::string cpp =
       "// Made by the build from GNU Unifont: the window's report font.\n"
-      "#include \"platform/frontend/frontend.h\"\n\n"
+      "#include \"host/frontend.h\"\n\n"
       "const uint8_t kReportFont[kReportGlyphs][16] = {\n";
   for (uint32_t c = kFirst; c <= kLast; ++c) {
     auto it = font.find(c);

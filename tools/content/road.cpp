@@ -33,6 +33,8 @@
 
 #include "chapters/frame/banners.h"
 #include "chapters/frame/seqlists.h"
+#include "chapters/hub/route.h"
+#include "chapters/programs.h"
 #include "engine/data/dam.h"
 #include "engine/data/keyed.h"
 #include "engine/pic/pic.h"
@@ -40,7 +42,6 @@
 #include "engine/scene/dlg.h"
 #include "engine/site/evt.h"
 #include "platform/dos.h"
-#include "platform/hub/route.h"
 #include "tools/writers/hubsrc.h"
 #include "tools/content/contentc.h"
 #include "tools/content/walkcheck.h"
@@ -292,7 +293,7 @@ std::string StateText(const RoadState& s) {
 }
 
 std::string ProgramText(char letter) {
-  return std::string(RoadProgramName(letter)) + " (VUN" + letter + ")";
+  return RoadProgramName(letter) + " (VUN" + letter + ")";
 }
 
 class RoadCheck {
@@ -558,8 +559,8 @@ bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
       in.location = r->place;
       if (r->newStory >= 0) in.story = r->newStory;
       in.entry = 0;
-    } else if (s.next > 0 && s.next <= 18) {
-      letter = static_cast<char>('@' + s.next);
+    } else if (s.next > 0 && ChainProgramAt(s.next)) {
+      letter = ChainProgramAt(s.next)->letter;
     } else {
       *err = at + "NextProg " + std::to_string(s.next) + " names no program";
       return false;

@@ -5,30 +5,24 @@
 // program, for `mirel --start "..."` or to run headless from GAMEDIR.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "chapters/programs.h"
 #include "tools/demostate/demostate.h"
 
 namespace {
 
-struct ProgramName {
-  const char* name;
-  char letter;
-  int16_t recs;
-};
-
-const ProgramName kNames[] = {
-    {"battle1", 'A', 124}, {"battle2", 'B', 124}, {"battle3", 'C', 124}, {"battle4", 'D', 124},
-    {"battle5", 'E', 124}, {"battle6", 'F', 124}, {"battle7", 'G', 124}, {"battle8", 'H', 124},
-    {"battle9", 'I', 124}, {"story1", 'J', 125},  {"vunk", 'K', 124},    {"story2", 'L', 124},
-    {"story3", 'M', 124},  {"story4", 'N', 124},  {"vuno", 'O', 125},    {"story5", 'P', 124},
-    {"vunq", 'Q', 124},    {"story6", 'R', 124},
-};
+// The chapter programs by their folder names (chapters/programs.h); the
+// hub is started by the chain alone.
+const ChainProgram* ProgramNamed(const char* name) {
+  const ChainProgram* p = ChainProgramNamed(name);
+  return p && p->kind != ProgramKind::kHub ? p : nullptr;
+}
 
 int Usage() {
   fprintf(stderr, "usage: demostate CONTENTDIR GAMEDIR PROGRAM L/S [eN]\n  PROGRAM: ");
-  for (const ProgramName& p : kNames) fprintf(stderr, "%s ", p.name);
+  for (const ChainProgram& p : kChainPrograms)
+    if (p.kind != ProgramKind::kHub) fprintf(stderr, "%s ", p.folder);
   fprintf(stderr, "\n  e.g. demostate content build/game story1 65/24\n");
   return 2;
 }
@@ -45,13 +39,11 @@ bool ParseInt(const char* s, int lo, int hi, int* out) {
 
 int main(int argc, char** argv) {
   if (argc < 5 || argc > 6) return Usage();
-  const ProgramName* prog = nullptr;
-  for (const ProgramName& p : kNames)
-    if (strcmp(p.name, argv[3]) == 0) prog = &p;
+  const ChainProgram* prog = ProgramNamed(argv[3]);
   int loc = 0, story = 0, entry = 0;
   std::string ls = argv[4];
   const size_t slash = ls.find('/');
-  if (!prog || slash == std::string::npos || !ParseInt(ls.substr(0, slash).c_str(), 0, prog->recs - 1, &loc) ||
+  if (!prog || slash == std::string::npos || !ParseInt(ls.substr(0, slash).c_str(), 0, prog->locRecs - 1, &loc) ||
       !ParseInt(ls.substr(slash + 1).c_str(), 0, 32767, &story))
     return Usage();
   if (argc == 6 && (argv[5][0] != 'e' || !ParseInt(argv[5] + 1, 0, 32767, &entry))) return Usage();
@@ -69,6 +61,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "demostate: cannot write %s\n", out.c_str());
     return 1;
   }
-  printf("VUN%c.bin -K %s\n", prog->letter, s6.state.LaunchToken);
+  printf("%s -K %s\n", prog->file, s6.state.LaunchToken);
   return 0;
 }

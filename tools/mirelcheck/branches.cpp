@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chapters/frame/chain.h"
+#include "chapters/hub/route.h"
 #include "engine/battle/battle.h"
 #include "engine/data/dam.h"
 #include "engine/data/engflags.h"
@@ -21,7 +22,6 @@
 #include "engine/site/site.h"
 #include "engine/site/sitefiles.h"
 #include "platform/dos.h"
-#include "platform/hub/route.h"
 #include "tools/content/walkcheck.h"
 #include "tools/mirelcheck/parts.h"
 #include "tools/writers/roadsrc.h"
@@ -204,8 +204,8 @@ void CheckTemplatePlace(const std::vector<RoadBranch>& branches) {
     location = r->place;
     if (r->newStory >= 0) story = r->newStory;
     entry = 0;  // the hub brings the hero in at entry point 0
-  } else if (s.NextProg > 0 && s.NextProg <= kLastProg) {
-    letter = static_cast<char>('@' + s.NextProg);
+  } else if (s.NextProg > 0 && ChainProgramAt(s.NextProg)) {
+    letter = ChainProgramAt(s.NextProg)->letter;
   } else {
     return;  // named with the slot's NextProg
   }

@@ -57,7 +57,7 @@ void CheckPresent() {
 
 void CheckState() {
   if (!Exists("MIREL.STG")) return Fault("MIREL.STG", "missing");
-  StgFile.StgLocCount = 125;
+  StgFile.StgLocCount = MostChainLocRecs();  // every record any program reads
   InitStgSizes();
   if (!OpenStgFile()) return Fault("MIREL.STG", "its head or key cannot be read");
   static uint8_t scratch[kSlotScratch];

@@ -1,13 +1,17 @@
 #include "tools/writers/hubsrc.h"
 
+#include "chapters/programs.h"
 #include "tools/writers/srcline.h"
 
 namespace {
 
-// The letters of the programs the hub may start: the battle chapters A to
-// I, the story chapters J, L, M, N, P, R and VUNK. VUNO and VUNQ are
-// started by the ending chain itself, never by the hub.
-bool HubLetter(char c) { return (c >= 'A' && c <= 'N') || c == 'P' || c == 'R'; }
+// The letters of the programs the hub may start: the battle and story
+// chapters, VUNK among them. VUNO and VUNQ are started by the ending chain
+// itself, never by the hub.
+bool HubLetter(char c) {
+  const ChainProgram* p = ChainProgramOf(c);
+  return p && HubStarts(*p);
+}
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "platform/hub/route.h"
+#include "chapters/hub/route.h"
 
 // Parses the table text (names kept as written). False, with the file, the
 // line and what is wrong in *err, for a row that does not read, a letter

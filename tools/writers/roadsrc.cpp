@@ -1,5 +1,8 @@
 #include "tools/writers/roadsrc.h"
 
+#include <cctype>
+
+#include "chapters/programs.h"
 #include "tools/writers/sitesrc.h"
 #include "tools/writers/srcline.h"
 
@@ -92,7 +95,8 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       RoadBranch b;
       b.line = n;
       const bool shape = w.size() == 4 || (w.size() == 6 && w[4] == "entry");
-      if (!shape || w[1].size() != 1 || w[1][0] < 'A' || w[1][0] > 'R' || !SrcInt16(w[2], &b.location))
+      const ChainProgram* prog = w[1].size() == 1 ? ChainProgramOf(w[1][0]) : nullptr;
+      if (!shape || !prog || prog->kind == ProgramKind::kHub || !SrcInt16(w[2], &b.location))
         return fail("a branch is 'branch <letter> <Location> <Story,...|*> [entry 0|other]'");
       b.letter = w[1][0];
       if (w[3] == "*") {
@@ -180,26 +184,12 @@ int16_t RoadStoryAfter(const RoadStory& s, int16_t arriving) {
   return arriving;
 }
 
-const char* RoadProgramName(char letter) {
-  switch (letter) {
-    case 'A': return "battle1";
-    case 'B': return "battle2";
-    case 'C': return "battle3";
-    case 'D': return "battle4";
-    case 'E': return "battle5";
-    case 'F': return "battle6";
-    case 'G': return "battle7";
-    case 'H': return "battle8";
-    case 'I': return "battle9";
-    case 'J': return "story1";
-    case 'K': return "VUNK";
-    case 'L': return "story2";
-    case 'M': return "story3";
-    case 'N': return "story4";
-    case 'O': return "VUNO";
-    case 'P': return "story5";
-    case 'Q': return "VUNQ";
-    case 'R': return "story6";
-    default: return "no program";
-  }
+std::string RoadProgramName(char letter) {
+  const ChainProgram* p = ChainProgramOf(letter);
+  if (!p) return "no program";
+  // A program whose folder is its file's name (vunk) goes by the file's (VUNK).
+  const std::string stem = std::string(p->file).substr(0, std::string(p->file).find('.'));
+  std::string lower = stem;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return lower == p->folder ? stem : p->folder;
 }

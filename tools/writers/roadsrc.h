@@ -71,5 +71,7 @@ const RoadBranch* FindRoadBranch(const std::vector<RoadBranch>& branches, char l
 // The Story an out row leaves for an arriving Story.
 int16_t RoadStoryAfter(const RoadStory& s, int16_t arriving);
 
-// "battle1" .. "VUNQ": the program's folder name for a letter, for messages.
-const char* RoadProgramName(char letter);
+// "battle1" .. "VUNQ", for messages: the program's folder name for a letter
+// (chapters/programs.h), or its file's name where the folder is named after
+// the file.
+std::string RoadProgramName(char letter);

@@ -1,8 +1,0 @@
-#include "chapters/frame/frame.h"
-#include "platform/hub/hub.h"
-#include "platform/program.h"
-
-int main(int argc, char** argv) {
-  SetChapter(RunHub, 124);
-  return RunProgram(CutMain, argc, argv);
-}
