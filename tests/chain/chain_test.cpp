@@ -139,11 +139,17 @@ TEST_F(ChainRunTest, TheLaunchCheckStopsEveryProgram) {
     EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}), 1) << p.file;
     EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL"}), 1) << p.file;
     EXPECT_EQ(Record(), "") << p.file;
-    // The record after the last it reads is none of its business.
+    // The record after the last it reads is none of its business: the
+    // check lets the program play on (on the virtual clock, where a
+    // program that waits for input the test does not give ends by the
+    // guard, exit code 3).
     if (p.locRecs < kMaxLocRecs) {
       s6.badLocRecord = p.locRecs;
       Lay(p.file, s6);
-      EXPECT_EQ(Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}), 0) << p.file;
+      std::string err;
+      const int code = Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}, nullptr,
+                             {"MIREL_VIRTUAL_CLOCK=1"}, &err);
+      EXPECT_TRUE(code == 0 || code == kInputGiveUpExit) << p.file << " ended with " << code << ": " << err;
     }
   }
   // A 124-record program accepts a slot whose 125th record is bad.
