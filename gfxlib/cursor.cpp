@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t O = 0, F = 255, T = 7;
 }  // namespace
 
+// clang-format off
 const Img CurArrow[4 + kCurW * kCurH] = {
     kCurW, 0, kCurH, 0,
     O, O, T, T, T, T, T, T, T, T,
@@ -33,6 +34,7 @@ const Img CurArrow[4 + kCurW * kCurH] = {
     T, T, T, T, T, O, F, F, O, T,
     T, T, T, T, T, T, O, O, O, T,
 };
+// clang-format on
 
 bool CurTakeBuffers() {
   if (!CurBuf) {

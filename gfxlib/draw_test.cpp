@@ -15,6 +15,7 @@ const uint8_t kImg[8] = {2, 0, 1, 0, 5, 6};
 TEST(DrawClipping, EntriesReachedInMode19) {
   GfxEnv env;
   ASSERT_TRUE(env.Mode19());
+  // clang-format off
   RunTraceCases(env, {
       {"Bar cut at the corner", [] { Bar(310, 190, 20, 20, 5); }, {{35, {310, 190, 10, 10, 5}}}},
       {"Bar left of the screen", [] { Bar(-1, 0, 5, 5, 5); }, {}},
@@ -53,6 +54,7 @@ TEST(DrawClipping, EntriesReachedInMode19) {
       {"ScrOnOff off", [] { ScrOnOff(0); }, {{9, {}}}},
       {"SetCol", [] { SetCol(0x1FF); }, {{36, {0xFF}}}},
   });
+  // clang-format on
 }
 
 TEST(DrawClipping, LineMovesTheTextCursor) {
@@ -118,6 +120,7 @@ TEST(DrawClipping, PlanarRasterModesPassThrough) {
   ASSERT_EQ(InitGraph(18), 18);
   ASSERT_TRUE(GfxPlanar());
   env.StartTrace();
+  // clang-format off
   RunTraceCases(env, {
       {"HLineMode 5 passed as it is", [] { HLineMode(0, 0, 10, 5); }, {{28, {0, 0, 10, 5}}}},
       {"BarMode only at 8 bits", [] { BarMode(0, 0, 10, 10, 0); }, {}},
@@ -126,6 +129,7 @@ TEST(DrawClipping, PlanarRasterModesPassThrough) {
       {"PutImgT always transparent", [] { PutImgT(3, 3, kImg); },
        {{16, {3, 3, DrvPtr(kImg)}}}},
   });
+  // clang-format on
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ TEST(ImageEntries, Mode19) {
   ASSERT_TRUE(env.Mode19());
   SetVScr(&g_vscr);
   const intptr_t img = DrvPtr(g_img), tile = DrvPtr(g_tile);
+  // clang-format off
   RunTraceCases(env, {
       {"PutImg left of the screen", [] { PutImg(-1, 0, g_img); }, {}},
       {"PutImg at the last pixel, whole image", [] { PutImg(319, 199, g_img); },
@@ -56,6 +57,7 @@ TEST(ImageEntries, Mode19) {
       {"transparent colour off", [] { SetTransp(0); }, {{46, {0}}}},
       {"PutTileT opaque without one", [] { PutTileT(0, 0, g_tile); }, {{48, {0, 0, tile}}}},
   });
+  // clang-format on
   EXPECT_EQ(GfxImg.tileW, 16);
 }
 

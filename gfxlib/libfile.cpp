@@ -54,10 +54,12 @@ int16_t CreateRsd(const char* name, uint16_t value) {
     g_rsdValue = value;
     g_rsdValueSet = true;
   }
+  // clang-format off
   const uint8_t h[16] = {'Q',  'Z',  0x00, 0x1A, 0x57, 0x1B,
                          0x8E, 0x30, 'R',  'S',  128,  0,
                          static_cast<uint8_t>(g_rsdValue), static_cast<uint8_t>(g_rsdValue >> 8),
                          0,    0};
+  // clang-format on
   DosWrite(fd, h, sizeof h);
   return fd;
 }

@@ -286,6 +286,7 @@ TEST(FmRest, FollowsKeysAndReleasesFromTheWrites) {
   };
   const uint64_t rate15 = 2 * kOplRate / 100;   // well past a release of rate 15
   const uint64_t rate1 = 40 * kOplRate;         // a release of rate 1 is not over yet
+  // clang-format off
   const struct {
     const char* name;
     std::vector<Write> writes;
@@ -313,6 +314,7 @@ TEST(FmRest, FollowsKeysAndReleasesFromTheWrites) {
        {{0, 0x90, 0x0F}, {0, 0x93, 0x0F}, {0, 0xBD, 0x30}, {0, 0xBD, 0x20}}, rate1, false},
       {"the timer keys every channel", {{0, 0x08, 0x80}}, rate1, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FmRestRec r;

@@ -117,6 +117,7 @@ class LauncherTest : public ::testing::Test {
 };
 
 TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
+  // clang-format off
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -145,6 +146,7 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
        "the file is damaged or cut short\n",
        false, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetUp();
     if (c.missing) fs::remove(c.missing);

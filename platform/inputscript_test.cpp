@@ -107,12 +107,14 @@ TEST_F(InputScriptTest, TypeAndFullBuffer) {
 }
 
 TEST_F(InputScriptTest, BadLinesAreRefused) {
+  // clang-format off
   const char* bad[] = {
       "abc key enter", "10 key nosuchkey",  "10 key enter extra", "10 mouse 1 2",
       "10 mouse 1 2 9", "10 mouse 1 2 up",  "10 jump",            "20 key a\n10 key b",
       "10 type",        "10 mouse 1 99999 0", "-5 key a",
       "+999999999999 key a repeat 100000",  // its last repeat past any time a script can name
   };
+  // clang-format on
   for (const char* text : bad) {
     std::string err;
     EXPECT_FALSE(InputScriptSetText(text, &err)) << text;

@@ -15,8 +15,10 @@ int16_t RunStory34To35() {
   if (CurStg.Location != 110 || CurStg.Story != 34) return HandOver(0, false);
   if (FlagIsSet(2212)) PlaySong(54);  // CurSong kept
   SCENE_OR_FAIL(DlgScene49);
+  // clang-format off
   const BattleBranch b = {.keyList = 27, .song = 2, .scene = SCENE(DlgScene50), .sceneFlag = 2212, .battle = 18,
                           .winScene = SCENE(PlayWinScene18), .winFlag = 2211, .newStory = 35, .back = 109, .entry = 1};
+  // clang-format on
   BranchOpening(b);
   FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightStd);
   switch (BattleOutcome(WinFlag != 0)) {

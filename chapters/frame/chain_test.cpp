@@ -235,6 +235,7 @@ TEST_F(ChainTest, LaunchCheckRefusals) {
     int failAlloc;
   };
   auto none = [](StgSlotDesc&) {};
+  // clang-format off
   const Case cases[] = {
       {"no words", {}, none, 124, 0},
       {"the mode word alone", {"-K"}, none, 124, 0},
@@ -257,6 +258,7 @@ TEST_F(ChainTest, LaunchCheckRefusals) {
       {"no scratch buffer", {"-K", "MIREL", "DEMO"}, none, 124, 2},  // 1: the key
       {"no memory for the key", {"-K", "MIREL", "DEMO"}, none, 124, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     StgSlotDesc s6 = base;
     c.damage(s6);

@@ -96,6 +96,7 @@ TEST_F(StepsTest, HoldsAddUpAsTheirFormulasSay) {
   FaceFrame c4[4] = {{{kSmall, nullptr}, 0, 0, 30, 20, 0, 0}, {{kSmall, nullptr}, 0, 0, 30, 20, 0, 2},
                      {{kSmall, nullptr}, 0, 0, 30, 20, 0, 4}, {{kSmall, nullptr}, 0, 0, 30, 20, 0, 2}};
   DlgIndexEntry rec{};
+  // clang-format off
   struct Case {
     const char* step;
     int units;  // 64 ticks each; the step before leaves the pace mark one unit ahead
@@ -127,6 +128,7 @@ TEST_F(StepsTest, HoldsAddUpAsTheirFormulasSay) {
        [&] { TalkTurnStep(TalkTurn{25, kBg, 2, 4}, rec); }},
       {"win scene A/B", 9 + 2 * (1 + 1) + 9 + 8, 1 + 4 + 1 + 8, [&] { WinSceneAB(kFace, 52, 2, kBg, ab); }},
   };
+  // clang-format on
   ASSERT_EQ(BeginTalkScene(4, &rec), -1);
   for (const Case& c : cases) {
     if (!AniReady()) {

@@ -32,7 +32,9 @@ int16_t SceneSt32C() {
 
 int16_t SceneSt32D() {
   PlaySong(50);
+  // clang-format off
   return PlayTalkScene(48, std::initializer_list<TalkTurn>{
                                {25, 793, 0, 1, In}, {467, 794, 2, 2, Out}, {467, 794, 3, 6, In}, {25, 793, 7, 7},
                                {467, 794, 8, 13},   {25, 793, 14, 14},     {467, 794, 15, 15}});
+  // clang-format on
 }

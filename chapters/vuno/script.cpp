@@ -102,6 +102,7 @@ int16_t SceneSt35C() {
 // The princess and the hero on the city wall.
 int16_t SceneSt35D() {
   PlaySong(4);
+  // clang-format off
   static const TalkTurn kTurns[] = {
       T(488, 785, 0, 2, kDlgFadeIn), T(25, 788, 3, 3),   T(488, 785, 4, 4),   T(25, 788, 5, 5),
       T(488, 785, 6, 14),            T(25, 788, 15, 15), T(488, 785, 16, 16), T(25, 788, 17, 17),
@@ -109,6 +110,7 @@ int16_t SceneSt35D() {
       T(25, 788, 30, 30),            T(488, 785, 31, 33), T(25, 788, 34, 36), T(488, 785, 37, 37),
       T(25, 788, 38, 38, kDlgFadeOut),
   };
+  // clang-format on
   return PlayTalkScene(53, kTurns);
 }
 

@@ -83,11 +83,13 @@ int16_t SceneSt36E() {
 // The moonstone hairpin (record 27).
 int16_t SceneSt36F() {
   PlaySong(4);
+  // clang-format off
   static const TalkTurn kTurns[] = {
       T(488, 789, 28, 28, kDlgFadeIn), T(25, 425, 29, 29), T(488, 789, 30, 32), T(25, 425, 33, 33),
       T(488, 789, 34, 34),             T(25, 425, 35, 35), T(488, 789, 36, 36), T(25, 425, 37, 37),
       T(488, 789, 38, 39, kDlgFadeOut),
   };
+  // clang-format on
   return PlayTalkScene(27, kTurns);
 }
 

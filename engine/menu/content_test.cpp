@@ -161,6 +161,7 @@ class DemoMenuFrameTest : public MenuTest {
 TEST_F(DemoMenuFrameTest, ListRowsShowWholeInBothInputModes) {
   // Entries lie 16 apart from y 24; a click at x 200 hits an entry's row
   // beside its mark.
+  // clang-format off
   const struct Case {
     const char* what;
     int16_t menu;
@@ -187,6 +188,7 @@ TEST_F(DemoMenuFrameTest, ListRowsShowWholeInBothInputModes) {
       {"allies: the ally marked by the keys", 11, false, {"key right", "key enter", "key esc"}, 0, 0},
       {"allies: the ally clicked", 11, true, {"click 200 28", "click 200 28", "key esc"}, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     CurStg.MouseOn = c.mouse ? -1 : 0;
     if (c.menu == kMenuAllies) CurStg.MenuCursor[11] = {0, 0, 1};  // nothing marked yet

@@ -32,6 +32,7 @@ constexpr Part kNoPart{nullptr, -1, 0, 0};
 #define L(dr, a) Part{dr, a, -1, 0}
 #define R(dr, a) Part{dr, a, 1, 0}
 
+// clang-format off
 const MoveEntry kMoves[] = {
     // Left key
     {0x0001, StepAniLeftBare, 0, Out::kWalk, L(StepAniLeftBare, 1), L(StepAniLeftBare, 1), Out::kMove, StepAniLeftBare, 2},
@@ -82,6 +83,7 @@ const MoveEntry kMoves[] = {
     {0xD000, StepAniLeftClip, 0, Out::kExit, Part{StepAniLeftClip, 0, 0, 0}, kNoPart, Out::kExit, nullptr, -1},
     {0xE000, nullptr, -1, Out::kNone, Part{StepAniRight, 5, 0, 0}, kNoPart, Out::kExit, nullptr, -1},
 };
+// clang-format on
 
 #undef L
 #undef R

@@ -190,6 +190,7 @@ bool StepWindow(StepDrawer drawer, int16_t hx, int16_t hy, int16_t* x, int16_t* 
 bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
   for (const auto& d : kDrawers) {
     if (d.fn != drawer) continue;
+    // clang-format off
     switch (d.shape->note) {
       case Note::kNone: return false;
       case Note::kLeft: *dc = -1; *dr = 0; break;
@@ -199,6 +200,7 @@ bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
       case Note::kUpRight: *dc = 1; *dr = -1; break;
       case Note::kDownRight: *dc = 1; *dr = 1; break;
     }
+    // clang-format on
     *evtA = d.shape->note <= Note::kDownLeft;
     return true;
   }

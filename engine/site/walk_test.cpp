@@ -66,6 +66,7 @@ struct MoveCase {
 };
 
 const std::vector<MoveCase>& MoveCases() {
+  // clang-format off
   static const std::vector<MoveCase> cases = {
       {0x0001, {0}, 'w', {1, 1}, -2, 0, 'm', 2},      {0x0002, {0}, 'w', {1}, -1, 0, 'm', 2},
       {0x0003, {0}, 'w', {1}, -1, 0, 'm', 2},         {0x0004, {0}, 'w', {1}, -1, 0, 'm', 2},
@@ -92,6 +93,7 @@ const std::vector<MoveCase>& MoveCases() {
       // Codes without a walking entry: no move, the step complete.
       {0x0006, {}, 'w', {}, 0, 0, 'm', -1},           {0x0700, {}, 'w', {}, 0, 0, 'm', -1},
   };
+  // clang-format on
   return cases;
 }
 

@@ -307,6 +307,7 @@ TEST_F(ChainRunTest, EveryRefusalSaysWhyOnTheErrorStream) {
     bool badSlot = false;  // slot 6's check byte made wrong
   };
   const std::vector<std::string> demo = {"-K", "MIREL", "DEMO"};
+  // clang-format off
   const Case cases[] = {
       {"a driver of another id", "VUNA.bin", 14, 0, demo,
        [] {
@@ -367,6 +368,7 @@ TEST_F(ChainRunTest, EveryRefusalSaysWhyOnTheErrorStream) {
       {"the launcher, no MIREL.DRA", "MIREL.bin", 14, 0, {"-K"}, [] { fs::remove("MIREL.DRA"); }, 1,
        "MIREL.bin: MIREL.DRA: cannot be opened as a record file: No such file or directory\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     StgSlotDesc s6 = MakeStgSlot(c.location, c.story, 0, "MIREL DEMO");
     s6.badBlockCheck = c.badSlot;
@@ -665,6 +667,7 @@ bool HoldsItem(const StgState& s, int16_t pic) {
 // play go back to the hub as they came, or end the game.
 TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
   const char* kBase = "BASE.bin -K MIREL DEMO\n";
+  // clang-format off
   const StoryCase cases[] = {
       {"VUNJ.bin", 65, 22, 0, 0, kBase, {65, 23, 65}, {}, {}, {}},
       {"VUNJ.bin", 65, 24, 0, 0, kBase, {84, 25, 84, 6, 8, 240, 0, kAny, 100, kAny, 5, 13, 20}, {}, {812},
@@ -697,6 +700,7 @@ TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
       {"VUNR.bin", 22, 5, 0, 0, kBase, {22, 6, 22}, {}, {}, {}},
       {"VUNR.bin", 26, 6, 0, 0, kBase, {26, 7, 26}, {236}, {}, {{26, 1, 1}}},
   };
+  // clang-format on
   for (const StoryCase& c : cases) {
     const std::string what = std::string(c.file) + " at " + std::to_string(c.location) + "/" +
                              std::to_string(c.story) + " e" + std::to_string(c.entry) + " mode " +

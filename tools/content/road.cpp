@@ -160,6 +160,7 @@ std::map<int16_t, std::vector<PicPlace>> SharedPlaces() {
       AddPlace(&places, pair->f1, pair->x, pair->y, pair->w, pair->h, what);
     }
   }
+  // clang-format off
   const std::pair<const char*, std::vector<SeqFrame>> seqs[] = {
       {"the shadow over the field", SeqShadowField()}, {"the shadow's strike", SeqShadowStrike()},
       {"the dragon on the road", SeqDragonRoad()},     {"the sword in the stone", SeqSwordStone()},
@@ -169,6 +170,7 @@ std::map<int16_t, std::vector<PicPlace>> SharedPlaces() {
       {"the tower's fall 5", SeqTowerFalls(5)},        {"the tower's fall 6", SeqTowerFalls(6)},
       {"the tower's fall 7", SeqTowerFalls(7)},
   };
+  // clang-format on
   for (const auto& [name, frames] : seqs)
     for (size_t k = 0; k < frames.size(); ++k) {
       const SeqFrame& f = frames[k];

@@ -272,6 +272,7 @@ std::vector<std::pair<int, int>> Places(int n, std::vector<std::pair<int, int>> 
 }
 
 const std::vector<Seq>& Sequences() {
+  // clang-format off
   static const std::vector<Seq> k = {
       // The introduction: the hero comes home to the valley; a dragon raids
       // it; flowers grow back; the star stone shines at the shrine.
@@ -318,6 +319,7 @@ const std::vector<Seq>& Sequences() {
       {Run(755, 6), Places(6, {{0, 0}}, {60, 10}), kValleyDusk, 755, {60, 10, 200, 120}, Lanterns},
       {{767, 768, 769, 770, 767}, Places(5, {}, {0, 0}), kSea, 767, {0, 0, 320, 200}, Shore},
   };
+  // clang-format on
   return k;
 }
 

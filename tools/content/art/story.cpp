@@ -69,11 +69,13 @@ Canvas Victory(int n, int w, int h) {
 
 // The name banners of the review and the finale.
 Canvas Names(int n, int w, int h) {
+  // clang-format off
   static const std::map<int, std::string> kWords = {
       {944, "A TALE OF"},  {945, "MIREL"},      {946, "THE HERO"},   {947, "YUN FEI"},
       {948, "THE PRINCESS"}, {949, "SHUANG YUE"}, {950, "THE MASTER"}, {951, "XUAN BO"},
       {952, "THE SHADOW"}, {953, "DEFEATED"},   {957, "THANK YOU FOR PLAYING"},
   };
+  // clang-format on
   auto it = kWords.find(n);
   const bool second = n % 2 == 1 && n < 957;
   return Ribbon(it != kWords.end() ? it->second : "MIREL", SizeOr(w, 160), SizeOr(h, 16), second ? kTeal : kGold,
