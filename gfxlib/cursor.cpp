@@ -61,8 +61,8 @@ void ShowCur() {
   CurState.y = CurState.mouseY;
   uint8_t keep = GfxImg.transp;
   SetTransp(kCurTransp);
-  GetImgAl(CurState.x, CurState.y, static_cast<int16_t>(ImgW(CurState.img)),
-           static_cast<int16_t>(ImgH(CurState.img)), CurState.save);
+  GetImgAl(CurState.x, CurState.y, static_cast<int16_t>(ImgW(CurState.img)), static_cast<int16_t>(ImgH(CurState.img)),
+           CurState.save);
   PutImgT(CurState.x, CurState.y, CurState.img);
   SetTransp(keep);
   CurState.shown = 1;
@@ -103,8 +103,8 @@ void DrawCur(CurStateRec* s, int16_t nx, int16_t ny) {
   if (uy + uh > H) uh = H - uy;
 
   auto out = [](int16_t v, uint16_t lim) { return static_cast<uint16_t>(v) >= lim; };
-  bool direct = GetDrawVScr() != 0 || uw >= s->compose.w || uh >= s->compose.h ||
-                out(nx, W) || out(ny, H) || out(s->x, W) || out(s->y, H);
+  bool direct = GetDrawVScr() != 0 || uw >= s->compose.w || uh >= s->compose.h || out(nx, W) || out(ny, H) ||
+                out(s->x, W) || out(s->y, H);
   if (direct) {
     if (!out(s->x, W) && !out(s->y, H)) VdCall(VdPutImg, {s->x, s->y, DrvPtr(s->save)});
     if (!out(nx, W) && !out(ny, H)) {

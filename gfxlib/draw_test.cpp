@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
 #include "platform/machine.h"
 #include "platform/vgadrv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 const uint8_t kImg[8] = {2, 0, 1, 0, 5, 6};
@@ -65,12 +65,9 @@ TEST(DrawClipping, LineMovesTheTextCursor) {
     int16_t cx, cy;
   };
   const Case cases[] = {
-      {5, 190, 5, 250, 5, 199},
-      {300, 10, 400, 10, 319, 10},
-      {40, 20, 10, 20, 40, 20},
-      {5, 250, 5, 300, 40, 20},  // nothing drawn: the cursor stays
-      {0, 0, 10, 10, 40, 20},
-      {-3, 10, 40, 10, 40, 20},
+      {5, 190, 5, 250, 5, 199}, {300, 10, 400, 10, 319, 10},
+      {40, 20, 10, 20, 40, 20}, {5, 250, 5, 300, 40, 20},  // nothing drawn: the cursor stays
+      {0, 0, 10, 10, 40, 20},   {-3, 10, 40, 10, 40, 20},
   };
   for (const Case& c : cases) {
     Line(c.x1, c.y1, c.x2, c.y2);

@@ -83,8 +83,13 @@ TEST(BiosShiftFromMods, SetsTheBiosShiftBits) {
   const struct {
     uint16_t mods, bits;
   } cases[] = {
-      {0, 0},           {KMOD_RSHIFT, 0x01}, {KMOD_LSHIFT, 0x02}, {KMOD_RCTRL, 0x04},
-      {KMOD_LALT, 0x08}, {KMOD_NUM, 0x20},   {KMOD_CAPS, 0x40},
+      {0, 0},
+      {KMOD_RSHIFT, 0x01},
+      {KMOD_LSHIFT, 0x02},
+      {KMOD_RCTRL, 0x04},
+      {KMOD_LALT, 0x08},
+      {KMOD_NUM, 0x20},
+      {KMOD_CAPS, 0x40},
       {KMOD_LSHIFT | KMOD_LCTRL | KMOD_NUM, 0x26},
   };
   for (auto& c : cases) EXPECT_EQ(BiosShiftFromMods(c.mods), c.bits) << std::hex << c.mods;

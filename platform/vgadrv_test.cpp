@@ -13,9 +13,7 @@
 
 namespace {
 
-intptr_t Call(int entry, std::vector<intptr_t> a) {
-  return VgaDrvEntry(entry, a.data(), static_cast<int>(a.size()));
-}
+intptr_t Call(int entry, std::vector<intptr_t> a) { return VgaDrvEntry(entry, a.data(), static_cast<int>(a.size())); }
 template <typename T>
 intptr_t P(T* p) {
   return reinterpret_cast<intptr_t>(p);

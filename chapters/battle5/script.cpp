@@ -22,10 +22,8 @@ int16_t RunStory34To35() {
   BranchOpening(b);
   FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightStd);
   switch (BattleOutcome(WinFlag != 0)) {
-    case Outcome::kQuit:
-      return -1;
-    case Outcome::kLoaded:
-      return HandOverLoaded();
+    case Outcome::kQuit: return -1;
+    case Outcome::kLoaded: return HandOverLoaded();
     case Outcome::kWon:
       SceneOrFail(b.winScene);
       SCENE_OR_FAIL(DlgScene51);
@@ -35,9 +33,7 @@ int16_t RunStory34To35() {
       CurStg.Story = b.newStory;
       PutLocFlags(CurStg.Location);
       return HandOver(15, false);
-    case Outcome::kLost:
-      LossSteps(b.back, b.entry);
-      break;
+    case Outcome::kLost: LossSteps(b.back, b.entry); break;
   }
   return HandOver(0, false);
 }

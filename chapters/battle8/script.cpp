@@ -10,8 +10,8 @@
 namespace {
 
 // The item a win gives: type 0, so it cannot be used or dropped.
-const PartyItem kWonItem = {.Pic = 812, .Img = {0, 0, 0, 0}, .BigPic = 258, .Data = {0, 0}, .Type = 0, .HpGain = 0,
-                            .GaugeGain = 0};
+const PartyItem kWonItem = {
+    .Pic = 812, .Img = {0, 0, 0, 0}, .BigPic = 258, .Data = {0, 0}, .Type = 0, .HpGain = 0, .GaugeGain = 0};
 
 }  // namespace
 

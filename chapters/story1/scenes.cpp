@@ -106,8 +106,8 @@ int16_t SceneSt24E() {
 // The master's sword dance (S4, 645-655): frames 1 to 7 once, then 8, 9 and
 // 10 five times over; a repeated picture is loaded once.
 int16_t PlaySeqLoop11() {
-  std::vector<SeqFrame> s4 = MakeSeq({645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 653, 654, 655, 653,
-                                      654, 655, 653, 654, 655, 653, 654, 655},
+  std::vector<SeqFrame> s4 = MakeSeq({645, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655, 653,
+                                      654, 655, 653, 654, 655, 653, 654, 655, 653, 654, 655},
                                      {{0, 0}, {90, 50}});
   return PlaySeq(s4);
 }
@@ -115,9 +115,8 @@ int16_t PlaySeqLoop11() {
 // The master's breath fades (S5, 656-660): frame 1 once, then 2, 3 and 4
 // five times over.
 int16_t PlaySeqLoop5() {
-  std::vector<SeqFrame> s5 = MakeSeq({656, 657, 658, 659, 660, 658, 659, 660, 658, 659, 660, 658, 659, 660, 658,
-                                      659, 660},
-                                     {{0, 0}, {40, 16}});
+  std::vector<SeqFrame> s5 = MakeSeq(
+      {656, 657, 658, 659, 660, 658, 659, 660, 658, 659, 660, 658, 659, 660, 658, 659, 660}, {{0, 0}, {40, 16}});
   return PlaySeq(s5);
 }
 
@@ -133,8 +132,8 @@ int16_t SceneSt25A() {
   StopSceneMusic();
   TalkTurnSteps(rec, {{582, 786, 10, 11, In}, {575, 788, 12, 14}});
   PlaySong(50);
-  TalkTurnSteps(rec, {{467, 425, 15, 15}, {582, 786, 16, 16}, {467, 425, 17, 17}, {575, 788, 18, 19},
-                      {582, 786, 20, 20}});
+  TalkTurnSteps(rec,
+                {{467, 425, 15, 15}, {582, 786, 16, 16}, {467, 425, 17, 17}, {575, 788, 18, 19}, {582, 786, 20, 20}});
   if (!FullPic(656)) return 0;
   CaptionLine(rec, 21);
   FreeAni();

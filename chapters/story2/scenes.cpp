@@ -64,8 +64,8 @@ int16_t SceneSt17() {
     FreeDlg(&rec);
     return 0;
   }
-  TalkTurnSteps(rec, {{549, 786, 0, 1}, {79, 785, 2, 4}, {563, 787, 5, 5}, {549, 786, 6, 6}, {25, 788, 7, 7},
-                      {549, 786, 8, 8}});
+  TalkTurnSteps(
+      rec, {{549, 786, 0, 1}, {79, 785, 2, 4}, {563, 787, 5, 5}, {549, 786, 6, 6}, {25, 788, 7, 7}, {549, 786, 8, 8}});
   if (!SlideOutFace(549, 103)) return 0;
   PlaySong(51);
   // clang-format off

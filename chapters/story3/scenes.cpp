@@ -1,8 +1,8 @@
 // The scenes of story3: the teacher's house, the hermit, the hill fort,
 // the dragon's pass and the shrine of the sword.
 #include "chapters/frame/steps.h"
-#include "engine/scene/talk.h"
 #include "chapters/story3/script.h"
+#include "engine/scene/talk.h"
 
 namespace {
 

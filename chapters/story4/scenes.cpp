@@ -2,9 +2,9 @@
 // bandits at the ford, the shadow army's march and the storm.
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
-#include "engine/scene/talk.h"
 #include "chapters/story4/script.h"
 #include "engine/data/imgbuf.h"
+#include "engine/scene/talk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/image.h"
 
@@ -48,8 +48,7 @@ int16_t SceneSt0A() {
   if (!LoadDlg(8, &rec)) return 0;
   TalkTurnSteps(rec, {{75, 780, 0, 0}, {25, 779, 1, 1}, {75, 780, 2, 6}, {25, 779, 7, 8}, {75, 780, 9, 10}});
   FaceOnlyTurn(75, 780);
-  TalkTurnSteps(rec, {{75, 780, 11, 11}, {25, 779, 12, 13}, {75, 780, 14, 16}, {25, 779, 17, 19},
-                      {75, 780, 20, 22}});
+  TalkTurnSteps(rec, {{75, 780, 11, 11}, {25, 779, 12, 13}, {75, 780, 14, 16}, {25, 779, 17, 19}, {75, 780, 20, 22}});
   GrabPageB();
   SprRef fire{78, nullptr};
   if (!LoadSprList(&fire, 1)) return 0;
@@ -59,8 +58,8 @@ int16_t SceneSt0A() {
   Hold(9);
   PathMoveImg(fire.img, down, 7);
   FreeSprList(&fire, 1);
-  TalkTurnSteps(rec, {{75, 780, 23, 28}, {25, 779, 29, 29}, {75, 780, 30, 35, Out}, {25, 779, 36, 36, In},
-                      {75, 780, 37, 37}});
+  TalkTurnSteps(
+      rec, {{75, 780, 23, 28}, {25, 779, 29, 29}, {75, 780, 30, 35, Out}, {25, 779, 36, 36, In}, {75, 780, 37, 37}});
   FreeDlg(&rec);
   FreeAni();
   return -1;

@@ -1,8 +1,8 @@
 // The scenes of story6: the old friend at the inn and the letter at the
 // watchtower.
 #include "chapters/frame/steps.h"
-#include "engine/scene/talk.h"
 #include "chapters/story6/script.h"
+#include "engine/scene/talk.h"
 
 namespace {
 
@@ -27,8 +27,9 @@ int16_t SceneSt6() {
   PlaySong(6);
   DlgIndexEntry rec{};
   if (!BeginTalkScene(14, &rec)) return 0;
-  TalkTurnSteps(rec, {{67, 779, 0, 0}, {25, 784, 1, 2}, {67, 779, 3, 6}, {25, 784, 7, 8}, {67, 779, 9, 13},
-                      {25, 784, 14, 15, Out}});
+  TalkTurnSteps(
+      rec,
+      {{67, 779, 0, 0}, {25, 784, 1, 2}, {67, 779, 3, 6}, {25, 784, 7, 8}, {67, 779, 9, 13}, {25, 784, 14, 15, Out}});
   // Drawn while the palette is black.
   if (!InsetPic(909, &PageB)) return 0;
   FadeIn();

@@ -70,8 +70,7 @@ int16_t SceneSt35C() {
     EndTalkScene(&rec);
     return -1;
   }
-  TalkTurnSteps(rec, {Hero(11, 12), Huntress(13, 13), Hero(14, 23), Huntress(24, 24), Hero(25, 27),
-                      Huntress(28, 29)});
+  TalkTurnSteps(rec, {Hero(11, 12), Huntress(13, 13), Hero(14, 23), Huntress(24, 24), Hero(25, 27), Huntress(28, 29)});
   CaptionLine(rec, 30);
   FadeOut();
 
@@ -85,8 +84,8 @@ int16_t SceneSt35C() {
 
   StopSceneMusic();
   PlaySong(51);
-  TalkTurnSteps(rec, {Smith(62, 68, kDlgFadeIn), Huntress(69, 70), Guard(71, 73), Princess(74, 79),
-                      Huntress(80, 80), Guard(81, 81)});
+  TalkTurnSteps(rec, {Smith(62, 68, kDlgFadeIn), Huntress(69, 70), Guard(71, 73), Princess(74, 79), Huntress(80, 80),
+                      Guard(81, 81)});
   CaptionLine(rec, 82);
   CaptionLine(rec, 83);
   FadeOut();

@@ -11,10 +11,10 @@
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "engine/menu/menu.h"
-#include "tests/support/fixtures/menu_fixture.h"
 #include "engine/pic/pic.h"
 #include "gfxlib/image.h"
 #include "platform/dos.h"
+#include "tests/support/fixtures/menu_fixture.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -132,7 +132,8 @@ class DemoMenuFrameTest : public MenuTest {
         }
       if (ink < 12 || shown < ink || apart * 10 < ink * 9)
         bad += " row " + std::to_string(r) + " (picture " + std::to_string(row.Id) + ": " + std::to_string(ink) +
-               " pixels drawn, " + std::to_string(shown) + " shown, " + std::to_string(apart) + " apart from the panel)";
+               " pixels drawn, " + std::to_string(shown) + " shown, " + std::to_string(apart) +
+               " apart from the panel)";
     }
     return bad;
   }
@@ -217,9 +218,7 @@ TEST_F(MenuContentTest, ASubMenuHidesItsParentWholeOrLeavesItsTitle) {
   struct Box {
     int x0, y0, x1, y1;
   };
-  auto panel = [](const MenuRec* m) {
-    return Box{m->X, m->Y, m->X + ImgW(m->Bg.img), m->Y + ImgH(m->Bg.img)};
-  };
+  auto panel = [](const MenuRec* m) { return Box{m->X, m->Y, m->X + ImgW(m->Bg.img), m->Y + ImgH(m->Bg.img)}; };
   int pairs = 0;
   for (int16_t n = 1; n < kMenuCursors; ++n) {
     MenuRec* parent = LoadMenu(n);

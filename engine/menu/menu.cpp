@@ -75,8 +75,7 @@ MenuRec* Build(const uint8_t* b, uint16_t size, int16_t n) {
   const int16_t nGrp1 = S16(b + kHNGrp1), nGrp2 = S16(b + kHNGrp2), nPage = S16(b + kHNPage);
   const uint16_t pagesOfs = GetLe16(b + kHPages);
   if (r.nItem < 0 || nGrp1 < 0 || nGrp2 < 0 || nPage < 0) return nullptr;
-  if (r.nItem > 0 && (r.itemsOfs == 0 || r.itemsOfs + r.nItem * uint32_t{kMenuItemSize} > size))
-    return nullptr;
+  if (r.nItem > 0 && (r.itemsOfs == 0 || r.itemsOfs + r.nItem * uint32_t{kMenuItemSize} > size)) return nullptr;
   if (nPage > 0 && (pagesOfs == 0 || pagesOfs + nPage * uint32_t{kMenuPageSize} > size)) return nullptr;
   if (r.rowsOfs > size) return nullptr;
   if (r.rowsOfs != 0) r.nRow = static_cast<int16_t>((size - r.rowsOfs) / kMenuRowSize);

@@ -74,8 +74,7 @@ EvtRec* NotedEvt(Note note) {
 
 // The window on the screen and the composition origin on page B, after the
 // left-edge cut of the clipping drawer.
-void Window(const DrawerShape& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h,
-            int16_t* bx) {
+void Window(const DrawerShape& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* bx) {
   *x = static_cast<int16_t>(16 * hx + d.wx);
   *y = static_cast<int16_t>(16 * hy + d.wy);
   *w = d.w;
@@ -152,11 +151,14 @@ const struct {
   StepDrawer fn;
   const DrawerShape* shape;
 } kDrawers[] = {
-    {StepAniLeft, &kLeft},         {StepAniLeftBare, &kLeftBare},   {StepAniLeftOne, &kLeftOne},
-    {StepAniLeftClip, &kLeftClip}, {StepAniUpLeft, &kUpLeft},       {StepAniDownLeft, &kDownLeft},
-    {StepAniRight, &kRight},       {StepAniRightBare, &kRightBare}, {StepAniRightOne, &kRightOne},
-    {StepAniUpRight, &kUpRight},   {StepAniDownRight, &kDownRight}, {StepAniLeftOfs, &kLeftOfs},
-    {StepAniRightOfs, &kRightOfs}, {StepAniUp, &kUp},               {StepAniDown, &kDown},
+    {StepAniLeft, &kLeft},           {StepAniLeftBare, &kLeftBare},
+    {StepAniLeftOne, &kLeftOne},     {StepAniLeftClip, &kLeftClip},
+    {StepAniUpLeft, &kUpLeft},       {StepAniDownLeft, &kDownLeft},
+    {StepAniRight, &kRight},         {StepAniRightBare, &kRightBare},
+    {StepAniRightOne, &kRightOne},   {StepAniUpRight, &kUpRight},
+    {StepAniDownRight, &kDownRight}, {StepAniLeftOfs, &kLeftOfs},
+    {StepAniRightOfs, &kRightOfs},   {StepAniUp, &kUp},
+    {StepAniDown, &kDown},
 };
 
 }  // namespace

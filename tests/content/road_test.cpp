@@ -77,7 +77,7 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     std::vector<const char*> says;
     const char* from2 = "";  // a second text replaced in the same file
     const char* to2 = "";
-    std::vector<PicSize> pictures = {};  // when given, ZOV.PIC is the fixture's (WritePictures)
+    std::vector<PicSize> pictures = {};      // when given, ZOV.PIC is the fixture's (WritePictures)
     std::vector<PicSize> sitePictures = {};  // when given, SITE.PIC is
   };
   // clang-format off
