@@ -67,9 +67,7 @@ static_assert(ChainRowsRunInNextProgOrder(), "row n of kChainPrograms is the pro
 constexpr int16_t kLastProg = static_cast<int16_t>(std::size(kChainPrograms) - 1);
 
 // The program NextProg n starts, or nullptr for a value that names none.
-constexpr const ChainProgram* ChainProgramAt(int n) {
-  return n >= 0 && n <= kLastProg ? &kChainPrograms[n] : nullptr;
-}
+constexpr const ChainProgram* ChainProgramAt(int n) { return n >= 0 && n <= kLastProg ? &kChainPrograms[n] : nullptr; }
 
 // The program of a letter ('@' for BASE.bin), or nullptr.
 constexpr const ChainProgram* ChainProgramOf(char letter) { return ChainProgramAt(letter - '@'); }

@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t O = 0, F = 255, T = 7;
 }  // namespace
 
+// clang-format off
 const Img CurArrow[4 + kCurW * kCurH] = {
     kCurW, 0, kCurH, 0,
     O, O, T, T, T, T, T, T, T, T,
@@ -33,6 +34,7 @@ const Img CurArrow[4 + kCurW * kCurH] = {
     T, T, T, T, T, O, F, F, O, T,
     T, T, T, T, T, T, O, O, O, T,
 };
+// clang-format on
 
 bool CurTakeBuffers() {
   if (!CurBuf) {
@@ -59,8 +61,8 @@ void ShowCur() {
   CurState.y = CurState.mouseY;
   uint8_t keep = GfxImg.transp;
   SetTransp(kCurTransp);
-  GetImgAl(CurState.x, CurState.y, static_cast<int16_t>(ImgW(CurState.img)),
-           static_cast<int16_t>(ImgH(CurState.img)), CurState.save);
+  GetImgAl(CurState.x, CurState.y, static_cast<int16_t>(ImgW(CurState.img)), static_cast<int16_t>(ImgH(CurState.img)),
+           CurState.save);
   PutImgT(CurState.x, CurState.y, CurState.img);
   SetTransp(keep);
   CurState.shown = 1;
@@ -101,8 +103,8 @@ void DrawCur(CurStateRec* s, int16_t nx, int16_t ny) {
   if (uy + uh > H) uh = H - uy;
 
   auto out = [](int16_t v, uint16_t lim) { return static_cast<uint16_t>(v) >= lim; };
-  bool direct = GetDrawVScr() != 0 || uw >= s->compose.w || uh >= s->compose.h ||
-                out(nx, W) || out(ny, H) || out(s->x, W) || out(s->y, H);
+  bool direct = GetDrawVScr() != 0 || uw >= s->compose.w || uh >= s->compose.h || out(nx, W) || out(ny, H) ||
+                out(s->x, W) || out(s->y, H);
   if (direct) {
     if (!out(s->x, W) && !out(s->y, H)) VdCall(VdPutImg, {s->x, s->y, DrvPtr(s->save)});
     if (!out(nx, W) && !out(ny, H)) {

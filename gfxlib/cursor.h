@@ -22,12 +22,12 @@ enum : int {
 };
 
 struct CurStateRec {
-  int16_t x, y;        // where the saved block starts (where the cursor was drawn)
-  Img* save;           // the background under the cursor
-  const Img* img;      // the cursor picture
-  VScr compose;        // the compose screen
+  int16_t x, y;            // where the saved block starts (where the cursor was drawn)
+  Img* save;               // the background under the cursor
+  const Img* img;          // the cursor picture
+  VScr compose;            // the compose screen
   int16_t mouseX, mouseY;  // the last mouse position the library knows
-  uint8_t shown;       // 1 while the cursor is on the target
+  uint8_t shown;           // 1 while the cursor is on the target
 };
 extern CurStateRec CurState;
 

@@ -2,12 +2,12 @@
 
 #include "gfxlib/image.h"
 #include "gfxlib/mouse.h"
-#include "tests/support/fixtures/text_fixture.h"
 #include "platform/dos.h"
 #include "platform/inputscript.h"
 #include "platform/mousedrv.h"
 #include "platform/vga.h"
 #include "platform/vgadrv.h"
+#include "tests/support/fixtures/text_fixture.h"
 
 namespace {
 
@@ -105,10 +105,9 @@ TEST_F(CursorTest, MovesTakeTheComposedOrTheDirectWay) {
     int16_t x, y, dx, dy;
     bool composed;
   } cases[] = {
-      {100, 100, 3, 2, true},    {100, 100, 13, 0, true},  {100, 100, 14, 0, false},
-      {100, 100, -13, 0, true},  {100, 100, -14, 0, false}, {100, 100, 0, 20, true},
-      {100, 100, 0, 21, false},  {100, 100, 0, -21, false}, {100, 100, 13, 20, true},
-      {312, 100, 2, 1, true},    {300, 183, 5, 5, true},    {0, 0, 1, 1, true},
+      {100, 100, 3, 2, true},    {100, 100, 13, 0, true}, {100, 100, 14, 0, false}, {100, 100, -13, 0, true},
+      {100, 100, -14, 0, false}, {100, 100, 0, 20, true}, {100, 100, 0, 21, false}, {100, 100, 0, -21, false},
+      {100, 100, 13, 20, true},  {312, 100, 2, 1, true},  {300, 183, 5, 5, true},   {0, 0, 1, 1, true},
       {5, 5, -5, -5, true},
   };
   for (const Case& c : cases) {
@@ -118,8 +117,8 @@ TEST_F(CursorTest, MovesTakeTheComposedOrTheDirectWay) {
     Trace();
     int16_t nx = static_cast<int16_t>(c.x + c.dx), ny = static_cast<int16_t>(c.y + c.dy);
     SetMousePos(nx, ny);
-    std::string name = std::to_string(c.x) + "," + std::to_string(c.y) + " by " +
-                       std::to_string(c.dx) + "," + std::to_string(c.dy);
+    std::string name = std::to_string(c.x) + "," + std::to_string(c.y) + " by " + std::to_string(c.dx) + "," +
+                       std::to_string(c.dy);
     EXPECT_EQ(Called(VdCopyVScr), c.composed) << name;
     EXPECT_EQ(GetCol(), c.composed ? 255 : 9) << name;
     EXPECT_EQ(Screen(), Expected(CurArrow, nx, ny)) << name;
@@ -165,9 +164,12 @@ TEST_F(CursorTest, SetCurImgRefusesWhatDoesNotFit) {
     uint16_t w, h;
     bool accepted;
   } cases[] = {
-      {"33 wide", 33, 10, false},    {"49 high", 10, 49, false},
-      {"32 x 48, past the buffers", 32, 48, false}, {"20 x 12, past the buffers", 20, 12, false},
-      {"12 x 19 fills the save room", 12, 19, true}, {"16 x 14", 16, 14, true},
+      {"33 wide", 33, 10, false},
+      {"49 high", 10, 49, false},
+      {"32 x 48, past the buffers", 32, 48, false},
+      {"20 x 12, past the buffers", 20, 12, false},
+      {"12 x 19 fills the save room", 12, 19, true},
+      {"16 x 14", 16, 14, true},
       {"empty", 0, 5, false},
   };
   for (const Case& c : cases) {
@@ -280,9 +282,10 @@ TEST_F(CursorTest, PlanarModeAlignsTheCursorToBytes) {
 TEST_F(CursorTest, InputWaitsFollowTheScript) {
   SetMousePos(50, 60);
   std::string err;
-  ASSERT_TRUE(InputScriptSetText("10 mouse 50 60 left\n20 key esc\n30 mouse 50 60 none\n"
-                                 "40 mouse 55 60 none\n",
-                                 &err))
+  ASSERT_TRUE(
+      InputScriptSetText("10 mouse 50 60 left\n20 key esc\n30 mouse 50 60 none\n"
+                         "40 mouse 55 60 none\n",
+                         &err))
       << err;
   uint16_t code = 0xF000;
   int16_t x = 0, y = 0;

@@ -66,9 +66,7 @@ uint16_t SetVScr(uint16_t prev) {
   return r;
 }
 
-void RefreshScrInfo() {
-  VdCall(VdGetInfo, {DrvPtr(&GfxTarget.drvInfo), DrvPtr(&GfxTarget.scrInfo)});
-}
+void RefreshScrInfo() { VdCall(VdGetInfo, {DrvPtr(&GfxTarget.drvInfo), DrvPtr(&GfxTarget.scrInfo)}); }
 
 void SetDrawVScr(int16_t flag) {
   GfxTarget.drawVirt = static_cast<uint8_t>(VdCall(VdDrawVScr, {flag}));
@@ -97,7 +95,9 @@ int16_t GetPix(int16_t x, int16_t y) {
 int16_t RasterMode(int16_t mode) {
   if (GfxPlanar()) return mode;
   switch (mode) {
-    case 0: case 1: case 2: return mode;
+    case 0:
+    case 1:
+    case 2: return mode;
     case 3: return 4;
     case 4: return 5;
     default: return -1;

@@ -10,9 +10,9 @@
 
 // The library's record of the drawing target.
 struct GfxTargetRec {
-  VScr* vscr;          // the last VScr given to SetVScr
-  uint8_t drawVirt;    // draw-to-virtual state (entry 12's result)
-  DrvInfo drvInfo;     // refreshed by entry 4
+  VScr* vscr;        // the last VScr given to SetVScr
+  uint8_t drawVirt;  // draw-to-virtual state (entry 12's result)
+  DrvInfo drvInfo;   // refreshed by entry 4
   ScrInfo scrInfo;
   int16_t textX, textY;  // the text cursor
 };

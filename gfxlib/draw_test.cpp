@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
 #include "platform/machine.h"
 #include "platform/vgadrv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 const uint8_t kImg[8] = {2, 0, 1, 0, 5, 6};
@@ -15,6 +15,7 @@ const uint8_t kImg[8] = {2, 0, 1, 0, 5, 6};
 TEST(DrawClipping, EntriesReachedInMode19) {
   GfxEnv env;
   ASSERT_TRUE(env.Mode19());
+  // clang-format off
   RunTraceCases(env, {
       {"Bar cut at the corner", [] { Bar(310, 190, 20, 20, 5); }, {{35, {310, 190, 10, 10, 5}}}},
       {"Bar left of the screen", [] { Bar(-1, 0, 5, 5, 5); }, {}},
@@ -53,6 +54,7 @@ TEST(DrawClipping, EntriesReachedInMode19) {
       {"ScrOnOff off", [] { ScrOnOff(0); }, {{9, {}}}},
       {"SetCol", [] { SetCol(0x1FF); }, {{36, {0xFF}}}},
   });
+  // clang-format on
 }
 
 TEST(DrawClipping, LineMovesTheTextCursor) {
@@ -63,12 +65,9 @@ TEST(DrawClipping, LineMovesTheTextCursor) {
     int16_t cx, cy;
   };
   const Case cases[] = {
-      {5, 190, 5, 250, 5, 199},
-      {300, 10, 400, 10, 319, 10},
-      {40, 20, 10, 20, 40, 20},
-      {5, 250, 5, 300, 40, 20},  // nothing drawn: the cursor stays
-      {0, 0, 10, 10, 40, 20},
-      {-3, 10, 40, 10, 40, 20},
+      {5, 190, 5, 250, 5, 199}, {300, 10, 400, 10, 319, 10},
+      {40, 20, 10, 20, 40, 20}, {5, 250, 5, 300, 40, 20},  // nothing drawn: the cursor stays
+      {0, 0, 10, 10, 40, 20},   {-3, 10, 40, 10, 40, 20},
   };
   for (const Case& c : cases) {
     Line(c.x1, c.y1, c.x2, c.y2);
@@ -118,6 +117,7 @@ TEST(DrawClipping, PlanarRasterModesPassThrough) {
   ASSERT_EQ(InitGraph(18), 18);
   ASSERT_TRUE(GfxPlanar());
   env.StartTrace();
+  // clang-format off
   RunTraceCases(env, {
       {"HLineMode 5 passed as it is", [] { HLineMode(0, 0, 10, 5); }, {{28, {0, 0, 10, 5}}}},
       {"BarMode only at 8 bits", [] { BarMode(0, 0, 10, 10, 0); }, {}},
@@ -126,6 +126,7 @@ TEST(DrawClipping, PlanarRasterModesPassThrough) {
       {"PutImgT always transparent", [] { PutImgT(3, 3, kImg); },
        {{16, {3, 3, DrvPtr(kImg)}}}},
   });
+  // clang-format on
 }
 
 }  // namespace

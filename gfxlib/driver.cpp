@@ -28,7 +28,6 @@ bool g_trace = false;
 DrvTraceFn g_traceFn = nullptr;
 std::vector<DrvCall> g_traceLog;
 
-
 uint8_t* Align16(void* block) {
   uintptr_t a = (reinterpret_cast<uintptr_t>(block) + 15) & ~static_cast<uintptr_t>(15);
   return reinterpret_cast<uint8_t*>(a);
@@ -86,8 +85,7 @@ void ReadDrvFile(int16_t fd, uint8_t* image, uint16_t imageLen) {
   DosRead(fd, T, sizeof T);
   if (imageLen <= kDrvHeadBytes) return;
   const uint8_t key = image[15];
-  for (uint32_t i = kDrvHeadBytes; i < imageLen; ++i)
-    image[i] = static_cast<uint8_t>(T[image[i]] - (i & 0xFF) - key);
+  for (uint32_t i = kDrvHeadBytes; i < imageLen; ++i) image[i] = static_cast<uint8_t>(T[image[i]] - (i & 0xFF) - key);
 }
 
 bool DrvImageOk(const uint8_t* image, uint32_t imageLen, int n) {
@@ -97,7 +95,7 @@ bool DrvImageOk(const uint8_t* image, uint32_t imageLen, int n) {
     if (at + 2 > imageLen) return false;  // the list runs past the image
     uint16_t w = GetLe16(image + at);
     if (w == 0) return true;
-    if (w >= imageLen) return false;      // an entry outside the image
+    if (w >= imageLen) return false;  // an entry outside the image
   }
   return true;
 }
@@ -147,13 +145,12 @@ int16_t LoadMusDrvFile(int16_t kind) {
   if (fd < 0) return 0;
   uint8_t h[kDrvHeadBytes] = {};
   // The second word, 0x1A00 in every other header, is not tested here.
-  bool ok = DosRead(fd, h, sizeof h) == static_cast<int32_t>(sizeof h) && h[0] == 'Q' &&
-            h[1] == 'Z' && GetLe16(h + 4) == 0x1B57 && GetLe16(h + 6) == 0x308E && h[8] == 'M' &&
-            h[9] == 'D' && GetLe16(h + 10) == 0xF1;
+  bool ok = DosRead(fd, h, sizeof h) == static_cast<int32_t>(sizeof h) && h[0] == 'Q' && h[1] == 'Z' &&
+            GetLe16(h + 4) == 0x1B57 && GetLe16(h + 6) == 0x308E && h[8] == 'M' && h[9] == 'D' &&
+            GetLe16(h + 10) == 0xF1;
   int32_t imageLen = ok ? ImageLength(fd) : -1;
   void* block = nullptr;
-  uint8_t* image =
-      imageLen >= 0 ? LoadImage(fd, static_cast<uint16_t>(imageLen), kMusDrvEntries, &block) : nullptr;
+  uint8_t* image = imageLen >= 0 ? LoadImage(fd, static_cast<uint16_t>(imageLen), kMusDrvEntries, &block) : nullptr;
   if (!image) DosNoteRefused(fd);
   DosClose(fd);
   if (!image) return 0;

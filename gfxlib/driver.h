@@ -34,10 +34,10 @@ extern DrvEntry MusDrvTab[kMusDrvEntries];
 // The loaded display drivers, at most 4, in load order.
 struct VgaDrvListRec {
   uint16_t count;
-  uint8_t mode[4];       // free places 0
-  void* block[4];        // far block of each (freed by CloseGraph)
-  uint8_t* image[4];     // the image inside the block, on a 16-byte boundary
-  uint16_t len[4];       // the image's length (the file less its table)
+  uint8_t mode[4];    // free places 0
+  void* block[4];     // far block of each (freed by CloseGraph)
+  uint8_t* image[4];  // the image inside the block, on a 16-byte boundary
+  uint16_t len[4];    // the image's length (the file less its table)
 };
 extern VgaDrvListRec VgaDrvList;
 

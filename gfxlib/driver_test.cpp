@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "gfxlib/draw.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/music.h"
 #include "platform/machine.h"
 #include "platform/musdrv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ DrvDesc Adlib() { return StdDrvDesc(kStdDrivers[4]); }
 TEST(DriverLoader, SizeRule) {
   struct Case {
     const char* what;
-    int imageSize;   // pad the image to this (0: as the writer makes it)
-    int cutTo;       // cut the whole file to this many bytes (-1: no cut)
+    int imageSize;  // pad the image to this (0: as the writer makes it)
+    int cutTo;      // cut the whole file to this many bytes (-1: no cut)
     bool loads;
   };
   const Case cases[] = {
@@ -141,14 +141,12 @@ TEST(DriverLoader, FailedAllocationKeepsNothing) {
 TEST(DriverLoader, SecondMusicLoadIsRefused) {
   struct Case {
     const char* what;
-    bool whole;        // LoadMusDrv instead of its loading half
-    int fileNow;       // 0: as loaded, 1: another driver, 2: removed
+    bool whole;   // LoadMusDrv instead of its loading half
+    int fileNow;  // 0: as loaded, 1: another driver, 2: removed
   };
   const Case cases[] = {
-      {"loading half, same file", false, 0},
-      {"loading half, another file", false, 1},
-      {"loading half, file gone", false, 2},
-      {"LoadMusDrv, same file", true, 0},
+      {"loading half, same file", false, 0}, {"loading half, another file", false, 1},
+      {"loading half, file gone", false, 2}, {"LoadMusDrv, same file", true, 0},
       {"LoadMusDrv, another file", true, 1},
   };
   for (const Case& c : cases) {

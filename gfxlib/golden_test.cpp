@@ -14,7 +14,6 @@
 #include "gfxlib/cursor.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/driver.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/image.h"
 #include "gfxlib/mouse.h"
@@ -24,6 +23,7 @@
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
 #include "platform/png.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "tests/support/writers.h"
 
 namespace {
@@ -34,6 +34,7 @@ struct AscArt {
   char c;
   const char* rows[kGlyphRows];
 };
+// clang-format off
 const AscArt kAscArt[] = {
     {'M', {"", "##....##", "###..###", "########", "##.##.##", "##.##.##", "##....##",
            "##....##", "##....##", "##....##", "##....##"}},
@@ -50,11 +51,13 @@ const AscArt kAscArt[] = {
     {'0', {"", "..####..", ".##..##.", "##....##", "##...###", "##..#.##", "##.#..##",
            "###...##", "##....##", ".##..##.", "..####.."}},
 };
+// clang-format on
 
 struct ChinArt {
   char32_t cp;
   const char* rows[kGlyphRows];
 };
+// clang-format off
 const ChinArt kChinArt[] = {
     {U'一', {"", "", "", "", "", "", "###############."}},
     {U'二', {"", "", "..###########...", "", "", "", "", "", "", "",
@@ -72,6 +75,7 @@ const ChinArt kChinArt[] = {
              "##.....##....##.", "##############..", "##.....##....##.", "##.....##....##.",
              "##.....##....##.", "##.....##....##.", "##############..", "##..........##.."}},
 };
+// clang-format on
 
 AscGlyph AscFromArt(const AscArt& a) {
   AscGlyph g{};
@@ -152,8 +156,7 @@ TEST(GoldenFrame, TextImagesAndTheCursor) {
 
   const std::string yi = Big5Of(U'一'), er = Big5Of(U'二'), san = Big5Of(U'三');
   const std::string shi = Big5Of(U'十'), kou = Big5Of(U'口'), tian = Big5Of(U'田');
-  ASSERT_FALSE(yi.empty() || er.empty() || san.empty() || shi.empty() || kou.empty() ||
-               tian.empty());
+  ASSERT_FALSE(yi.empty() || er.empty() || san.empty() || shi.empty() || kou.empty() || tian.empty());
   SetCol(kInk);
   GPrintfXY(32, 32, "MIREL %d", 1010);
   const std::string chinLine = yi + er + san + shi + " " + kou + tian;
@@ -169,7 +172,7 @@ TEST(GoldenFrame, TextImagesAndTheCursor) {
   // Spot checks of the text against the glyph drawings.
   struct GlyphCheck {
     const char* what;
-    int x0, y0;                          // where the glyph was drawn
+    int x0, y0;  // where the glyph was drawn
     int w;
     const char* const* rows;
     uint8_t ink, ground;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct GfxModeRec {
-  uint8_t actPage;   // the active page
+  uint8_t actPage;  // the active page
 };
 extern GfxModeRec GfxMode;
 

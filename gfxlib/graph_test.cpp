@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "gfxlib/draw.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
 #include "gfxlib/palette.h"
 #include "gfxlib/text.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/vgadrv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 

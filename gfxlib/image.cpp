@@ -17,9 +17,7 @@ int16_t BlockBytes(int16_t w, int16_t h) {
 
 // The tests every block copy makes: start inside the target, a positive
 // size, and (with vx, vy) the virtual-screen side inside the last VScr.
-bool CopyOk(int16_t x, int16_t y, int16_t w, int16_t h) {
-  return GfxTarget.vscr && GfxInside(x, y) && w > 0 && h > 0;
-}
+bool CopyOk(int16_t x, int16_t y, int16_t w, int16_t h) { return GfxTarget.vscr && GfxInside(x, y) && w > 0 && h > 0; }
 bool VirtOk(int16_t vx, int16_t vy) {
   const VScr* v = GfxTarget.vscr;
   return vx >= 0 && vy >= 0 && vx < v->w && vy < v->h;
@@ -29,9 +27,7 @@ bool CutTo(int16_t at, int16_t& n, int lim) {
   if (at + n > lim) n = static_cast<int16_t>(lim - at);
   return n > 0;
 }
-int PhysW() {
-  return GfxPlanar() ? GfxTarget.drvInfo.physW / 8 : GfxTarget.drvInfo.physW;
-}
+int PhysW() { return GfxPlanar() ? GfxTarget.drvInfo.physW / 8 : GfxTarget.drvInfo.physW; }
 
 bool TileFits(int16_t x, int16_t y) {
   return x >= 0 && y >= 0 && x + GfxImg.tileW <= GetScrW() && y + GfxImg.tileH <= GetScrH();

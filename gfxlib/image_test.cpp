@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "gfxlib/draw.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "platform/machine.h"
 #include "platform/vgadrv.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ TEST(ImageEntries, Mode19) {
   ASSERT_TRUE(env.Mode19());
   SetVScr(&g_vscr);
   const intptr_t img = DrvPtr(g_img), tile = DrvPtr(g_tile);
+  // clang-format off
   RunTraceCases(env, {
       {"PutImg left of the screen", [] { PutImg(-1, 0, g_img); }, {}},
       {"PutImg at the last pixel, whole image", [] { PutImg(319, 199, g_img); },
@@ -56,6 +57,7 @@ TEST(ImageEntries, Mode19) {
       {"transparent colour off", [] { SetTransp(0); }, {{46, {0}}}},
       {"PutTileT opaque without one", [] { PutTileT(0, 0, g_tile); }, {{48, {0, 0, tile}}}},
   });
+  // clang-format on
   EXPECT_EQ(GfxImg.tileW, 16);
 }
 
@@ -136,8 +138,7 @@ TEST(ImagePixels, BlockCopiesBetweenDisplayAndPage) {
   for (int i = 0; i < 64000; ++i) Machine().vram[i] = static_cast<uint8_t>(i * 7);
   ScrToVScrXY(0, 0, 320, 200, 1, 1);
   for (int y : {0, 100, 199})
-    for (int x : {0, 160, 319})
-      EXPECT_EQ(page[(y + 1) * 321 + x + 1], static_cast<uint8_t>((y * 320 + x) * 7));
+    for (int x : {0, 160, 319}) EXPECT_EQ(page[(y + 1) * 321 + x + 1], static_cast<uint8_t>((y * 320 + x) * 7));
   EXPECT_EQ(page[0], 0);
   std::fill(Machine().vram, Machine().vram + 64000, 0);
   VScrToScrXY(0, 0, 320, 200, 1, 1);

@@ -10,7 +10,6 @@ namespace {
 bool g_rsdValueSet = false;
 uint16_t g_rsdValue = 0;
 
-
 int16_t OpenChecked(const char* name, const char* ext, uint16_t kind, uint16_t id) {
   char file[64];
   QzFileName(name, ext, file);
@@ -54,10 +53,12 @@ int16_t CreateRsd(const char* name, uint16_t value) {
     g_rsdValue = value;
     g_rsdValueSet = true;
   }
+  // clang-format off
   const uint8_t h[16] = {'Q',  'Z',  0x00, 0x1A, 0x57, 0x1B,
                          0x8E, 0x30, 'R',  'S',  128,  0,
                          static_cast<uint8_t>(g_rsdValue), static_cast<uint8_t>(g_rsdValue >> 8),
                          0,    0};
+  // clang-format on
   DosWrite(fd, h, sizeof h);
   return fd;
 }
@@ -71,16 +72,13 @@ uint8_t* LoadCpl(const char* name, uint8_t* buffer, uint16_t n) {
   DosRead(fd, first, sizeof first);
   uint16_t count = GetLe16(first + 4);
   uint8_t* result = nullptr;
-  if (ChkQzHead(fd, QzKind("CP"), 3) && n < count &&
-      DosSeek(fd, 32 + 4 * static_cast<int32_t>(n), kSeekSet) >= 0) {
+  if (ChkQzHead(fd, QzKind("CP"), 3) && n < count && DosSeek(fd, 32 + 4 * static_cast<int32_t>(n), kSeekSet) >= 0) {
     uint8_t ofs[4] = {};
     uint32_t at = 0;
-    if (DosRead(fd, ofs, 4) == 4)
-      at = GetLe32(ofs);
+    if (DosRead(fd, ofs, 4) == 4) at = GetLe32(ofs);
     // A palette that the file does not hold whole is refused.
     int32_t size = DosSize(fd);
-    if (size >= 0 && at <= static_cast<uint32_t>(size) &&
-        static_cast<uint32_t>(size) - at >= 768 &&
+    if (size >= 0 && at <= static_cast<uint32_t>(size) && static_cast<uint32_t>(size) - at >= 768 &&
         DosSeek(fd, static_cast<int32_t>(at), kSeekSet) >= 0 && DosRead(fd, buffer, 768) == 768)
       result = buffer;
   }
@@ -121,8 +119,8 @@ void DateStr(char* buffer) {
 
 void TimeStr(char* buffer) {
   DosTime t = GetDosTime();
-  snprintf(buffer, 16, "%02u:%02u:%02u", static_cast<unsigned>(t.hour),
-           static_cast<unsigned>(t.minute), static_cast<unsigned>(t.second));
+  snprintf(buffer, 16, "%02u:%02u:%02u", static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
+           static_cast<unsigned>(t.second));
 }
 
 void SetFTime(int16_t fd, uint16_t time, uint16_t date) { DosSetFTime(fd, time, date); }

@@ -16,8 +16,8 @@ int16_t CreateRsd(const char* name, uint16_t value);
 uint8_t* LoadCpl(const char* name, uint8_t* buffer, uint16_t n);
 void ReadFar(int16_t fd, void* destination, int32_t count);
 void WriteFar(int16_t fd, const void* source, int32_t count);
-void DateStr(char* buffer);   // at least 16 bytes
-void TimeStr(char* buffer);   // at least 16 bytes
+void DateStr(char* buffer);  // at least 16 bytes
+void TimeStr(char* buffer);  // at least 16 bytes
 void SetFTime(int16_t fd, uint16_t time, uint16_t date);
 int16_t DiskReady(int16_t drive);
 

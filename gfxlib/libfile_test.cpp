@@ -184,8 +184,7 @@ TEST(Utilities, SetFTimeAndDiskReady) {
   GfxEnv env;
   int16_t fd = DosCreate("T.BIN");
   // 1999-06-15 10:20:30 in the packed words.
-  SetFTime(fd, static_cast<uint16_t>(10 << 11 | 20 << 5 | 15),
-           static_cast<uint16_t>((1999 - 1980) << 9 | 6 << 5 | 15));
+  SetFTime(fd, static_cast<uint16_t>(10 << 11 | 20 << 5 | 15), static_cast<uint16_t>((1999 - 1980) << 9 | 6 << 5 | 15));
   DosClose(fd);
   struct stat st;
   ASSERT_EQ(stat(env.dir.File("T.BIN").c_str(), &st), 0);

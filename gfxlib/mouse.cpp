@@ -42,8 +42,7 @@ int16_t ButtonQuery(bool press, int16_t* b, int16_t* x, int16_t* y) {
   uint16_t n = 0;
   int16_t px = 0, py = 0;
   int16_t button = b ? *b : 0;
-  uint16_t state = press ? MouseDrvPressInfo(button, &n, &px, &py)
-                         : MouseDrvReleaseInfo(button, &n, &px, &py);
+  uint16_t state = press ? MouseDrvPressInfo(button, &n, &px, &py) : MouseDrvReleaseInfo(button, &n, &px, &py);
   if (b) *b = static_cast<int16_t>(n);
   if (x) *x = px;
   if (y) *y = py;
@@ -55,9 +54,7 @@ int16_t ButtonQuery(bool press, int16_t* b, int16_t* x, int16_t* y) {
 int16_t MousePress(int16_t* b, int16_t* x, int16_t* y) { return ButtonQuery(true, b, x, y); }
 int16_t MouseRelease(int16_t* b, int16_t* x, int16_t* y) { return ButtonQuery(false, b, x, y); }
 
-void MouseHideArea(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  MouseDrvHideArea(x1, y1, x2, y2);
-}
+void MouseHideArea(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { MouseDrvHideArea(x1, y1, x2, y2); }
 
 int16_t WaitInput(uint16_t* code, int16_t* x, int16_t* y) {
   uint16_t ownCode = 0;

@@ -18,7 +18,7 @@ enum : uint16_t {
 struct InpEvt {
   uint16_t state;  // 1 for a key, else the button bits (0x100, 0x200, 0x400) plus 2 when moved
   int16_t x, y;
-  uint16_t code;   // the BIOS key word, or the GetMouse result
+  uint16_t code;  // the BIOS key word, or the GetMouse result
 };
 
 // Resets the mouse driver: 0 when no mouse answers, else the driver's answer.

@@ -14,9 +14,7 @@ MusicRec Music = {-1, nullptr, kMusBufStart, {}};
 
 namespace {
 
-bool ReadAll(int16_t fd, void* p, uint32_t n) {
-  return DosRead(fd, p, n) == static_cast<int32_t>(n);
-}
+bool ReadAll(int16_t fd, void* p, uint32_t n) { return DosRead(fd, p, n) == static_cast<int32_t>(n); }
 
 bool SeekTo(int16_t fd, uint32_t at) {
   return at <= 0x7FFFFFFFu && DosSeek(fd, static_cast<int32_t>(at), kSeekSet) == static_cast<int32_t>(at);
@@ -150,11 +148,8 @@ int16_t PlayMus(uint16_t n, int16_t mode) {
   if (!ReadAll(fd, s.head, sizeof s.head)) return 0;
   const uint16_t D = GetLe16(s.head), R = GetLe16(s.head + 10);
   const uint16_t S12 = GetLe16(s.head + 12), S24 = GetLe16(s.head + 16);
-  if (D > mh.A || S12 > mh.N12 || S24 > mh.N24 || S12 > kMusMaxList || S24 > kMusMaxList ||
-      R > kMusPtrWords)
-    return 0;
-  if (!ReadAll(fd, s.list12, 2u * S12) || !ReadAll(fd, s.list24, 2u * S24) ||
-      !ReadAll(fd, s.ptrs, sizeof s.ptrs))
+  if (D > mh.A || S12 > mh.N12 || S24 > mh.N24 || S12 > kMusMaxList || S24 > kMusMaxList || R > kMusPtrWords) return 0;
+  if (!ReadAll(fd, s.list12, 2u * S12) || !ReadAll(fd, s.list24, 2u * S24) || !ReadAll(fd, s.ptrs, sizeof s.ptrs))
     return 0;
   for (int i = 0; i < S12; ++i) s.list12[i] = GetLe16(reinterpret_cast<uint8_t*>(&s.list12[i]));
   for (int i = 0; i < S24; ++i) s.list24[i] = GetLe16(reinterpret_cast<uint8_t*>(&s.list24[i]));

@@ -11,9 +11,9 @@
 // The MusHead of the open music file (the words the library reads).
 struct MusHeadRec {
   uint16_t SongCount;
-  uint16_t A;       // bytes of the buffer's data area
-  uint16_t N12;     // room for 12-byte records
-  uint16_t N24;     // room for 24-byte records
+  uint16_t A;    // bytes of the buffer's data area
+  uint16_t N12;  // room for 12-byte records
+  uint16_t N24;  // room for 24-byte records
   uint32_t SongTab;
   uint32_t Tab12;
   uint32_t Tab24;
@@ -21,9 +21,9 @@ struct MusHeadRec {
 
 // The library's music state.
 struct MusicRec {
-  int16_t fd;          // the music file, -1 when none
-  uint8_t* buf;        // the music buffer, null when none
-  uint32_t cap;        // its capacity in bytes (a 16-bit size: at most 65535)
+  int16_t fd;    // the music file, -1 when none
+  uint8_t* buf;  // the music buffer, null when none
+  uint32_t cap;  // its capacity in bytes (a 16-bit size: at most 65535)
   MusHeadRec head;
 };
 extern int16_t MusAvail;  // 1 when music plays: the driver can and a card answers

@@ -46,8 +46,8 @@ int CallsOf(int entry) {
 
 const MusRecord12 kPiano = {0x01, 0x1A, 0xF2, 0x54, 0x00, 0x01, 0x00, 0xF2, 0x56, 0x00, 0x06, 0};
 const MusRecord12 kOrgan = {0x21, 0x08, 0xF0, 0x0F, 0x00, 0x21, 0x00, 0xF0, 0x0F, 0x00, 0x01, 0};
-const MusRecord24 kKick = {0x00, 0x0B, 0xF8, 0xF7, 0x00, 0x00, 0x00, 0xF6, 0x48, 0x00, 0x0E, 0,
-                           36,   0,    'k',  'i',  'c',  'k'};
+const MusRecord24 kKick = {0x00, 0x0B, 0xF8, 0xF7, 0x00, 0x00, 0x00, 0xF6, 0x48,
+                           0x00, 0x0E, 0,    36,   0,    'k',  'i',  'c',  'k'};
 
 // A short song: a tune on the piano, a bass on the organ, a kick drum.
 MusSongDesc Tune(uint16_t bars = 2) {
@@ -178,8 +178,7 @@ TEST_F(MusicTest, TicksPaceBusyWaitsOnTheVirtualClock) {
     const uint64_t us = ClockNowUs() - us0;
     // A loop of polls that see no change moves the clock on a tick at a
     // time, and ends on the tick it waits for.
-    EXPECT_NEAR(static_cast<double>(us), c.ticks * 1e6 / 1165.0, 1e6 / 1165.0 + 1)
-        << c.ticks;
+    EXPECT_NEAR(static_cast<double>(us), c.ticks * 1e6 / 1165.0, 1e6 / 1165.0 + 1) << c.ticks;
     EXPECT_LE(polls, (static_cast<int>(c.ticks) + 1) * kMusSpinReads);
   }
   // A wait on the clock by milliseconds agrees with the rate MusOp8 assumes.
@@ -343,11 +342,24 @@ TEST_F(MusicTest, PlayMusRefusesSongsThatDoNotFit) {
       {"D > A", [](MusDesc& m) { m.songs[1].D = static_cast<uint16_t>(*m.A + 1); }, nullptr},
       {"S12 > N12", [](MusDesc& m) { m.songs[1].S12 = 3; }, nullptr},
       {"S24 > N24", [](MusDesc& m) { m.songs[1].S24 = 2; }, nullptr},
-      {"S12 > 512", [](MusDesc& m) { m.N12 = 600; m.songs[1].S12 = 513; }, nullptr},
+      {"S12 > 512",
+       [](MusDesc& m) {
+         m.N12 = 600;
+         m.songs[1].S12 = 513;
+       },
+       nullptr},
       {"R > 12", [](MusDesc& m) { m.songs[1].R = 13; }, nullptr},
-      {"record past its table", [](MusDesc& m) { m.songs[1].list12 = {0, 40000}; }, nullptr},
+      {"record past its table",
+       [](MusDesc& m) {
+         m.songs[1].list12 = {0, 40000};
+       },
+       nullptr},
       {"song table past the file", [](MusDesc& m) { m.songTabAt = 0x7FFFFFF0u; }, nullptr, false},
-      {"song offset past the file", [](MusDesc& m) { m.songTable = {0, 7}; }, nullptr},
+      {"song offset past the file",
+       [](MusDesc& m) {
+         m.songTable = {0, 7};
+       },
+       nullptr},
       {"data cut short", [](MusDesc&) {}, [](std::string& b) { b.resize(b.size() - 5); }},
   };
   for (const Case& c : cases) {
@@ -507,7 +519,10 @@ TEST_F(MusicTest, ThePlayerKeepsUpWhileTheProgramWaits) {
     void (*wait)();
   } cases[] = {
       {"a delay", [] { ClockDelayMs(20); }},
-      {"idle polls", [] { for (int i = 0; i < 20; ++i) ClockIdle(); }},
+      {"idle polls",
+       [] {
+         for (int i = 0; i < 20; ++i) ClockIdle();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

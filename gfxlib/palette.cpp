@@ -9,10 +9,10 @@
 #include "platform/dos.h"
 
 namespace {
-const uint8_t kSchemeStart[6][6] = {
-    {15, 8, 1, 7, 14, 4}, {11, 8, 15, 3, 10, 13}, {15, 8, 2, 14, 10, 13}, {}, {}, {}};
+const uint8_t kSchemeStart[6][6] = {{15, 8, 1, 7, 14, 4}, {11, 8, 15, 3, 10, 13}, {15, 8, 2, 14, 10, 13}, {}, {}, {}};
 
 // The built-in colours of schemes 0 to 2, indices 0 to 5.
+// clang-format off
 const uint8_t kSchemeRgb[3][6][3] = {
     {{0xE8, 0xE8, 0xE8}, {0x55, 0x55, 0x55}, {0x00, 0x00, 0xAA},
      {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0x55}, {0xAA, 0x00, 0x00}},
@@ -21,6 +21,7 @@ const uint8_t kSchemeRgb[3][6][3] = {
     {{0xFF, 0xFF, 0x55}, {0x55, 0x55, 0x00}, {0x00, 0xAA, 0x00},
      {0xAA, 0xAA, 0x00}, {0xFF, 0xFF, 0x55}, {0xAA, 0x00, 0x00}},
 };
+// clang-format on
 
 GfxBoxRec Start() {
   GfxBoxRec r{};
@@ -39,13 +40,9 @@ void Shrink(int16_t& x, int16_t& y, int16_t& w, int16_t& h, int dw) {
 
 GfxBoxRec GfxBox = Start();
 
-void SetPal(const uint8_t* rgb, int16_t count, int16_t first) {
-  VdCall(VdSetPal, {first, count, DrvPtr(rgb)});
-}
+void SetPal(const uint8_t* rgb, int16_t count, int16_t first) { VdCall(VdSetPal, {first, count, DrvPtr(rgb)}); }
 
-void GetPal(uint8_t* rgb, int16_t count, int16_t first) {
-  VdCall(VdGetPal, {first, count, DrvPtr(rgb)});
-}
+void GetPal(uint8_t* rgb, int16_t count, int16_t first) { VdCall(VdGetPal, {first, count, DrvPtr(rgb)}); }
 
 void FadePal(const uint8_t* from, const uint8_t* to, int16_t ms) {
   const int n = GfxPlanar() ? 48 : 768;
@@ -101,8 +98,7 @@ void MapBoxCols(int16_t k, const uint8_t* rgb) {
   uint8_t pal[768] = {};
   GetPal(pal, 256, 0);
   const uint8_t* cols = rgb ? rgb : &kSchemeRgb[k][0][0];
-  for (int i = 0; i < 6; ++i)
-    GfxBox.scheme[k][i] = static_cast<uint8_t>(NearestCol(cols + i * 3, pal));
+  for (int i = 0; i < 6; ++i) GfxBox.scheme[k][i] = static_cast<uint8_t>(NearestCol(cols + i * 3, pal));
 }
 
 void InitCols() {
@@ -133,10 +129,8 @@ void Box3D(int16_t x, int16_t y, int16_t w, int16_t h, int16_t c1, int16_t c2) {
     Line(x, y, static_cast<int16_t>(x + w - 1), y);
     Line(x, static_cast<int16_t>(y + 1), x, static_cast<int16_t>(y + h - 2));
     SetCol(c2);
-    Line(static_cast<int16_t>(x + w - 1), y, static_cast<int16_t>(x + w - 1),
-         static_cast<int16_t>(y + h - 1));
-    Line(x, static_cast<int16_t>(y + h - 1), static_cast<int16_t>(x + w - 2),
-         static_cast<int16_t>(y + h - 1));
+    Line(static_cast<int16_t>(x + w - 1), y, static_cast<int16_t>(x + w - 1), static_cast<int16_t>(y + h - 1));
+    Line(x, static_cast<int16_t>(y + h - 1), static_cast<int16_t>(x + w - 2), static_cast<int16_t>(y + h - 1));
   }
 }
 
@@ -190,8 +184,8 @@ void DrawBox(const Rect* rect, int16_t style, int16_t depth, int16_t fill) {
 void ZoomBox(const Rect* rect, int16_t style, int16_t depth, int16_t fill) {
   if (!rect) return;
   if (rect->w > 50 && rect->h > 40) {
-    Rect r = {static_cast<int16_t>(rect->x + (rect->w - 40) / 2),
-              static_cast<int16_t>(rect->y + (rect->h - 30) / 2), 40, 30};
+    Rect r = {static_cast<int16_t>(rect->x + (rect->w - 40) / 2), static_cast<int16_t>(rect->y + (rect->h - 30) / 2),
+              40, 30};
     int n = (rect->w > 320 && rect->h > 240) ? 6 : 4;
     int count, dx, dy;
     if (rect->w - 40 > rect->h - 30) {

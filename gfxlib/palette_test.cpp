@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "gfxlib/draw.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 
@@ -125,8 +125,7 @@ TEST(BoxColours, MapAndBlend) {
   GfxEnv env;
   ASSERT_TRUE(env.Mode19());
   std::vector<uint8_t> pal(768, 0);
-  const uint8_t cols[6][3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200},
-                              {200, 200, 0}, {0, 200, 200}, {200, 0, 200}};
+  const uint8_t cols[6][3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}};
   for (int i = 0; i < 6; ++i)
     for (int k = 0; k < 3; ++k) pal[(40 + i) * 3 + k] = cols[i][k];
   SetPal(pal.data(), 256, 0);
@@ -169,18 +168,12 @@ TEST(Boxes, EdgesAndZoom) {
   EXPECT_TRUE(env.Take().empty()) << "too small";
 
   Box3D(10, 20, 30, 10, 1, 2);
-  EXPECT_EQ(env.Take(), (std::vector<DrvCall>{{36, {1}},
-                                              {24, {10, 20, 30}},
-                                              {25, {10, 21, 8}},
-                                              {36, {2}},
-                                              {25, {39, 20, 10}},
-                                              {24, {10, 29, 29}}}));
+  EXPECT_EQ(env.Take(),
+            (std::vector<DrvCall>{
+                {36, {1}}, {24, {10, 20, 30}}, {25, {10, 21, 8}}, {36, {2}}, {25, {39, 20, 10}}, {24, {10, 29, 29}}}));
   // Partly outside: the edges go through Line, which clips them.
   Box3D(300, 195, 30, 10, 1, 2);
-  EXPECT_EQ(env.Take(), (std::vector<DrvCall>{{36, {1}},
-                                              {24, {300, 195, 20}},
-                                              {25, {300, 196, 4}},
-                                              {36, {2}}}));
+  EXPECT_EQ(env.Take(), (std::vector<DrvCall>{{36, {1}}, {24, {300, 195, 20}}, {25, {300, 196, 4}}, {36, {2}}}));
 
   Rect small{10, 10, 50, 100};
   DrawBox(&small, 1, 1, 0);
@@ -211,10 +204,8 @@ TEST(Boxes, StylesFillWithTheScheme) {
     std::vector<DrvCall> lastBar;
   };
   const Case cases[] = {
-      {0, 0, {{35, {21, 21, 38, 28, 103}}}},
-      {1, 0, {{35, {22, 22, 36, 26, 103}}}},
-      {3, 7, {{35, {25, 25, 30, 20, 7}}}},
-      {4, 0, {{35, {22, 22, 38, 28, 105}}}},
+      {0, 0, {{35, {21, 21, 38, 28, 103}}}},   {1, 0, {{35, {22, 22, 36, 26, 103}}}},
+      {3, 7, {{35, {25, 25, 30, 20, 7}}}},     {4, 0, {{35, {22, 22, 38, 28, 105}}}},
       {4, 0x107, {{35, {22, 22, 38, 28, 7}}}},
   };
   for (const Case& c : cases) {

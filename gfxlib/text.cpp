@@ -89,8 +89,7 @@ void PutCh(uint16_t c) {
   int16_t x = GfxTarget.textX, y = GfxTarget.textY;
   if (!GfxInside(x, y)) return;
   if (c >= 0x20 && c <= 0x7E) {
-    if (TextFont.ascBuf)
-      VdCall(VdGlyph8, {x, y, DrvPtr(TextFont.ascBuf + 14 * (c - kAscFirst))});
+    if (TextFont.ascBuf) VdCall(VdGlyph8, {x, y, DrvPtr(TextFont.ascBuf + 14 * (c - kAscFirst))});
     GfxTarget.textX = static_cast<int16_t>(static_cast<uint16_t>(x) + 8);
   } else if (c >= 0xA140) {
     int16_t s = GetChinGlyph(c);

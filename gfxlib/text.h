@@ -24,13 +24,13 @@ enum : int {
 
 // The fonts and the glyph cache.
 struct TextFontRec {
-  uint8_t* ascBuf;        // the ASCII glyphs, null until loaded
-  int16_t chinFd;         // CHIN16.FON, -1 while not open
-  uint8_t* cache;         // ChinGlyphCache: 512 slots of 28 bytes
+  uint8_t* ascBuf;                 // the ASCII glyphs, null until loaded
+  int16_t chinFd;                  // CHIN16.FON, -1 while not open
+  uint8_t* cache;                  // ChinGlyphCache: 512 slots of 28 bytes
   uint16_t code[kChinCacheSlots];  // the Big5 code in each slot, 0 = empty
-  uint16_t count;         // filled slots, 0..512
-  uint16_t next;          // the next slot to fill, 0..511
-  uint32_t reads;         // glyphs read from the font (for tests)
+  uint16_t count;                  // filled slots, 0..512
+  uint16_t next;                   // the next slot to fill, 0..511
+  uint32_t reads;                  // glyphs read from the font (for tests)
 };
 extern TextFontRec TextFont;
 
@@ -54,7 +54,6 @@ void PutStrXY(int16_t x, int16_t y, const char* s);
 // printf into a 256-byte buffer (longer results are cut to 255 bytes), then
 // PutStr at the text cursor; GPrintfXY moves the cursor to x, y first.
 void GPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void GPrintfXY(int16_t x, int16_t y, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void GPrintfXY(int16_t x, int16_t y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 void ResetTextForTest();

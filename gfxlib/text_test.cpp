@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "tests/support/fixtures/text_fixture.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
+#include "tests/support/fixtures/text_fixture.h"
 
 namespace {
 
@@ -15,17 +15,15 @@ TEST(Big5ToIdx, BoundariesAndAgreementWithTheFontWriter) {
     uint16_t code;
     int16_t idx;
   } cases[] = {
-      {0xA140, 0},      {0xA440, 441},  {0xC940, 5842}, {0xF9D4, 13492}, {0xF9D5, -1},
-      {0xA3E0, -1},     {0xA17F, -1},   {0xA1A0, -1},   {0xC6A1, -1},    {0xC6FE, -1},
-      {0xC67E, 5841},   {0xA3DF, 439},  {0x0000, -1},   {0xFFFF, -1},    {0xA13F, -1},
-      {0x8140, -1},     {0xA0FE, -1},
+      {0xA140, 0},  {0xA440, 441}, {0xC940, 5842}, {0xF9D4, 13492}, {0xF9D5, -1},   {0xA3E0, -1},
+      {0xA17F, -1}, {0xA1A0, -1},  {0xC6A1, -1},   {0xC6FE, -1},    {0xC67E, 5841}, {0xA3DF, 439},
+      {0x0000, -1}, {0xFFFF, -1},  {0xA13F, -1},   {0x8140, -1},    {0xA0FE, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Big5ToIdx(c.code), c.idx) << std::hex << c.code;
   // The library and the writer that lays out CHIN16.FON must agree on every
   // code.
   for (uint32_t c = 0; c <= 0xFFFF; ++c)
-    ASSERT_EQ(Big5ToIdx(static_cast<uint16_t>(c)), Big5GlyphIndex(static_cast<uint16_t>(c)))
-        << std::hex << c;
+    ASSERT_EQ(Big5ToIdx(static_cast<uint16_t>(c)), Big5GlyphIndex(static_cast<uint16_t>(c))) << std::hex << c;
 }
 
 TEST_F(TextTest, FontLoadFailuresGiveEverythingBack) {
@@ -66,8 +64,7 @@ TEST_F(TextTest, GlyphsReachTheDriverAndLandOnTheScreen) {
   EXPECT_EQ(asc[0].args[1], 20);
   AscGlyph a = FixAscGlyph('A');
   EXPECT_EQ(memcmp(reinterpret_cast<const uint8_t*>(asc[0].args[2]), a.rows, 14), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chin[0].args[2]), 28),
-            ChinGlyphBytes(FixChinGlyph(0xA440)));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chin[0].args[2]), 28), ChinGlyphBytes(FixChinGlyph(0xA440)));
   EXPECT_EQ(GfxTarget.textX, 46);
   // Pixels: set bits in the current colour, bit 7 leftmost, rows from the top.
   const uint8_t* v = VgaMem();
@@ -85,15 +82,21 @@ TEST_F(TextTest, CursorAndWhatDrawsNothing) {
     const char* name;
     int16_t x, y;
     std::string text;
-    int glyphs;      // entry 32 and 33 calls
+    int glyphs;  // entry 32 and 33 calls
     int16_t endX;
   } cases[] = {
       {"edge drops the second", 312, 0, "AB", 1, 320},
-      {"dropped line stays dropped", 312, 0, "AB\xA4\x40" "CD", 1, 320},
+      {"dropped line stays dropped", 312, 0,
+       "AB\xA4\x40"
+       "CD",
+       1, 320},
       {"newline and tab", 0, 0, "A\n\tB", 2, 16},
       {"DEL and codes below the Big5 range", 0, 0, std::string("\x7F") + "\xA1\x3F" + "\x81\x40", 0, 0},
       {"lead byte at the end", 0, 0, "AB\xA4", 2, 16},
-      {"code without a glyph", 0, 0, "\xA3\xE0" "A", 1, 8},
+      {"code without a glyph", 0, 0,
+       "\xA3\xE0"
+       "A",
+       1, 8},
       {"start left of the target", -1, 0, "AB", 0, -1},
       {"start below the target", 0, 200, "AB", 0, 0},
       {"glyph may reach past the bottom", 0, 199, "A", 1, 8},
@@ -128,8 +131,7 @@ TEST_F(TextTest, CacheReadsEachGlyphOnceUntilItIsReplaced) {
   EXPECT_EQ(TextFont.code[1], first);
   auto chin = Calls(VdGlyph16);
   ASSERT_EQ(chin.size(), 1u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chin[0].args[2]), 28),
-            ChinGlyphBytes(FixChinGlyph(first)));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chin[0].args[2]), 28), ChinGlyphBytes(FixChinGlyph(first)));
 }
 
 TEST_F(TextTest, ShortFontGivesBlankGlyphsNotOldOnes) {

@@ -1,5 +1,5 @@
-#include <fcntl.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -73,8 +73,10 @@ bool ChainPoll(ChainRec* c) {
   if (r < 0 && errno == EINTR) return false;
   c->ended = true;
   if (r == c->pid) {
-    if (WIFEXITED(status)) c->exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) c->exitCode = 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+      c->exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+      c->exitCode = 128 + WTERMSIG(status);
   } else {
     c->exitCode = 1;
   }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/clock.h"
 #include "host/frontend.h"
+#include "platform/clock.h"
 #include "platform/journal.h"
 #include "tests/support/testsupport.h"
 

@@ -42,7 +42,9 @@ constexpr double kSlowestReleaseS = 39.28 * 1.1;
 
 uint64_t ReleaseSamples(uint8_t rate) {
   if (rate == 0) return UINT64_MAX;
-  return static_cast<uint64_t>(kSlowestReleaseS * static_cast<double>(kOplRate) / static_cast<double>(1u << (rate - 1))) + 1;
+  return static_cast<uint64_t>(kSlowestReleaseS * static_cast<double>(kOplRate) /
+                               static_cast<double>(1u << (rate - 1))) +
+         1;
 }
 
 // The channel (0..8) of an operator register's offset in its bank, and
@@ -130,7 +132,8 @@ int FmRingTake(MachineState& m, uint64_t untilNs, FmWriteFn fn, void* ctx) {
 }
 
 void FmRingDiscard(MachineState& m) {
-  FmRingTake(m, UINT64_MAX, [](void*, uint16_t, uint8_t) {}, nullptr);
+  FmRingTake(
+      m, UINT64_MAX, [](void*, uint16_t, uint8_t) {}, nullptr);
 }
 
 bool FmSynthOpen(FmSynthRec* s, int devRate, int frames) {
@@ -179,8 +182,7 @@ void FmSynthRender(FmSynthRec* s, MachineState& m, int16_t* out, int frames, uin
       s->prev[0] = s->cur[0];
       s->prev[1] = s->cur[1];
       int taken = 0;
-      if (s->playNs > 0)
-        taken = FmRingTake(m, static_cast<uint64_t>(s->playNs), ApplyWrite, s);
+      if (s->playNs > 0) taken = FmRingTake(m, static_cast<uint64_t>(s->playNs), ApplyWrite, s);
       if (taken) {
         s->idle = false;
         s->zeroRun = 0;

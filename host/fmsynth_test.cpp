@@ -18,9 +18,7 @@ void Push(MachineState& m, uint64_t ts, uint16_t reg, uint8_t val) {
 struct Seen {
   std::vector<std::pair<uint16_t, uint8_t>> writes;
 };
-void Record(void* ctx, uint16_t reg, uint8_t val) {
-  static_cast<Seen*>(ctx)->writes.push_back({reg, val});
-}
+void Record(void* ctx, uint16_t reg, uint8_t val) { static_cast<Seen*>(ctx)->writes.push_back({reg, val}); }
 
 TEST(FmRingTake, TakesWritesInOrderUpToTheTime) {
   ResetMachineForTest();
@@ -73,9 +71,8 @@ TEST(FmRingTake, DamagedCountsDropTheRingInsteadOfReadingStaleSlots) {
 
 // A sine-like tone on channel 0, keyed on.
 void Tone(MachineState& m, uint64_t ts) {
-  const uint8_t regs[][2] = {{0x20, 0x01}, {0x40, 0x10}, {0x60, 0xF0}, {0x80, 0x77},
-                             {0x23, 0x01}, {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x77},
-                             {0xA0, 0x98}, {0xB0, 0x31}};
+  const uint8_t regs[][2] = {{0x20, 0x01}, {0x40, 0x10}, {0x60, 0xF0}, {0x80, 0x77}, {0x23, 0x01},
+                             {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x77}, {0xA0, 0x98}, {0xB0, 0x31}};
   for (auto& r : regs) Push(m, ts, r[0], r[1]);
 }
 
@@ -246,9 +243,8 @@ TEST(FmSynthRender, SilentButNotAtRestKeepsSynthesising) {
   const int rate = 48000, frames = 1024;
   // Channel 0: a modulator that rises at once and releases very slowly,
   // under a carrier whose attack rate 0 keeps it silent.
-  const uint8_t silentCarrier[][2] = {{0x20, 0x01}, {0x40, 0x00}, {0x60, 0xF0}, {0x80, 0x01},
-                                      {0x23, 0x01}, {0x43, 0x00}, {0x63, 0x00}, {0x83, 0x0F},
-                                      {0xA0, 0x98}, {0xB0, 0x31}};
+  const uint8_t silentCarrier[][2] = {{0x20, 0x01}, {0x40, 0x00}, {0x60, 0xF0}, {0x80, 0x01}, {0x23, 0x01},
+                                      {0x43, 0x00}, {0x63, 0x00}, {0x83, 0x0F}, {0xA0, 0x98}, {0xB0, 0x31}};
   const struct {
     const char* name;
     bool keyOff;
@@ -284,8 +280,9 @@ TEST(FmRest, FollowsKeysAndReleasesFromTheWrites) {
     uint16_t reg;
     uint8_t val;
   };
-  const uint64_t rate15 = 2 * kOplRate / 100;   // well past a release of rate 15
-  const uint64_t rate1 = 40 * kOplRate;         // a release of rate 1 is not over yet
+  const uint64_t rate15 = 2 * kOplRate / 100;  // well past a release of rate 15
+  const uint64_t rate1 = 40 * kOplRate;        // a release of rate 1 is not over yet
+  // clang-format off
   const struct {
     const char* name;
     std::vector<Write> writes;
@@ -313,6 +310,7 @@ TEST(FmRest, FollowsKeysAndReleasesFromTheWrites) {
        {{0, 0x90, 0x0F}, {0, 0x93, 0x0F}, {0, 0xBD, 0x30}, {0, 0xBD, 0x20}}, rate1, false},
       {"the timer keys every channel", {{0, 0x08, 0x80}}, rate1, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FmRestRec r;

@@ -28,12 +28,11 @@ struct FrontEndOptions {
   // machine held it, and the window's own picture as last presented.
   std::string screenshotAtExit;
   std::string windowShotAtExit;
-  int quitAfterMs = 0;        // close the window by itself after this long (0 = never)
+  int quitAfterMs = 0;  // close the window by itself after this long (0 = never)
 };
 
 // -1 when the command line was understood, 0 with a message in *err.
-int ParseFrontEndOptions(int argc, const char* const* argv, FrontEndOptions* o,
-                         std::string* err);
+int ParseFrontEndOptions(int argc, const char* const* argv, FrontEndOptions* o, std::string* err);
 const char* FrontEndUsage();
 
 // ---- The first program -------------------------------------------------------
@@ -72,8 +71,8 @@ extern const char* const kFirstChapterName;
 struct ChainRec {
   pid_t pid = -1;
   bool ended = false;
-  int exitCode = 0;          // of the last program; 128 + signal when killed
-  bool quitting = false;     // the window was closed or the front end signalled
+  int exitCode = 0;       // of the last program; 128 + signal when killed
+  bool quitting = false;  // the window was closed or the front end signalled
   bool termSent = false;
   uint64_t termSentNs = 0;
 };
@@ -143,9 +142,9 @@ class CNemuopl;
 enum : int { kOplChannels = 18, kOplOperators = 36 };
 struct FmRestRec {
   uint8_t keyed[kOplChannels] = {};
-  uint8_t rhythm = 0;                    // register 0xBD: rhythm mode and its five keys
-  bool csm = false;                      // register 0x08 bit 7: the timer keys every channel
-  uint8_t release[kOplOperators] = {};   // release rate 0..15 (0: the level holds)
+  uint8_t rhythm = 0;                      // register 0xBD: rhythm mode and its five keys
+  bool csm = false;                        // register 0x08 bit 7: the timer keys every channel
+  uint8_t release[kOplOperators] = {};     // release rate 0..15 (0: the level holds)
   uint64_t releaseEnd[kOplChannels] = {};  // chip sample; UINT64_MAX: a release that never ends
 };
 // Follows one register write made at chip sample `now`.
@@ -155,13 +154,13 @@ bool FmRestAt(const FmRestRec& r, uint64_t now);
 struct FmSynthRec {
   CNemuopl* opl = nullptr;
   int devRate = 48000;
-  uint64_t latencyNs = 0;    // a write is heard this long after it was made
+  uint64_t latencyNs = 0;  // a write is heard this long after it was made
   bool anchored = false;
-  double playNs = 0;         // host time of the writes the next chip sample reflects
-  double pos = 1;            // resampler: place between prev and cur (0..1)
-  double errNs = 0;          // smoothed distance from the host clock
-  double errSumNs = 0;       // its sum over time (ns x s)
-  double speed = 1;          // chip samples made per host-clock sample
+  double playNs = 0;    // host time of the writes the next chip sample reflects
+  double pos = 1;       // resampler: place between prev and cur (0..1)
+  double errNs = 0;     // smoothed distance from the host clock
+  double errSumNs = 0;  // its sum over time (ns x s)
+  double speed = 1;     // chip samples made per host-clock sample
   int16_t prev[2] = {0, 0}, cur[2] = {0, 0};
   // A silent chip is not clocked: see FmSynthRender.
   bool idle = false;
@@ -195,8 +194,8 @@ void FmRingDiscard(MachineState& m);
 // front end says it on its error stream and exits with that code: the line
 // the failing program wrote on its error stream (MachineState::failLine),
 // or for one that wrote none, its name and how it ended.
-enum : int { kReportGlyphs = 95 };                      // ' ' to '~'
-extern const uint8_t kReportFont[kReportGlyphs][16];   // 8 x 16, bit 7 leftmost
+enum : int { kReportGlyphs = 95 };                    // ' ' to '~'
+extern const uint8_t kReportFont[kReportGlyphs][16];  // 8 x 16, bit 7 leftmost
 // The line to report for a chain that ended with exitCode (128 + n: killed
 // by signal n).
 std::string ChainEndLine(const MachineState& m, int exitCode);

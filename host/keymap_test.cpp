@@ -11,6 +11,7 @@ struct KeyCase {
 
 TEST(KeyWordFromScancode, GivesTheBiosWordsOfAUsKeyboard) {
   const uint16_t S = KMOD_LSHIFT, C = KMOD_LCTRL, A = KMOD_LALT, N = KMOD_NUM, L = KMOD_CAPS;
+  // clang-format off
   const KeyCase cases[] = {
       // The keys the game reads.
       {SDL_SCANCODE_LEFT, 0, 0x4B00}, {SDL_SCANCODE_RIGHT, 0, 0x4D00},
@@ -58,6 +59,7 @@ TEST(KeyWordFromScancode, GivesTheBiosWordsOfAUsKeyboard) {
       // Keys with no word at all.
       {SDL_SCANCODE_LSHIFT, 0, 0}, {SDL_SCANCODE_CAPSLOCK, 0, 0}, {SDL_SCANCODE_LGUI, 0, 0},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     EXPECT_EQ(KeyWordFromScancode(c.sc, c.mods), c.word)
         << SDL_GetScancodeName(c.sc) << " with mods 0x" << std::hex << c.mods;
@@ -81,8 +83,13 @@ TEST(BiosShiftFromMods, SetsTheBiosShiftBits) {
   const struct {
     uint16_t mods, bits;
   } cases[] = {
-      {0, 0},           {KMOD_RSHIFT, 0x01}, {KMOD_LSHIFT, 0x02}, {KMOD_RCTRL, 0x04},
-      {KMOD_LALT, 0x08}, {KMOD_NUM, 0x20},   {KMOD_CAPS, 0x40},
+      {0, 0},
+      {KMOD_RSHIFT, 0x01},
+      {KMOD_LSHIFT, 0x02},
+      {KMOD_RCTRL, 0x04},
+      {KMOD_LALT, 0x08},
+      {KMOD_NUM, 0x20},
+      {KMOD_CAPS, 0x40},
       {KMOD_LSHIFT | KMOD_LCTRL | KMOD_NUM, 0x26},
   };
   for (auto& c : cases) EXPECT_EQ(BiosShiftFromMods(c.mods), c.bits) << std::hex << c.mods;

@@ -44,8 +44,7 @@ bool ParseInt(const char* s, int lo, int hi, int* out) {
 }
 }  // namespace
 
-int ParseFrontEndOptions(int argc, const char* const* argv, FrontEndOptions* o,
-                         std::string* err) {
+int ParseFrontEndOptions(int argc, const char* const* argv, FrontEndOptions* o, std::string* err) {
   *o = FrontEndOptions{};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -251,8 +250,7 @@ int ResolveStart(const FrontEndOptions& o, const std::string& gameDir, std::vect
     return -1;
   }
   std::string token;
-  if (FindInDir(gameDir, kFirstChapterName).empty() ||
-      !ReadLaunchToken(gameDir, &token)) {
+  if (FindInDir(gameDir, kFirstChapterName).empty() || !ReadLaunchToken(gameDir, &token)) {
     *err = std::string("no launcher in ") + gameDir +
            " and no launch token to start the first chapter; give --start \"PROG ARGS\"";
     return 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,10 +18,9 @@ int Parse(std::vector<const char*> args, FrontEndOptions* o, std::string* err) {
 TEST(ParseFrontEndOptions, ReadsEverySetting) {
   FrontEndOptions o;
   std::string err;
-  ASSERT_EQ(Parse({"--fullscreen", "--scale", "4", "--square-pixels", "--nosound", "--data",
-                   "/g", "--script", "s.txt", "--screenshot-dir", "shots", "--start",
-                   "VUNB.bin -K A B", "--screenshot-at-exit", "x.png", "--window-shot-at-exit",
-                   "w.png", "--quit-after", "250"},
+  ASSERT_EQ(Parse({"--fullscreen", "--scale", "4", "--square-pixels", "--nosound", "--data", "/g", "--script", "s.txt",
+                   "--screenshot-dir", "shots", "--start", "VUNB.bin -K A B", "--screenshot-at-exit", "x.png",
+                   "--window-shot-at-exit", "w.png", "--quit-after", "250"},
                   &o, &err),
             -1)
       << err;
@@ -49,9 +48,8 @@ TEST(ParseFrontEndOptions, ReadsEverySetting) {
 
 TEST(ParseFrontEndOptions, RefusesWhatItCannotUse) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--scale"},         {"--scale", "0"},   {"--scale", "17"},     {"--scale", "2x"},
-      {"--data"},          {"--start", "   "}, {"--bogus"},           {"--quit-after", "-1"},
-      {"--script"},        {"VUNA.bin"},       {"--scale", ""},
+      {"--scale"}, {"--scale", "0"},       {"--scale", "17"}, {"--scale", "2x"}, {"--data"},      {"--start", "   "},
+      {"--bogus"}, {"--quit-after", "-1"}, {"--script"},      {"VUNA.bin"},      {"--scale", ""},
   };
   for (auto& args : bad) {
     FrontEndOptions o;
@@ -81,7 +79,7 @@ TEST(ResolveStart, StartOptionThenLauncherThenFirstChapterWithTheToken) {
     const char* start;
     bool launcher, chapter;
     Stg stg;
-    const char* token;  // of the working slot
+    const char* token;              // of the working slot
     std::vector<std::string> want;  // empty: failure
   };
   const Case cases[] = {
@@ -169,8 +167,10 @@ TEST(UserGameDir, XdgDataHomeFirstThenHome) {
   setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored
   setenv("HOME", "/home/me", 1);
   EXPECT_EQ(UserGameDir(), "/home/me/.local/share/mirel");
-  if (oldXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   setenv("HOME", home.c_str(), 1);
   EXPECT_EQ(InstalledGameDir("/usr/local/bin/mirel"), "/usr/local/bin/../share/mirel/game");
 }

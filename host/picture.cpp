@@ -79,8 +79,7 @@ void MachineFrameArgb(const MachineState& m, uint32_t* out) {
   uint32_t lut[256];
   for (int i = 0; i < 256; ++i) {
     uint32_t c = 0xFF000000u;
-    for (int k = 0; k < 3; ++k)
-      c |= static_cast<uint32_t>((m.dac[i * 3 + k] & 63) * 255 / 63) << (16 - 8 * k);
+    for (int k = 0; k < 3; ++k) c |= static_cast<uint32_t>((m.dac[i * 3 + k] & 63) * 255 / 63) << (16 - 8 * k);
     lut[i] = c;
   }
   for (int i = 0; i < kPicW * kPicH; ++i) out[i] = lut[m.vram[i]];

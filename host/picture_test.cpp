@@ -14,10 +14,10 @@ TEST(FitPicture, KeepsTheShapeAndCentresIt) {
     bool square;
     PictureRect want;
   } cases[] = {
-      {640, 480, false, {0, 0, 640, 480, 2, 2}},    // 4:3 fills a 4:3 window
-      {640, 400, true, {0, 0, 640, 400, 2, 2}},     // square pixels fill 16:10
-      {640, 400, false, {53, 0, 533, 400, 1, 2}},   // 4:3 in a wide window: bars at the sides
-      {640, 480, true, {0, 40, 640, 400, 2, 2}},    // square in 4:3: bars above and below
+      {640, 480, false, {0, 0, 640, 480, 2, 2}},   // 4:3 fills a 4:3 window
+      {640, 400, true, {0, 0, 640, 400, 2, 2}},    // square pixels fill 16:10
+      {640, 400, false, {53, 0, 533, 400, 1, 2}},  // 4:3 in a wide window: bars at the sides
+      {640, 480, true, {0, 40, 640, 400, 2, 2}},   // square in 4:3: bars above and below
       {1920, 1080, false, {240, 0, 1440, 1080, 4, 5}},
       {1280, 960, false, {0, 0, 1280, 960, 4, 4}},  // 4 rows sharp, the rest smoothed
       {100, 100, false, {0, 12, 100, 75, 1, 1}},    // smaller than the picture: never 0
@@ -48,11 +48,10 @@ TEST(InitialWindowSize, ScaleOrFitTheDisplay) {
     bool square;
     int dw, dh, w, h;
   } cases[] = {
-      {2, false, 0, 0, 640, 480},       {3, true, 0, 0, 960, 600},
-      {0, false, 1920, 1080, 1280, 960}, // 4 x 240 = 960 fits in 90% of 1080
-      {0, true, 1920, 1080, 1280, 800},
-      {0, false, 300, 200, 320, 240},   // never below one
-      {0, false, 0, 0, 960, 720},       // display unknown
+      {2, false, 0, 0, 640, 480},        {3, true, 0, 0, 960, 600},
+      {0, false, 1920, 1080, 1280, 960},                                  // 4 x 240 = 960 fits in 90% of 1080
+      {0, true, 1920, 1080, 1280, 800},  {0, false, 300, 200, 320, 240},  // never below one
+      {0, false, 0, 0, 960, 720},                                         // display unknown
   };
   for (auto& c : cases) {
     int w = 0, h = 0;
@@ -67,8 +66,8 @@ TEST(OutputToPicture, MapsTheShownAreaOntoThePictureAndClampsOutside) {
   const struct {
     int ox, oy, px, py;
   } cases[] = {
-      {53, 0, 0, 0},     {585, 399, 319, 199}, {0, 0, 0, 0},     {639, 200, 319, 100},
-      {-5, -5, 0, 0},    {5000, 5000, 319, 199}, {53 + 266, 200, 159, 100},
+      {53, 0, 0, 0},          {585, 399, 319, 199},      {0, 0, 0, 0}, {639, 200, 319, 100}, {-5, -5, 0, 0},
+      {5000, 5000, 319, 199}, {53 + 266, 200, 159, 100},
   };
   for (auto& c : cases) {
     int px = -1, py = -1;
@@ -86,14 +85,11 @@ TEST(PictureToMouse, SpreadsOverTheDriversRanges) {
     int px, py;
     int16_t mx, my;
   } cases[] = {
-      {0, 639, 0, 199, 0, 0, 0, 0},         // the default range: two units a pixel
-      {0, 639, 0, 199, 160, 100, 320, 100},
-      {0, 639, 0, 199, 319, 199, 638, 199},
-      {0, 319, 0, 199, 319, 199, 319, 199},
-      {100, 199, 50, 59, 0, 0, 100, 50},    // a narrow box set by the program
-      {100, 199, 50, 59, 319, 199, 199, 59},
-      {100, 199, 50, 59, 160, 100, 150, 55},
-      {7, 7, 9, 9, 200, 100, 7, 9},         // a single point
+      {0, 639, 0, 199, 0, 0, 0, 0},  // the default range: two units a pixel
+      {0, 639, 0, 199, 160, 100, 320, 100},  {0, 639, 0, 199, 319, 199, 638, 199},
+      {0, 319, 0, 199, 319, 199, 319, 199},  {100, 199, 50, 59, 0, 0, 100, 50},  // a narrow box set by the program
+      {100, 199, 50, 59, 319, 199, 199, 59}, {100, 199, 50, 59, 160, 100, 150, 55},
+      {7, 7, 9, 9, 200, 100, 7, 9},  // a single point
   };
   for (auto& c : cases) {
     m.mouseMinX = c.minX, m.mouseMaxX = c.maxX, m.mouseMinY = c.minY, m.mouseMaxY = c.maxY;
@@ -109,8 +105,8 @@ TEST(MachineFrameArgb, ShowsMemoryThroughThePaletteOnlyInGraphicsMode) {
   memset(static_cast<void*>(&m), 0, sizeof m);
   m.vram[0] = 1;
   m.vram[63999] = 2;
-  m.dac[3] = 63, m.dac[4] = 0, m.dac[5] = 21;     // colour 1
-  m.dac[6] = 0x7F, m.dac[7] = 32, m.dac[8] = 1;   // colour 2, a stray top bit ignored
+  m.dac[3] = 63, m.dac[4] = 0, m.dac[5] = 21;    // colour 1
+  m.dac[6] = 0x7F, m.dac[7] = 32, m.dac[8] = 1;  // colour 2, a stray top bit ignored
   std::vector<uint32_t> px(64000);
   const struct {
     uint8_t mode, on;

@@ -9,10 +9,10 @@
 namespace {
 
 constexpr int kW = 320, kH = 200, kGlyphW = 8, kGlyphH = 16;
-constexpr uint32_t kBack = 0xFF101028, kEdge = 0xFF4848A0, kTitle = 0xFFFFFF55, kText = 0xFFFFFFFF,
-                   kCode = 0xFFC0C0C0, kHint = 0xFF9090B8;
-constexpr size_t kCols = 36;      // characters a row of the line
-constexpr size_t kMaxRows = 7;    // rows of the line shown
+constexpr uint32_t kBack = 0xFF101028, kEdge = 0xFF4848A0, kTitle = 0xFFFFFF55, kText = 0xFFFFFFFF, kCode = 0xFFC0C0C0,
+                   kHint = 0xFF9090B8;
+constexpr size_t kCols = 36;    // characters a row of the line
+constexpr size_t kMaxRows = 7;  // rows of the line shown
 
 void Fill(uint32_t* px, int x0, int y0, int w, int h, uint32_t c) {
   for (int y = y0; y < y0 + h; ++y)

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
 #include "host/frontend.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
@@ -40,9 +40,9 @@ void OnQuitSignal(int) { g_signalQuit = 1; }
 // returns: it ends the chain the way a closed window does, finishes what
 // is left of a state-file update and leaves with _exit(1), touching neither
 // the display nor SDL again.
-std::mutex g_chainLock;            // the chain's record, between the loop and the handler
-ChainRec* g_chain = nullptr;       // the running chain; null before and after it
-std::string g_chainDir;            // its game folder
+std::mutex g_chainLock;       // the chain's record, between the loop and the handler
+ChainRec* g_chain = nullptr;  // the running chain; null before and after it
+std::string g_chainDir;       // its game folder
 std::atomic<bool> g_displayLost{false};
 
 [[noreturn]] void EndWithoutDisplay() {
@@ -57,7 +57,9 @@ std::atomic<bool> g_displayLost{false};
     if (!g_chain->quitting) ChainRequestQuit(g_chain, m);
     while (!ChainPoll(g_chain)) {
       ChainQuitStep(g_chain, m, HostNowNs());
-      struct timespec nap{0, 10000000};
+      struct timespec nap {
+        0, 10000000
+      };
       nanosleep(&nap, nullptr);
     }
     m.runningPid.store(0);
@@ -88,8 +90,8 @@ void CatchDisplayLoss() {
 struct ScreenRec {
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
-  SDL_Texture* src = nullptr;   // 320 x 200, drawn sharp
-  SDL_Texture* mid = nullptr;   // kx, ky times as large, smoothed onto the window
+  SDL_Texture* src = nullptr;  // 320 x 200, drawn sharp
+  SDL_Texture* mid = nullptr;  // kx, ky times as large, smoothed onto the window
   int midKx = 0, midKy = 0;
   bool targets = false;
   bool square = false;
@@ -172,11 +174,9 @@ void CloseAudio(AudioRec* a) {
   FmSynthClose(&a->synth);
 }
 
-
 // ---- Presenting ----------------------------------------------------------------
 bool FrameChanged(ScreenRec* s, const MachineState& m) {
-  bool changed = s->dirty || m.mode != s->lastMode || m.displayOn != s->lastOn ||
-                 memcmp(m.dac, s->lastDac, 768) != 0 ||
+  bool changed = s->dirty || m.mode != s->lastMode || m.displayOn != s->lastOn || memcmp(m.dac, s->lastDac, 768) != 0 ||
                  memcmp(m.vram, s->lastVram, kPicPixels) != 0;
   if (!changed) return false;
   memcpy(s->lastVram, m.vram, kPicPixels);
@@ -201,8 +201,7 @@ void DrawArgb(ScreenRec* s) {
   SDL_Rect dst{r.x, r.y, r.w, r.h};
   if (s->targets && (s->midKx != r.kx || s->midKy != r.ky || !s->mid)) {
     if (s->mid) SDL_DestroyTexture(s->mid);
-    s->mid = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                               kPicW * r.kx, kPicH * r.ky);
+    s->mid = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPicW * r.kx, kPicH * r.ky);
     if (s->mid) SDL_SetTextureScaleMode(s->mid, SDL_ScaleModeLinear);
     s->midKx = r.kx;
     s->midKy = r.ky;
@@ -231,8 +230,7 @@ bool WindowShot(ScreenRec* s, const std::string& path) {
   SDL_GetRendererOutputSize(s->ren, &ow, &oh);
   if (ow <= 0 || oh <= 0) return false;
   std::vector<uint8_t> rgb(static_cast<size_t>(ow) * oh * 3);
-  if (SDL_RenderReadPixels(s->ren, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), ow * 3) != 0)
-    return false;
+  if (SDL_RenderReadPixels(s->ren, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), ow * 3) != 0) return false;
   return WriteRgbPng(path, rgb.data(), ow, oh);
 }
 
@@ -290,13 +288,9 @@ void HandleEvent(const SDL_Event& e, ScreenRec* s, ChainRec* chain, const FrontE
       if (!chain->quitting) ChainRequestQuit(chain, m);
       break;
     }
-    case SDL_WINDOWEVENT:
-      s->dirty = true;
-      break;
+    case SDL_WINDOWEVENT: s->dirty = true; break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      s->dirty = true;
-      break;
+    case SDL_RENDER_DEVICE_RESET: s->dirty = true; break;
     case SDL_KEYDOWN: {
       SDL_Scancode sc = e.key.keysym.scancode;
       uint16_t mods = e.key.keysym.mod;
@@ -317,22 +311,19 @@ void HandleEvent(const SDL_Event& e, ScreenRec* s, ChainRec* chain, const FrontE
       if (word) BiosPushKey(word);  // a full buffer drops the key, as the BIOS did
       break;
     }
-    case SDL_KEYUP:
-      m.kbShift = BiosShiftFromMods(e.key.keysym.mod);
-      break;
-    case SDL_MOUSEMOTION:
-      MouseTo(s, e.motion.x, e.motion.y);
-      break;
+    case SDL_KEYUP: m.kbShift = BiosShiftFromMods(e.key.keysym.mod); break;
+    case SDL_MOUSEMOTION: MouseTo(s, e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       uint16_t bit = ButtonBit(e.button.button);
-      if (e.type == SDL_MOUSEBUTTONDOWN) s->mouseButtons |= bit;
-      else s->mouseButtons &= static_cast<uint16_t>(~bit);
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        s->mouseButtons |= bit;
+      else
+        s->mouseButtons &= static_cast<uint16_t>(~bit);
       MouseTo(s, e.button.x, e.button.y);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -407,8 +398,7 @@ bool OpenScreen(ScreenRec* s, const FrontEndOptions& o, bool software) {
   // Xvfb) costs several times what SDL's own software renderer does.
   if (!software)
     s->ren = SDL_CreateRenderer(s->win, -1,
-                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                    SDL_RENDERER_TARGETTEXTURE);
+                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!s->ren) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s->ren = SDL_CreateRenderer(s->win, -1, SDL_RENDERER_SOFTWARE);
@@ -420,8 +410,7 @@ bool OpenScreen(ScreenRec* s, const FrontEndOptions& o, bool software) {
     SDL_GetRendererInfo(s->ren, &info);
     fprintf(stderr, "mirel: renderer %s, video %s\n", info.name, SDL_GetCurrentVideoDriver());
   }
-  s->src = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             kPicW, kPicH);
+  s->src = SDL_CreateTexture(s->ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPicW, kPicH);
   if (!s->src) return false;
   SDL_SetTextureScaleMode(s->src, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
@@ -495,16 +484,15 @@ void FramesNoticed(FrameWatchRec* w, uint32_t serial) {
 // A key that only modifies others (Shift, Ctrl, Alt, the system keys).
 bool ModifierOnly(SDL_Scancode sc) {
   return sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT || sc == SDL_SCANCODE_LCTRL ||
-         sc == SDL_SCANCODE_RCTRL || sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT ||
-         sc == SDL_SCANCODE_LGUI || sc == SDL_SCANCODE_RGUI;
+         sc == SDL_SCANCODE_RCTRL || sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT || sc == SDL_SCANCODE_LGUI ||
+         sc == SDL_SCANCODE_RGUI;
 }
 
 // The chain ended with an exit code other than 0: the report in the window
 // until a key (one pressed after it showed), a click, the window's close, a
 // termination signal or the test's quit timer; the window's picture of it
 // into windowShotAtExit when asked. The line goes to the error stream too.
-void ShowChainReport(ScreenRec* s, const FrontEndOptions& o, const std::string& line, int exitCode,
-                     uint64_t startNs) {
+void ShowChainReport(ScreenRec* s, const FrontEndOptions& o, const std::string& line, int exitCode, uint64_t startNs) {
   fprintf(stderr, "mirel: the game stopped with exit code %d: %s\n", exitCode, line.c_str());
   fflush(stderr);
   ReportPicture(line, exitCode, s->argb);
@@ -539,8 +527,7 @@ void ShowChainReport(ScreenRec* s, const FrontEndOptions& o, const std::string& 
 uint64_t FramePeriodNs(SDL_Window* win) {
   SDL_DisplayMode dm{};
   int hz = 60;
-  if (SDL_GetWindowDisplayMode(win, &dm) == 0 && dm.refresh_rate >= 24 && dm.refresh_rate <= 500)
-    hz = dm.refresh_rate;
+  if (SDL_GetWindowDisplayMode(win, &dm) == 0 && dm.refresh_rate >= 24 && dm.refresh_rate <= 500) hz = dm.refresh_rate;
   return 1000000000ull / static_cast<uint64_t>(hz);
 }
 }  // namespace
@@ -563,8 +550,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     gameDir = user;
   }
   if (!RecoverStateFile(gameDir, false)) {
-    fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be finished\n",
-            gameDir.c_str());
+    fprintf(stderr, "mirel: the state file in %s has an unfinished update that cannot be finished\n", gameDir.c_str());
     return 1;
   }
   std::vector<std::string> argv;
@@ -601,7 +587,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   unsetenv("MIREL_INPUT_SCRIPT_POS");  // the chain starts the script from its beginning
   std::string shotDir = AbsolutePath(o.screenshotDir);
 
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnQuitSignal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
@@ -616,7 +602,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     return 1;
   }
   CatchDisplayLoss();
-  SDL_StopTextInput();  // keys are read by position; no input method wanted
+  SDL_StopTextInput();      // keys are read by position; no input method wanted
   static ScreenRec screen;  // large: kept out of the stack
   if (!OpenScreen(&screen, o, software)) {
     fprintf(stderr, "mirel: no window: %s\n", SDL_GetError());
@@ -626,7 +612,8 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
   }
   static AudioRec audio;
   if (o.sound) {
-    if (OpenAudio(&audio)) m.soundOn = 1;
+    if (OpenAudio(&audio))
+      m.soundOn = 1;
     else
       fprintf(stderr, "mirel: no sound device (%s), playing silent; --nosound starts without one\n",
               *SDL_GetError() ? SDL_GetError() : "none found");
@@ -666,8 +653,8 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     {
       // Never held across a call that may reach the display.
       std::lock_guard<std::mutex> hold(g_chainLock);
-      if (!chain.quitting && (g_signalQuit || (o.quitAfterMs > 0 &&
-                                               now - startNs >= uint64_t(o.quitAfterMs) * 1000000ull)))
+      if (!chain.quitting &&
+          (g_signalQuit || (o.quitAfterMs > 0 && now - startNs >= uint64_t(o.quitAfterMs) * 1000000ull)))
         ChainRequestQuit(&chain, m);
       ChainQuitStep(&chain, m, now);
       if (ChainPoll(&chain)) break;
@@ -712,8 +699,7 @@ int RunFrontEnd(const FrontEndOptions& o, const std::string& selfPath) {
     if (m.mode == 0x13 && m.displayOn)
       ok = CaptureScreenPng(AbsolutePath(o.screenshotAtExit));
     else if (screen.haveShot)
-      ok = WritePalettedPng(AbsolutePath(o.screenshotAtExit), screen.shotVram, kPicW, kPicH,
-                            screen.shotDac);
+      ok = WritePalettedPng(AbsolutePath(o.screenshotAtExit), screen.shotVram, kPicW, kPicH, screen.shotDac);
     else
       ok = CaptureScreenPng(AbsolutePath(o.screenshotAtExit));
     if (!ok) fprintf(stderr, "mirel: cannot write %s\n", o.screenshotAtExit.c_str());

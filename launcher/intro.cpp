@@ -290,10 +290,10 @@ int16_t IntroScene3() {
 }
 
 int16_t IntroScene4() {
-  return FaceFrameScene({{101, 175, 10}, {102, 174, 60}, {103, 151, 30}},
-                        {Large(98), Small(96), Small(97), Small(95), Large(99), Small(96), Small(97), Large(100),
-                         Small(95), Large(99)},
-                        {0, 3}, 9);
+  return FaceFrameScene(
+      {{101, 175, 10}, {102, 174, 60}, {103, 151, 30}},
+      {Large(98), Small(96), Small(97), Small(95), Large(99), Small(96), Small(97), Large(100), Small(95), Large(99)},
+      {0, 3}, 9);
 }
 
 int16_t IntroScene5() { return IntroTalk(2, false); }

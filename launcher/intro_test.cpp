@@ -2,8 +2,8 @@
 // by frame on the scene fixture's pages.
 #include "launcher/launcher.h"
 
-#include "tests/support/fixtures/scene_fixture.h"
 #include "gfxlib/image.h"
+#include "tests/support/fixtures/scene_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 struct LauncherRec {
   int16_t InputModeChoice = 2;  // next program: 0 keyboard, 1 mouse, 2 MouseOn as it stands
   int16_t StgTailSize = 23;
-  int16_t OpeningFlag = 0;      // -1: play the opening talk after the title menu
-  int16_t Tesk = -1;            // TESK.PIC
+  int16_t OpeningFlag = 0;  // -1: play the opening talk after the title menu
+  int16_t Tesk = -1;        // TESK.PIC
   FileHeadPic TeskHead;
   uint8_t SplashPal[kPicPalBytes] = {};
   uint16_t PrevVScr = 0;

@@ -64,8 +64,8 @@ class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachineForTest();
-    for (const char* f : {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",
-                          "ZOV.PIC", "TESK.PIC", "MIREL.DLG", "MIREL.DRA", "MIREL.DAM"})
+    for (const char* f : {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC", "ZOV.PIC",
+                          "TESK.PIC", "MIREL.DLG", "MIREL.DRA", "MIREL.DAM"})
       fs::copy_file(std::string(GAME_DIR) + "/" + f, f, fs::copy_options::overwrite_existing);
     desc.slots[5] = MakeStgSlot(14, 0, 0, "MIREL DEMO");
     desc.slots[6] = desc.slots[5];
@@ -117,6 +117,7 @@ class LauncherTest : public ::testing::Test {
 };
 
 TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
+  // clang-format off
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -145,6 +146,7 @@ TEST_F(LauncherTest, StartUpAndTheEndWithoutAChain) {
        "the file is damaged or cut short\n",
        false, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetUp();
     if (c.missing) fs::remove(c.missing);
@@ -283,8 +285,7 @@ std::vector<std::vector<uint8_t>> g_windows;
 
 void KeepTheScrollWindow() {
   std::vector<uint8_t> w(kScrollW * kScrollH);
-  for (int y = 0; y < kScrollH; ++y)
-    memcpy(&w[y * kScrollW], Machine().vram + (kScrollY + y) * 320, kScrollW);
+  for (int y = 0; y < kScrollH; ++y) memcpy(&w[y * kScrollW], Machine().vram + (kScrollY + y) * 320, kScrollW);
   if (g_windows.empty() || g_windows.back() != w) g_windows.push_back(std::move(w));
 }
 
@@ -295,16 +296,16 @@ void KeepTheScrollWindow() {
 TEST_F(LauncherTest, TheScrollShowsTheStoryInColumnsReadFromTheRight) {
   std::map<uint16_t, DlgSourceRec> src;
   std::string err;
-  ASSERT_TRUE(ParseDlgSource(ReadFileBytes(std::string(SOURCE_DIR) + "/content/dialogue/launcher.dlg"),
-                             "launcher.dlg", &src, &err))
+  ASSERT_TRUE(ParseDlgSource(ReadFileBytes(std::string(SOURCE_DIR) + "/content/dialogue/launcher.dlg"), "launcher.dlg",
+                             &src, &err))
       << err;
   ASSERT_TRUE(src.count(1));
   std::vector<std::vector<uint16_t>> columns;  // the characters of each column
   for (const DlgSourceLine& l : src[1].Lines)
     for (size_t i = 0; i < l.Big5.size(); i += 2) {
       if (i % 22 == 0) columns.emplace_back();
-      columns.back().push_back(static_cast<uint16_t>(static_cast<uint8_t>(l.Big5[i]) << 8 |
-                                                     static_cast<uint8_t>(l.Big5[i + 1])));
+      columns.back().push_back(
+          static_cast<uint16_t>(static_cast<uint8_t>(l.Big5[i]) << 8 | static_cast<uint8_t>(l.Big5[i + 1])));
     }
   ASSERT_GE(columns.size(), 24u) << "text on both pages";
 
@@ -320,7 +321,8 @@ TEST_F(LauncherTest, TheScrollShowsTheStoryInColumnsReadFromTheRight) {
       for (size_t r = 0; r < columns[first + k].size(); ++r) {
         const size_t at = static_cast<size_t>(Big5GlyphIndex(columns[first + k][r])) * 28;
         for (int row = 0; row < 14; ++row) {
-          const unsigned bits = static_cast<uint8_t>(font[at + 2 * row]) << 8 | static_cast<uint8_t>(font[at + 2 * row + 1]);
+          const unsigned bits = static_cast<uint8_t>(font[at + 2 * row]) << 8 |
+                                static_cast<uint8_t>(font[at + 2 * row + 1]);
           for (int b = 0; b < 16; ++b)
             if (bits & (0x8000u >> b)) w[(16 * r + row) * kScrollW + 48 - 16 * k + b] = 96;
         }
@@ -337,15 +339,15 @@ TEST_F(LauncherTest, TheChainFromALoadedSlot) {
   struct Case {
     const char* what;
     int16_t next;
-    int16_t choice;      // InputModeChoice
-    int16_t slotMouse;   // MouseOn in the loaded slot
-    bool mouse;          // a mouse driver answers
+    int16_t choice;     // InputModeChoice
+    int16_t slotMouse;  // MouseOn in the loaded slot
+    bool mouse;         // a mouse driver answers
     const char* token;
     int startResult;
     const char* program;  // nullptr: nothing starts
     const char* mode;
     int lateExit;
-    const char* line;  // on the error stream
+    const char* line;       // on the error stream
     bool loseFile = false;  // the new game's write of slot 6 fails: the file went away
   } cases[] = {
       {"BASE, keep the slot's mouse", 0, 2, -1, false, "MIREL DEMO", 0, "BASE.bin", "-M", 0, ""},

@@ -7,18 +7,14 @@ bool TitleMenuActs(int16_t cmd, MenuColumn col) {
   if (cmd >= 0 || cmd == CmdBack) return true;
   switch (cmd) {
     case CmdLoadSlot:
-    case CmdMark:
-      return col != kColKey0;
+    case CmdMark: return col != kColKey0;
     case CmdPicShow:
     case CmdNewGame0:
     case CmdNewGame1:
     case CmdKeyboard:
-    case CmdMouse:
-      return col != kColList;
+    case CmdMouse: return col != kColList;
     case CmdPageUp:
-    case CmdPageDown:
-      return col == kColMouse;
-    default:
-      return false;
+    case CmdPageDown: return col == kColMouse;
+    default: return false;
   }
 }

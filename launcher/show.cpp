@@ -69,7 +69,8 @@ int16_t PlayMenuShow() {
   if (!ShowTextPages()) return 0;
   static const struct {
     int16_t bg, face, x, y;
-  } kFramed[kBannerPairs] = {{786, 25, 52, 2}, {780, 75, 48, 3}, {425, 488, 74, 2}, {789, 67, 32, 8}, {791, 452, 58, 15}};
+  } kFramed[kBannerPairs] = {
+      {786, 25, 52, 2}, {780, 75, 48, 3}, {425, 488, 74, 2}, {789, 67, 32, 8}, {791, 452, 58, 15}};
   for (int k = 1; k <= kBannerPairs; ++k) {
     const auto& f = kFramed[k - 1];
     SprRef pair[2] = {{f.bg, nullptr}, {f.face, nullptr}};

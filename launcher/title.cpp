@@ -2,12 +2,12 @@
 // (engine/menu/loop.cpp) run with the launcher's command set, Up and Down in
 // the title kinds, sub-menus opened from the keyboard without a press, and
 // the picture show run over a menu.
+#include "chapters/frame/chain.h"
+#include "chapters/frame/frame.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
 #include "engine/menu/menu.h"
 #include "engine/scene/pages.h"
-#include "chapters/frame/chain.h"
-#include "chapters/frame/frame.h"
 #include "launcher/launcher.h"
 #include "platform/dos.h"
 #include "platform/program.h"
@@ -50,25 +50,17 @@ int16_t Command(MenuRec* menu, int16_t cmd) {
       RedrawItem(menu, cur);
       return kMenuGoOn;
     }
-    case CmdPicShow:
-      return RunMenuShow(menu, PlayMenuShow) ? kMenuGoOn : 0;
+    case CmdPicShow: return RunMenuShow(menu, PlayMenuShow) ? kMenuGoOn : 0;
     case CmdNewGame0:
     case CmdNewGame1:
       PressItem(menu, cur);
       if (NewGame(cmd == CmdNewGame1 ? 1 : 0)) return -1;
       RedrawItem(menu, cur);
       return kMenuGoOn;
-    case CmdKeyboard:
-      Launcher.InputModeChoice = 0;
-      return -1;
-    case CmdMouse:
-      Launcher.InputModeChoice = 1;
-      return -1;
-    case CmdBack:
-      PressItem(menu, cur);
-      return -1;
-    default:
-      return kMenuGoOn;
+    case CmdKeyboard: Launcher.InputModeChoice = 0; return -1;
+    case CmdMouse: Launcher.InputModeChoice = 1; return -1;
+    case CmdBack: PressItem(menu, cur); return -1;
+    default: return kMenuGoOn;
   }
 }
 

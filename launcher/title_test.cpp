@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "chapters/frame/chain.h"
-#include "tests/support/fixtures/menu_fixture.h"
-#include "launcher/launcher.h"
 #include "engine/scene/pages.h"
+#include "launcher/launcher.h"
 #include "platform/dos.h"
 #include "platform/program.h"
+#include "tests/support/fixtures/menu_fixture.h"
 
 int16_t TitleRunMenu(MenuRec* menu);
 
@@ -67,11 +67,11 @@ TEST_F(TitleMenuTest, KeysOfTheTitleKinds) {
     int16_t chain, choice, gameModeInSlot6;
   } cases[] = {
       {13, {"esc"}, 0, 2, 0},
-      {13, {"down", "enter"}, 0, 2, 0},                    // back
-      {13, {"down", "down", "enter"}, 0, 0, 0},            // keyboard
-      {13, {"down", "down", "down", "enter"}, -1, 2, 1},   // Down on the last lights the first
-      {13, {"up", "enter"}, 0, 0, 0},                      // Up from the first wraps to the last
-      {4, {"down", "down", "enter"}, -1, 2, 1},            // other kinds: Up and Down do nothing
+      {13, {"down", "enter"}, 0, 2, 0},                   // back
+      {13, {"down", "down", "enter"}, 0, 0, 0},           // keyboard
+      {13, {"down", "down", "down", "enter"}, -1, 2, 1},  // Down on the last lights the first
+      {13, {"up", "enter"}, 0, 0, 0},                     // Up from the first wraps to the last
+      {4, {"down", "down", "enter"}, -1, 2, 1},           // other kinds: Up and Down do nothing
       {4, {"right", "enter"}, 0, 2, 0},
   };
   for (const Case& c : cases) {
@@ -85,7 +85,8 @@ TEST_F(TitleMenuTest, KeysOfTheTitleKinds) {
     for (const std::string& k : c.keys) ev.push_back("key " + k);
     Script(ev);
     EXPECT_EQ(TitleRunMenu(m), -1);
-    const std::string what = c.keys.back() + " after " + std::to_string(c.keys.size()) + " keys in " + std::to_string(c.n);
+    const std::string what = c.keys.back() + " after " + std::to_string(c.keys.size()) + " keys in " +
+                             std::to_string(c.n);
     EXPECT_EQ(ChainFlag, c.chain) << what;
     EXPECT_EQ(Launcher.InputModeChoice, c.choice) << what;
     EXPECT_EQ(Launcher.OpeningFlag, c.chain) << what;
@@ -144,14 +145,26 @@ TEST_F(TitleMenuTest, ATitleThatFailsSaysWhyAndFreesWhatItMade) {
     std::string line;
   };
   const Case cases[] = {
-      {"no title record", {{4, Rec(TitleButtons(0))}}, false, {},
+      {"no title record",
+       {{4, Rec(TitleButtons(0))}},
+       false,
+       {},
        "MIREL.bin: MIREL.DAM: the title menu's record cannot be read" + damaged},
-      {"pictures ZOV.PIC does not hold", {{kMenuTitle, Rec(farPictures)}}, false, {},
+      {"pictures ZOV.PIC does not hold",
+       {{kMenuTitle, Rec(farPictures)}},
+       false,
+       {},
        "MIREL.bin: ZOV.PIC: the title menu's pictures cannot be loaded" + damaged},
-      {"a swap file that cannot be written", {{kMenuTitle, Rec(withSub)}, {4, Rec(TitleButtons(0))}}, true, {"enter"},
+      {"a swap file that cannot be written",
+       {{kMenuTitle, Rec(withSub)}, {4, Rec(TitleButtons(0))}},
+       true,
+       {"enter"},
        "MIREL.bin: MIREL.SQN: the title menu failed (a sub-menu, the picture show or the screen swap file): "
        "Bad file descriptor"},
-      {"no opening talk", {{kMenuTitle, Rec(TitleButtons(kMenuTitle))}}, false, {"down", "down", "down", "enter"},
+      {"no opening talk",
+       {{kMenuTitle, Rec(TitleButtons(kMenuTitle))}},
+       false,
+       {"down", "down", "down", "enter"},
        "MIREL.bin: MIREL.DLG: the opening talk cannot be played"},
   };
   CurStg.MouseOn = 0;

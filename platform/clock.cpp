@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 
 namespace {
-int g_virtual = -1;          // -1: not yet decided
+int g_virtual = -1;  // -1: not yet decided
 uint64_t g_virtUs = 0;
 uint64_t g_wallStartNs = 0;
 ClockWaitHook g_waitHooks[kClockMaxWaitHooks];

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdint>
 
-void ClockSetVirtual(bool on);   // default: virtual when MIREL_VIRTUAL_CLOCK=1
+void ClockSetVirtual(bool on);  // default: virtual when MIREL_VIRTUAL_CLOCK=1
 bool ClockIsVirtual();
-uint64_t ClockNowUs();           // since the clock started
+uint64_t ClockNowUs();  // since the clock started
 
 enum : uint64_t { kClockNever = ~0ull };
 // The longest a poll without a target sleeps on the wall clock.
@@ -23,8 +23,7 @@ enum : uint64_t { kClockIdleMaxUs = 100000 };
 // kClockIdleMaxUs have passed; at least to the next tick when the earliest
 // of these has already passed.
 void ClockIdle();
-void ClockIdleUntil(uint64_t latestUs, const std::atomic<uint32_t>* wake = nullptr,
-                    uint32_t seen = 0);
+void ClockIdleUntil(uint64_t latestUs, const std::atomic<uint32_t>* wake = nullptr, uint32_t seen = 0);
 // A wait whose end is known: the virtual clock jumps to us; the wall clock
 // sleeps until then in one step, waking earlier only for a wait hook's work
 // that falls due before. Returns at once (the hooks still run) when us has
@@ -33,7 +32,7 @@ void ClockSleepUntilUs(uint64_t us);
 // A delay of ms milliseconds: added to the virtual clock, slept on the wall.
 void ClockDelayMs(uint32_t ms);
 void ClockAdvanceUs(uint64_t us);
-void ClockReset();               // tests: virtual time back to 0
+void ClockReset();  // tests: virtual time back to 0
 // The waits made so far (idle polls, sleeps, delays), so a caller can tell
 // whether anything waited between two of its own.
 uint64_t ClockWaits();

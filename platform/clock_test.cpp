@@ -33,8 +33,7 @@ class ClockHooks : public ::testing::Test {
   }
   void TearDown() override { Clear(); }
   static void Clear() {
-    for (ClockWaitHook h : {HookA, HookB, HookC, HookD, HookE, HookWaits, HookOnce})
-      ClockRemoveWaitHook(h);
+    for (ClockWaitHook h : {HookA, HookB, HookC, HookD, HookE, HookWaits, HookOnce}) ClockRemoveWaitHook(h);
     g_log.clear();
   }
 };

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +27,7 @@
 namespace {
 constexpr int kFirstHandle = 5;  // 0..4 belong to the console, as under DOS
 constexpr int kMaxHandles = 64;
-int g_fd[kMaxHandles] = {};      // host descriptor + 1; 0 = free
+int g_fd[kMaxHandles] = {};  // host descriptor + 1; 0 = free
 
 // Writes made inside a held-back-signals section: kept here, in ranges that
 // neither overlap nor touch, until the section ends and the journal puts
@@ -141,9 +141,7 @@ int OpenByName(const char* name, int flags, std::string* used) {
   return fd;
 }
 
-PendingFile* Pending(int16_t h) {
-  return g_critical > 0 && HostFd(h) >= 0 ? &g_pend[h] : nullptr;
-}
+PendingFile* Pending(int16_t h) { return g_critical > 0 && HostFd(h) >= 0 ? &g_pend[h] : nullptr; }
 
 int64_t HostSize(int fd) {
   struct stat st;
@@ -485,8 +483,10 @@ int g_live = 0;
 
 void* FarAlloc(uint32_t n) {
   void* p = g_failAfter > 0 && --g_failAfter == 0 ? nullptr : calloc(1, n ? n : 1);
-  if (p) ++g_live;
-  else NoteFail(ENOMEM, "");
+  if (p)
+    ++g_live;
+  else
+    NoteFail(ENOMEM, "");
   return p;
 }
 
@@ -579,7 +579,7 @@ int16_t DosCriticalEnd() {
 namespace {
 ExecHook g_execHook = nullptr;
 BeforeExecFn g_beforeExec[4] = {};
-}
+}  // namespace
 
 void SetExecHook(ExecHook hook) { g_execHook = hook; }
 
@@ -613,8 +613,8 @@ namespace {
 // chain can so be followed step by step.
 struct ChainLogRec {
   bool looked = false;
-  std::string dir;           // empty: no log asked for
-  int startLine = 0;         // the chain.log line that started this program
+  std::string dir;    // empty: no log asked for
+  int startLine = 0;  // the chain.log line that started this program
   bool frameSeen = false;
   bool pictureSeen = false;  // a change has left something to see
   uint64_t lastFrameNs = 0;  // host time of this program's last display change
@@ -752,7 +752,7 @@ int DosExec(const char* name, const char* argText) {
   std::vector<std::string> words;
   words.emplace_back(name);
   std::string cur;
-  for (const char* p = argText ? argText : ""; ; ++p) {
+  for (const char* p = argText ? argText : "";; ++p) {
     if (*p == ' ' || *p == '\t' || *p == '\0') {
       if (!cur.empty()) words.push_back(cur);
       cur.clear();
@@ -815,8 +815,8 @@ DosTime GetDosTime() {
   clock_gettime(CLOCK_REALTIME, &ts);
   tm lt;
   localtime_r(&ts.tv_sec, &lt);
-  return {static_cast<uint8_t>(lt.tm_hour), static_cast<uint8_t>(lt.tm_min),
-          static_cast<uint8_t>(lt.tm_sec), static_cast<uint8_t>(ts.tv_nsec / 10000000)};
+  return {static_cast<uint8_t>(lt.tm_hour), static_cast<uint8_t>(lt.tm_min), static_cast<uint8_t>(lt.tm_sec),
+          static_cast<uint8_t>(ts.tv_nsec / 10000000)};
 }
 
 DosDate GetDosDate() {
@@ -835,9 +835,7 @@ int16_t Rand() {
   return static_cast<int16_t>((g_seed >> 16) & 0x7FFF);
 }
 
-int16_t Random(int16_t m) {
-  return static_cast<int16_t>((static_cast<int32_t>(Rand()) * m) / 32768);
-}
+int16_t Random(int16_t m) { return static_cast<int16_t>((static_cast<int32_t>(Rand()) * m) / 32768); }
 
 void RandomizeFromClock() {
   DosTime t = GetDosTime();

@@ -14,18 +14,18 @@
 enum : int16_t { kOpenRead = 0, kOpenReadWrite = 2 };
 enum : int16_t { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 
-int16_t DosOpen(const char* name, int16_t mode);   // existing file only
-int16_t DosCreate(const char* name);                // create or truncate, read/write
-int16_t DosOpenCreate(const char* name);            // read/write, created when missing
+int16_t DosOpen(const char* name, int16_t mode);  // existing file only
+int16_t DosCreate(const char* name);              // create or truncate, read/write
+int16_t DosOpenCreate(const char* name);          // read/write, created when missing
 // Bytes transferred, or -1 on error. A short read returns what was read.
 int32_t DosRead(int16_t h, void* buf, uint32_t n);
 int32_t DosWrite(int16_t h, const void* buf, uint32_t n);
 int32_t DosSeek(int16_t h, int32_t ofs, int16_t whence);  // new position or -1
-int32_t DosSize(int16_t h);                              // -1 on error
-int16_t DosTruncate(int16_t h, uint32_t len);            // 0 ok, -1 error
-int16_t DosClose(int16_t h);                             // 0 ok, -1 error
-void DosCloseAll();                                      // before EXEC
-int DosOpenCount();                                      // for tests
+int32_t DosSize(int16_t h);                               // -1 on error
+int16_t DosTruncate(int16_t h, uint32_t len);             // 0 ok, -1 error
+int16_t DosClose(int16_t h);                              // 0 ok, -1 error
+void DosCloseAll();                                       // before EXEC
+int DosOpenCount();                                       // for tests
 
 // Finds the file in the current folder whose name equals `name` ignoring
 // case; writes the real name. False when none.
@@ -55,18 +55,18 @@ void DosClearFail();
 void DosNoteRefused(int16_t h);
 
 // ---- Far memory ------------------------------------------------------------
-void* FarAlloc(uint32_t n);    // zero-filled; nullptr on failure
-void FarFree(void* p);         // nullptr is ignored
+void* FarAlloc(uint32_t n);  // zero-filled; nullptr on failure
+void FarFree(void* p);       // nullptr is ignored
 // Test hook: the n-th allocation from now on (1 = the next) fails; 0 = none.
 void FarFailAfter(int n);
-int FarLiveCount();            // allocations not yet freed
+int FarLiveCount();  // allocations not yet freed
 
 // ---- Exit handlers ---------------------------------------------------------
 // Registered handlers run in reverse order of registration when the program
 // ends: by RunProgram's return, by DosExit, or by the host's exit.
 typedef void (*ExitFn)();
-int AtExit(ExitFn fn);          // 0 ok
-void RunExitHandlers();         // runs each handler once, newest first
+int AtExit(ExitFn fn);   // 0 ok
+void RunExitHandlers();  // runs each handler once, newest first
 [[noreturn]] void DosExit(int code);
 // An exit handler's report that the program failed after all (the next
 // program could not be started): RunProgram returns this code instead of
@@ -117,8 +117,13 @@ void ChainLogScenePicture(const char* file, int16_t picture);
 int ChainLogLine();
 
 // ---- Time, random numbers, console -----------------------------------------
-struct DosTime { uint8_t hour, minute, second, hundredths; };
-struct DosDate { uint16_t year; uint8_t month, day; };
+struct DosTime {
+  uint8_t hour, minute, second, hundredths;
+};
+struct DosDate {
+  uint16_t year;
+  uint8_t month, day;
+};
 DosTime GetDosTime();
 DosDate GetDosDate();
 // Tests fix the time of day and date so every run is the same.
@@ -126,9 +131,9 @@ void SetFixedTime(bool on, DosTime t = {12, 0, 0, 0}, DosDate d = {1995, 1, 1});
 
 // The run time's generator: 15-bit values.
 void SRand(uint32_t seed);
-int16_t Rand();                 // 0..32767
-int16_t Random(int16_t m);      // (Rand() * m) / 32768
-void RandomizeFromClock();      // seeds from the time of day
+int16_t Rand();             // 0..32767
+int16_t Random(int16_t m);  // (Rand() * m) / 32768
+void RandomizeFromClock();  // seeds from the time of day
 
-void ConPuts(const char* s);    // console output (stdout), no newline added
-void ErrPuts(const char* s);    // the error stream (stderr), no newline added
+void ConPuts(const char* s);  // console output (stdout), no newline added
+void ErrPuts(const char* s);  // the error stream (stderr), no newline added

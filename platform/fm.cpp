@@ -18,8 +18,8 @@ enum : uint64_t { kPortNs = 1000, kT1StepNs = 80000, kT2StepNs = 320000 };
 constexpr uint32_t kRenderChunk = 1024;
 
 struct FmHost {
-  int present = -1;             // -1 until decided on first use
-  uint64_t busNs = 0;           // the time port accesses took
+  int present = -1;    // -1 until decided on first use
+  uint64_t busNs = 0;  // the time port accesses took
   std::unique_ptr<CNemuopl> synth;
   uint64_t renderedFrames = 0;  // frames rendered, counted from clock time 0
   bool wavOpen = false;
@@ -27,7 +27,7 @@ struct FmHost {
   bool capture = false;
   std::vector<int16_t> captured;
   bool atExitHooked = false;
-  uint64_t clearedNs = 0;       // when the flags were last cleared
+  uint64_t clearedNs = 0;  // when the flags were last cleared
 };
 FmHost g_fm;
 

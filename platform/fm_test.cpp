@@ -120,7 +120,8 @@ TEST_F(FmTest, AWavFileHoldsWhatWasRendered) {
   EXPECT_NEAR(static_cast<double>((f.size() - 44) / 4), frames, 2);
   int peak = 0;
   for (size_t i = 44; i + 1 < f.size(); i += 2)
-    peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
+    peak = std::max(peak,
+                    std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
   EXPECT_GT(peak, 1000);
 }
 
@@ -154,7 +155,8 @@ void Tone(bool on) {
 int Peak(const std::string& f, size_t from, size_t to) {
   int peak = 0;
   for (size_t i = 44 + from * 4; i + 1 < f.size() && i < 44 + to * 4; i += 2)
-    peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
+    peak = std::max(peak,
+                    std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
   return peak;
 }
 
@@ -178,9 +180,7 @@ TEST_F(FmTest, AChainsProgramsWriteOneWavOneAfterAnother) {
       {"handed over, another file there now", true,
        [](const std::string& p) { WriteFileBytes(p, std::string(400000, 'x')); }, second},
       {"handed over, a file of another rate", true,
-       [](const std::string& p) {
-         WriteFileBytes(p, WavHeaderBytes(44100, 2, first) + std::string(first * 4, '\0'));
-       },
+       [](const std::string& p) { WriteFileBytes(p, WavHeaderBytes(44100, 2, first) + std::string(first * 4, '\0')); },
        second},
   };
   for (const Case& c : cases) {

@@ -30,16 +30,16 @@ struct InputEvent {
 // repeats, the characters of a type line) are made from it one at a time,
 // so a line costs the same however many events it holds.
 struct ScriptLine {
-  uint64_t ofs;       // where the line starts in the script
+  uint64_t ofs;  // where the line starts in the script
   uint32_t lineNo;
-  uint64_t prevUs;    // the time "+<ms>" counts from: the event before the line's
+  uint64_t prevUs;  // the time "+<ms>" counts from: the event before the line's
   EvKind kind;
-  uint64_t atUs;      // the first event's script time
-  uint64_t stepUs;    // a repeat: from one event to the next
-  uint32_t count;     // events it stands for
-  uint16_t word;      // key word, or mouse buttons
+  uint64_t atUs;    // the first event's script time
+  uint64_t stepUs;  // a repeat: from one event to the next
+  uint32_t count;   // events it stands for
+  uint16_t word;    // key word, or mouse buttons
   int16_t x, y;
-  std::string text;   // a type line's characters; a start line's program
+  std::string text;  // a type line's characters; a start line's program
 };
 
 // Where reading goes on: the next line's offset and number, and the time
@@ -73,21 +73,21 @@ struct InputScriptRec {
   FILE* file = nullptr;
   std::string path;
   ScriptPos readPos;
-  bool atEnd = true;          // nothing more to read
+  bool atEnd = true;              // nothing more to read
   std::vector<ScriptLine> lines;  // read and not yet delivered (text: the whole script)
-  size_t cur = 0;             // the line of the next event
-  uint32_t sub = 0;           // events of that line delivered
-  bool anyMouse = false;      // the script has a mouse line (the whole script's)
-  int64_t baseUs = 0;         // script time when the program's clock was 0
-  std::string program;        // the name this program was started by
-  bool startPassed = false;   // this program has passed a start line
-  bool stopKnown = false;     // stopPos found: once a start line is passed,
-  ScriptPos stopPos;          // where the next start line lies
+  size_t cur = 0;                 // the line of the next event
+  uint32_t sub = 0;               // events of that line delivered
+  bool anyMouse = false;          // the script has a mouse line (the whole script's)
+  int64_t baseUs = 0;             // script time when the program's clock was 0
+  std::string program;            // the name this program was started by
+  bool startPassed = false;       // this program has passed a start line
+  bool stopKnown = false;         // stopPos found: once a start line is passed,
+  ScriptPos stopPos;              // where the next start line lies
   uint64_t idleLimitMs = kDefaultIdleLimitMs;
-  bool idling = false;        // inside a stretch of polls that found nothing
+  bool idling = false;  // inside a stretch of polls that found nothing
   uint64_t idleSinceUs = 0;
-  uint32_t inputSeen = 0;     // the window's input serial when the last poll began
-  uint32_t idleRun = 0;       // empty polls in a row with no other wait between
+  uint32_t inputSeen = 0;       // the window's input serial when the last poll began
+  uint32_t idleRun = 0;         // empty polls in a row with no other wait between
   uint64_t waitsAfterIdle = 0;  // ClockWaits() when the last of them ended
   bool givingUp = false;
 };
@@ -107,10 +107,14 @@ bool ParseButtons(const std::string& s, uint16_t* out) {
   std::string part;
   while (std::getline(ss, part, '+')) {
     if (part == "none") continue;
-    if (part == "left") b |= 1;
-    else if (part == "right") b |= 2;
-    else if (part == "middle") b |= 4;
-    else return false;
+    if (part == "left")
+      b |= 1;
+    else if (part == "right")
+      b |= 2;
+    else if (part == "middle")
+      b |= 4;
+    else
+      return false;
   }
   *out = b;
   return true;
@@ -150,8 +154,8 @@ bool NextLine(const std::string* text, FILE* file, uint64_t* ofs, std::string* l
 // Parses one line read at pos (its number already counted): 1 with *out
 // filled, 0 for a blank or comment line, -1 with *err naming the line.
 // *total counts the events the lines so far stand for.
-int ParseLine(std::string line, bool tooLong, ScriptPos* pos, uint64_t lineOfs, uint64_t* total,
-              ScriptLine* out, bool* anyMouse, std::string* err) {
+int ParseLine(std::string line, bool tooLong, ScriptPos* pos, uint64_t lineOfs, uint64_t* total, ScriptLine* out,
+              bool* anyMouse, std::string* err) {
   auto fail = [&](const char* what) {
     if (err) *err = "line " + std::to_string(pos->lineNo) + ": " + what + ": " + line;
     return -1;
@@ -248,8 +252,8 @@ int ParseLine(std::string line, bool tooLong, ScriptPos* pos, uint64_t lineOfs, 
 // Reads and parses lines from pos to the end of text or file: every line
 // into *out when out is given, else only checked. False with *err naming
 // the first line that is not an event.
-bool ParseRest(const std::string* text, FILE* file, ScriptPos pos, std::vector<ScriptLine>* out,
-               bool* anyMouse, std::string* err) {
+bool ParseRest(const std::string* text, FILE* file, ScriptPos pos, std::vector<ScriptLine>* out, bool* anyMouse,
+               std::string* err) {
   uint64_t total = 0;
   std::string line;
   bool tooLong = false;
@@ -467,8 +471,7 @@ void LoadFromEnv() {
   if (pos && sscanf(pos, "%llu %lu %lu %llu %llu %d", &ofs, &lineNo, &sub, &prevUs, &ms, &mouse) == 6) {
     // The first program of the chain checked the whole script; this one
     // reads on from where the program before left it.
-    if (!OpenScriptFile(path, ScriptPos{ofs, static_cast<uint32_t>(lineNo), prevUs}, false, &err))
-      BadScript(path, err);
+    if (!OpenScriptFile(path, ScriptPos{ofs, static_cast<uint32_t>(lineNo), prevUs}, false, &err)) BadScript(path, err);
     MousePresentIf(mouse == 1);
     InputScript.baseUs = static_cast<int64_t>(ms * 1000);
     if (HaveLine() && sub < InputScript.lines[InputScript.cur].count) InputScript.sub = static_cast<uint32_t>(sub);
@@ -516,8 +519,7 @@ void InputIdle() {
   }
   uint64_t limitMs = InputScript.givingUp ? 1000 : InputScript.idleLimitMs;
   bool pending = Deliverable();
-  if (limitMs && !pending && !Machine().frontEnd &&
-      now - InputScript.idleSinceUs > limitMs * 1000) {
+  if (limitMs && !pending && !Machine().frontEnd && now - InputScript.idleSinceUs > limitMs * 1000) {
     fprintf(stderr,
             "No input to come: waited %llu s on the %s clock with nothing to deliver; ending "
             "the program.\n",
@@ -587,8 +589,10 @@ void InputScriptStart(const char* argv0) {
   InputScript.program = slash ? slash + 1 : argv0 ? argv0 : "";
   InputScript.startPassed = false;
   InputScript.stopKnown = false;
-  if (!InputScript.envChecked) LoadFromEnv();
-  else PassStart();
+  if (!InputScript.envChecked)
+    LoadFromEnv();
+  else
+    PassStart();
 }
 
 void InputSetIdleLimitMs(uint64_t ms) { InputScript.idleLimitMs = ms; }

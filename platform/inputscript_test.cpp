@@ -43,9 +43,7 @@ TEST_F(InputScriptTest, KeyArrivesAtItsTime) {
 
 TEST_F(InputScriptTest, MouseLinesMoveTheMouseAndMakeItPresent) {
   std::string err;
-  ASSERT_TRUE(InputScriptSetText("1 mouse 30 40 none\n10 mouse 31 41 left+right\n20 mouse 31 41 0\n",
-                                 &err))
-      << err;
+  ASSERT_TRUE(InputScriptSetText("1 mouse 30 40 none\n10 mouse 31 41 left+right\n20 mouse 31 41 0\n", &err)) << err;
   EXPECT_EQ(Machine().mousePresent, 1);
   MouseDrvReset();
   MouseDrvSetXRange(0, 318);
@@ -107,12 +105,14 @@ TEST_F(InputScriptTest, TypeAndFullBuffer) {
 }
 
 TEST_F(InputScriptTest, BadLinesAreRefused) {
+  // clang-format off
   const char* bad[] = {
       "abc key enter", "10 key nosuchkey",  "10 key enter extra", "10 mouse 1 2",
       "10 mouse 1 2 9", "10 mouse 1 2 up",  "10 jump",            "20 key a\n10 key b",
       "10 type",        "10 mouse 1 99999 0", "-5 key a",
       "+999999999999 key a repeat 100000",  // its last repeat past any time a script can name
   };
+  // clang-format on
   for (const char* text : bad) {
     std::string err;
     EXPECT_FALSE(InputScriptSetText(text, &err)) << text;
@@ -145,8 +145,7 @@ TEST_F(InputScriptTest, BadScriptFileEndsTheProgramWithItsLine) {
   WriteFileBytes(dir.File("in.txt"), "10 key enter\n20 key nosuch\n");
   setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
   InputResetForTest(true);
-  EXPECT_EXIT(BiosKeyWaiting(), ::testing::ExitedWithCode(kInputGiveUpExit),
-              "in.txt: line 2: unknown key");
+  EXPECT_EXIT(BiosKeyWaiting(), ::testing::ExitedWithCode(kInputGiveUpExit), "in.txt: line 2: unknown key");
   setenv("MIREL_INPUT_SCRIPT", dir.File("missing.txt").c_str(), 1);
   InputResetForTest(true);
   EXPECT_EXIT(BiosKeyWaiting(), ::testing::ExitedWithCode(kInputGiveUpExit), "cannot read");
@@ -170,8 +169,9 @@ TEST_F(InputScriptTest, PendingEventsKeepTheProgramWaiting) {
 // has a mouse line anywhere.
 TEST_F(InputScriptTest, ChainGoesOnWhereTheLastProgramStopped) {
   TempDir dir;
-  WriteFileBytes(dir.File("in.txt"), "10 key a\n# a comment\n20 key b\n+10 key c repeat 4\n\n+20 key d\n"
-                                     "5000 mouse 3 4 none\n");
+  WriteFileBytes(dir.File("in.txt"),
+                 "10 key a\n# a comment\n20 key b\n+10 key c repeat 4\n\n+20 key d\n"
+                 "5000 mouse 3 4 none\n");
   setenv("MIREL_INPUT_SCRIPT", dir.File("in.txt").c_str(), 1);
   unsetenv("MIREL_INPUT_SCRIPT_POS");
   // Each program: the keys it reads, and the script time of the last one.
@@ -227,8 +227,7 @@ TEST_F(InputScriptTest, ALaterProgramReadsOnlyAsFarAsItDelivers) {
   unsetenv("MIREL_INPUT_SCRIPT_POS");
   ResetMachineForTest();
   InputResetForTest(true);
-  EXPECT_EXIT(InputScriptStart("MIREL.bin"), ::testing::ExitedWithCode(kInputGiveUpExit),
-              "line 7: unknown key");
+  EXPECT_EXIT(InputScriptStart("MIREL.bin"), ::testing::ExitedWithCode(kInputGiveUpExit), "line 7: unknown key");
   unsetenv("MIREL_INPUT_SCRIPT");
   InputResetForTest();
 }
@@ -262,8 +261,7 @@ TEST_F(InputScriptTest, AScriptTooLargeIsRefusedByItsLine) {
   // What lies just inside the bounds: a type line of 1000 characters, a
   // long comment, a million events.
   std::string err;
-  EXPECT_TRUE(InputScriptSetText("0 type " + std::string(1000, 'x') + "\n# " + std::string(9000, '-') + "\n",
-                                 &err))
+  EXPECT_TRUE(InputScriptSetText("0 type " + std::string(1000, 'x') + "\n# " + std::string(9000, '-') + "\n", &err))
       << err;
   EXPECT_EQ(InputScriptPending(), 1000);
   EXPECT_TRUE(InputScriptSetText(million, &err)) << err;
@@ -311,7 +309,7 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
                  "10 key a\n"
                  "start VUNA.bin\n"
                  "+100 key b\n"
-                 "+100000 key x\n"   // VUNA.bin ends before: dropped
+                 "+100000 key x\n"  // VUNA.bin ends before: dropped
                  "start BASE.bin\n"
                  "start VUNA.bin\n"
                  "50 key c\n");
@@ -325,11 +323,11 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
     bool waitsForMore;  // ends waiting for input (else it ends by itself)
   };
   const Step steps[] = {
-      {"VUNN.bin", 0x1E61, 10000, true},     // a; the stretch for VUNA waits
+      {"VUNN.bin", 0x1E61, 10000, true},      // a; the stretch for VUNA waits
       {"./VUNA.bin", 0x3062, 100000, false},  // b, 100 ms after its own start
-      {"VUNA.bin", 0, 0, true},              // waits for BASE.bin's start
-      {"BASE.bin", 0, 0, true},              // passes its line, nothing for it
-      {"VUNA.bin", 0x2E63, 50000, true},     // c
+      {"VUNA.bin", 0, 0, true},               // waits for BASE.bin's start
+      {"BASE.bin", 0, 0, true},               // passes its line, nothing for it
+      {"VUNA.bin", 0x2E63, 50000, true},      // c
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.program);
@@ -353,16 +351,19 @@ TEST_F(InputScriptTest, StartLinesGiveEachProgramItsStretch) {
 
 TEST_F(InputScriptTest, StartLinesAreChecked) {
   std::string err;
-  for (const char* bad : {"start\n", "start VUNA.bin x\n", "start ../VUNA.bin\n", "10 key a repeat 3\n",
-                          "+0 key a repeat 3\n", "+10 key a repeat 0\n", "+10 key a repeat\n",
-                          "+10 key a repeat 2 more\n", "+10 key a again 2\n"}) {
+  for (const char* bad :
+       {"start\n", "start VUNA.bin x\n", "start ../VUNA.bin\n", "10 key a repeat 3\n", "+0 key a repeat 3\n",
+        "+10 key a repeat 0\n", "+10 key a repeat\n", "+10 key a repeat 2 more\n", "+10 key a again 2\n"}) {
     EXPECT_FALSE(InputScriptSetText(bad, &err)) << bad;
     EXPECT_NE(err.find("line 1"), std::string::npos) << err;
   }
   EXPECT_TRUE(InputScriptSetText("5 key a\nstart VUNA.bin\n+5 key b\n", &err)) << err;
   // A repeated key: each its time after the one before.
   ASSERT_TRUE(InputScriptSetText("+10 key a repeat 3\n+5 key b\n", &err)) << err;
-  const struct { uint16_t key; uint64_t atUs; } want[] = {{0x1E61, 10000}, {0x1E61, 20000}, {0x1E61, 30000}, {0x3062, 35000}};
+  const struct {
+    uint16_t key;
+    uint64_t atUs;
+  } want[] = {{0x1E61, 10000}, {0x1E61, 20000}, {0x1E61, 30000}, {0x3062, 35000}};
   for (const auto& w : want) {
     EXPECT_EQ(BiosReadKey(), w.key);
     EXPECT_GE(ClockNowUs(), w.atUs);

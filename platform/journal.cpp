@@ -159,10 +159,10 @@ struct FoundRecord {
 struct FoundJournal {
   bool present = false;
   bool regular = false;
-  bool former = false;             // a journal of the former kind with bytes in it
-  std::vector<uint8_t> bytes;      // the whole journal (a regular one of a plausible size)
-  std::vector<FoundRecord> live;   // the newest record and the one before it, oldest first
-  std::vector<uint32_t> tags;      // the offsets of every whole record
+  bool former = false;            // a journal of the former kind with bytes in it
+  std::vector<uint8_t> bytes;     // the whole journal (a regular one of a plausible size)
+  std::vector<FoundRecord> live;  // the newest record and the one before it, oldest first
+  std::vector<uint32_t> tags;     // the offsets of every whole record
 };
 
 // Reads the open journal. False when it cannot be read.
@@ -238,8 +238,7 @@ bool StillKnown(int jfd, const std::string& jpath, const struct stat& st, uint64
   if (g_known.jpath != jpath || g_known.ino != st.st_ino || st.st_size < kJournalLen) return false;
   uint8_t h[kRecHead];
   for (int a = 0; a < 2; ++a)
-    if (!ReadAllAt(jfd, h, sizeof h, a * kJournalAreaLen) || memcmp(h, g_known.heads[a], sizeof h) != 0)
-      return false;
+    if (!ReadAllAt(jfd, h, sizeof h, a * kJournalAreaLen) || memcmp(h, g_known.heads[a], sizeof h) != 0) return false;
   *seq = g_known.newestSeq;
   return true;
 }
@@ -384,7 +383,8 @@ int16_t Recover(const std::string& filePath, bool retire) {
   if (fj.tags.empty()) return 0;  // none, or all cleared
   int fd = open(filePath.c_str(), O_RDWR | O_CLOEXEC);
   bool writable = fd >= 0;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : -1;  // no file to bring up to date
   bool ok = true;
   if (!fj.live.empty()) {
@@ -474,8 +474,7 @@ bool WriteNew(int fd, const JournalUpdate& u, bool steps) {
     if (half && !WriteAllAt(fd, r.bytes.data(), half, r.ofs)) return false;
     if (first && steps) Step(kJournalFileHalfWritten);
     first = false;
-    if (!WriteAllAt(fd, r.bytes.data() + half, r.bytes.size() - half, static_cast<off_t>(r.ofs + half)))
-      return false;
+    if (!WriteAllAt(fd, r.bytes.data() + half, r.bytes.size() - half, static_cast<off_t>(r.ofs + half))) return false;
   }
   return true;
 }
@@ -604,7 +603,7 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
   }
   // The newest record: as this program's last update left it, or read.
   uint64_t newestSeq = 0;
-  bool newestDone = true;  // in place in this boot, or no record
+  bool newestDone = true;           // in place in this boot, or no record
   uint8_t heads[2][kRecHead] = {};  // how the areas begin
   FoundJournal fj;
   if (StillKnown(jfd, jpath, st, &newestSeq)) {
@@ -628,7 +627,8 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
       newestDone = fj.live.back().doneThisBoot;
     }
     for (int a = 0; a < 2; ++a)
-      if (fj.bytes.size() >= a * kJournalAreaLen + kRecHead) memcpy(heads[a], fj.bytes.data() + a * kJournalAreaLen, kRecHead);
+      if (fj.bytes.size() >= a * kJournalAreaLen + kRecHead)
+        memcpy(heads[a], fj.bytes.data() + a * kJournalAreaLen, kRecHead);
   }
   const int64_t oldLen = SizeOf(fd);
   if (oldLen < 0 || oldLen > UINT32_MAX) {
@@ -649,8 +649,7 @@ int16_t JournalApply(int fd, const std::string& filePath, const JournalUpdate& u
     // Laid out anew: whatever records a short one holds, and a file that
     // its maker may not have flushed, go to disk first.
     static const std::vector<uint8_t> zeros(kJournalLen);
-    ok = Flush(fd) && WriteAllAt(jfd, zeros.data(), zeros.size(), 0) && Flush(jfd) &&
-         (!fresh || FlushFolder(filePath));
+    ok = Flush(fd) && WriteAllAt(jfd, zeros.data(), zeros.size(), 0) && Flush(jfd) && (!fresh || FlushFolder(filePath));
     memset(heads, 0, sizeof heads);
   } else if (!fits || !newestDone) {
     // Written over by this record, or not known to be in place after a

@@ -120,11 +120,11 @@ int16_t JournalRetire(const std::string& filePath);
 
 // What a journal beside filePath holds, without acting on it.
 struct JournalView {
-  bool present = false;   // a journal file is there
-  bool former = false;    // of the former kind, with old bytes in it
-  int records = 0;        // whole records of updates (not cleared)
-  bool pending = false;   // they hold bytes the file lacks: an open writes them
-  uint32_t fileLen = 0;   // the newest record's file length
+  bool present = false;  // a journal file is there
+  bool former = false;   // of the former kind, with old bytes in it
+  int records = 0;       // whole records of updates (not cleared)
+  bool pending = false;  // they hold bytes the file lacks: an open writes them
+  uint32_t fileLen = 0;  // the newest record's file length
 };
 JournalView JournalLook(const std::string& filePath);
 

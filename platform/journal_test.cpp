@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,9 +171,9 @@ TEST(Journal, AStopAfterEachStepLeavesTheOldOrTheNewFile) {
     bool newAfterOpen;
   };
   const Case cases[] = {
-      {kJournalReady, false, "old", false},           {kJournalWritten, true, "old", true},
-      {kJournalFlushed, true, "old", true},           {kJournalFileHalfWritten, true, "mixed", true},
-      {kJournalFileWritten, false, "new", true},      {kJournalMarked, false, "new", true},
+      {kJournalReady, false, "old", false},       {kJournalWritten, true, "old", true},
+      {kJournalFlushed, true, "old", true},       {kJournalFileHalfWritten, true, "mixed", true},
+      {kJournalFileWritten, false, "new", true},  {kJournalMarked, false, "new", true},
       {kJournalFileHandedOn, false, "new", true},
   };
   for (const Update& u : updates) {

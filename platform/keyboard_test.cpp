@@ -67,12 +67,11 @@ TEST_F(Keyboard, Names) {
     bool ok;
     uint16_t word;
   } cases[] = {
-      {"esc", true, 0x011B},  {"ENTER", true, 0x1C0D}, {"space", true, 0x3920},
-      {"ins", true, 0x5200},  {"kp0", true, 0x5230},   {"up", true, 0x4800},
-      {"f10", true, 0x4400},  {"a", true, 0x1E61},     {"Y", true, 0x1559},
-      {"n", true, 0x316E},    {"1", true, 0x0231},     {"0", true, 0x0B30},
-      {"0x4B00", true, 0x4B00}, {"0x10000", false, 0}, {"0x", false, 0},
-      {"", false, 0},         {"escape", false, 0},    {"0xZZ", false, 0},
+      {"esc", true, 0x011B},    {"ENTER", true, 0x1C0D}, {"space", true, 0x3920}, {"ins", true, 0x5200},
+      {"kp0", true, 0x5230},    {"up", true, 0x4800},    {"f10", true, 0x4400},   {"a", true, 0x1E61},
+      {"Y", true, 0x1559},      {"n", true, 0x316E},     {"1", true, 0x0231},     {"0", true, 0x0B30},
+      {"0x4B00", true, 0x4B00}, {"0x10000", false, 0},   {"0x", false, 0},        {"", false, 0},
+      {"escape", false, 0},     {"0xZZ", false, 0},
   };
   for (const Case& c : cases) {
     uint16_t w = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+// clang-format off
 enum : uint16_t {
   kKeyEsc = 0x011B,
   kKeyEnter = 0x1C0D,
@@ -14,3 +15,4 @@ enum : uint16_t {
   kKeyPgDn = 0x5100, kKeyPgDn3 = 0x5133,
   kKeyIns = 0x5200, kKeyIns0 = 0x5230,
 };
+// clang-format on

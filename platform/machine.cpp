@@ -34,8 +34,7 @@ MachineState* MapShared() {
   char* end = nullptr;
   long fd = strtol(e, &end, 10);
   if (*end || fd < 0 || fd > 1 << 20) return nullptr;
-  void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED,
-                 static_cast<int>(fd), 0);
+  void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(fd), 0);
   if (p == MAP_FAILED) return nullptr;
   auto* m = static_cast<MachineState*>(p);
   if (m->magic != kMachineMagic || m->version != kMachineVersion) {
@@ -90,10 +89,8 @@ int MachineCreateShared(MachineState** out) {
 static_assert(sizeof(std::atomic<uint32_t>) == 4);
 
 bool MachineWaitWord(const std::atomic<uint32_t>* w, uint32_t seen, uint64_t timeoutNs) {
-  timespec ts{static_cast<time_t>(timeoutNs / 1000000000ull),
-              static_cast<long>(timeoutNs % 1000000000ull)};
-  long r = syscall(SYS_futex, reinterpret_cast<const uint32_t*>(w), FUTEX_WAIT, seen, &ts,
-                   nullptr, 0);
+  timespec ts{static_cast<time_t>(timeoutNs / 1000000000ull), static_cast<long>(timeoutNs % 1000000000ull)};
+  long r = syscall(SYS_futex, reinterpret_cast<const uint32_t*>(w), FUTEX_WAIT, seen, &ts, nullptr, 0);
   return !(r != 0 && errno == ETIMEDOUT);
 }
 

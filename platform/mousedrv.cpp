@@ -71,8 +71,8 @@ void MouseDrvSetPos(int16_t x, int16_t y) {
 }
 
 namespace {
-uint16_t ButtonInfo(int16_t b, uint16_t* counts, const int16_t* xs, const int16_t* ys,
-                    uint16_t* count, int16_t* x, int16_t* y) {
+uint16_t ButtonInfo(int16_t b, uint16_t* counts, const int16_t* xs, const int16_t* ys, uint16_t* count, int16_t* x,
+                    int16_t* y) {
   InputPollPump();
   MachineState& m = Machine();
   if (b < 0 || b > 2) {

@@ -56,10 +56,10 @@ TEST_F(MouseDrv, RangesHoldThePosition) {
 
 TEST_F(MouseDrv, PressAndReleaseCountsWithTheirPlace) {
   MouseDrvReset();
-  MouseDrvInput(10, 10, 1);      // left down
-  MouseDrvInput(20, 30, 3);      // right down too
-  MouseDrvInput(25, 35, 2);      // left up
-  MouseDrvInput(40, 45, 3);      // left down again
+  MouseDrvInput(10, 10, 1);  // left down
+  MouseDrvInput(20, 30, 3);  // right down too
+  MouseDrvInput(25, 35, 2);  // left up
+  MouseDrvInput(40, 45, 3);  // left down again
   uint16_t n;
   int16_t x, y;
   EXPECT_EQ(MouseDrvPressInfo(0, &n, &x, &y), 3);

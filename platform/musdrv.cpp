@@ -19,10 +19,10 @@ struct Voice {
   uint64_t nextStep;  // song step of the next event
   uint64_t nextUs;    // and its clock time
   bool keyOn;
-  uint64_t offUs;     // when the sounding note is keyed off
-  uint8_t b0;         // last value of register 0xB0 + channel
-  int16_t patch;      // loaded record: instrument i, drum 0x100 + d, -1 none
-  uint8_t modLevel;   // register 0x40 values of the loaded record
+  uint64_t offUs;    // when the sounding note is keyed off
+  uint8_t b0;        // last value of register 0xB0 + channel
+  int16_t patch;     // loaded record: instrument i, drum 0x100 + d, -1 none
+  uint8_t modLevel;  // register 0x40 values of the loaded record
   uint8_t carLevel;
   bool additive;      // connection bit: both operators sound
   int8_t patchShift;  // the record's transposition
@@ -32,14 +32,14 @@ struct Voice {
 
 struct MusDrvRec {
   bool started;
-  uint64_t startUs;   // when entry 0 ran
+  uint64_t startUs;  // when entry 0 ran
   bool haveLast;
-  uint32_t lastTick;  // the last count returned
-  uint16_t sameReads; // reads in a row that found it unchanged
-  bool tickWatched;   // the counter was read since the last wait
+  uint32_t lastTick;    // the last count returned
+  uint16_t sameReads;   // reads in a row that found it unchanged
+  bool tickWatched;     // the counter was read since the last wait
   uint64_t lastReadUs;  // clock time of the last read of the counter
 
-  uint8_t* buf;       // from MdSetBuf
+  uint8_t* buf;  // from MdSetBuf
   uint16_t A, N12;
 
   bool playing;
@@ -50,7 +50,7 @@ struct MusDrvRec {
   uint16_t loops;
   Voice v[kMusVoices];
 
-  uint8_t master;     // attenuation added to every voice
+  uint8_t master;  // attenuation added to every voice
   int8_t transpose;
   bool fading;
   uint8_t fadeFrom, fadeTo;
@@ -212,8 +212,10 @@ void StepVoice(int c) {
       if (v.pos >= g_md.D) return pastEnd();
       const uint8_t x = data[v.pos++];
       if (b == kMusInstr) {
-        if (x < g_md.S12) LoadPatch(c, Record12(x), x, t);
-        else StreamFault(&g_faults.badRecords, c);
+        if (x < g_md.S12)
+          LoadPatch(c, Record12(x), x, t);
+        else
+          StreamFault(&g_faults.badRecords, c);
       } else if (b == kMusVolume) {
         v.vol = x > 63 ? 63 : x;
         ApplyVolume(c, t);
@@ -247,8 +249,8 @@ void RunFade(uint64_t now) {
   uint8_t m = g_md.fadeTo;
   if (now < g_md.fadeStartUs + g_md.fadeLenUs) {
     const int64_t d = static_cast<int64_t>(g_md.fadeTo) - g_md.fadeFrom;
-    m = static_cast<uint8_t>(g_md.fadeFrom + d * static_cast<int64_t>(now - g_md.fadeStartUs) /
-                                                 static_cast<int64_t>(g_md.fadeLenUs));
+    m = static_cast<uint8_t>(g_md.fadeFrom +
+                             d * static_cast<int64_t>(now - g_md.fadeStartUs) / static_cast<int64_t>(g_md.fadeLenUs));
   } else {
     g_md.fading = false;
   }
@@ -335,8 +337,7 @@ uint64_t DueUs() {
     if (!any) due = now;  // the song's end, to be handled at once
   }
   if (g_md.fading) {
-    const uint64_t d = g_md.fadeTo > g_md.fadeFrom ? g_md.fadeTo - g_md.fadeFrom
-                                                    : g_md.fadeFrom - g_md.fadeTo;
+    const uint64_t d = g_md.fadeTo > g_md.fadeFrom ? g_md.fadeTo - g_md.fadeFrom : g_md.fadeFrom - g_md.fadeTo;
     uint64_t at = g_md.fadeStartUs + g_md.fadeLenUs;
     if (d > 0 && now >= g_md.fadeStartUs) {
       const uint64_t k = d * (now - g_md.fadeStartUs) / g_md.fadeLenUs + 1;
@@ -411,8 +412,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       return 1;
     case MdPlay:
       return Play(reinterpret_cast<const uint8_t*>(Arg(args, nargs, 0)),
-                  reinterpret_cast<const uint8_t*>(Arg(args, nargs, 1)),
-                  static_cast<uint16_t>(Arg(args, nargs, 2)));
+                  reinterpret_cast<const uint8_t*>(Arg(args, nargs, 1)), static_cast<uint16_t>(Arg(args, nargs, 2)));
     case MdStop:
       Update(now);
       Stop(now);
@@ -470,8 +470,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       g_md.fadeFrom = g_md.master;
       g_md.fadeTo = static_cast<uint8_t>(m < 0 ? 0 : m > 63 ? 63 : m);
       g_md.fadeStartUs = now;
-      g_md.fadeLenUs = static_cast<uint64_t>(static_cast<uint32_t>(Arg(args, nargs, 2))) *
-                       1000000 / kTickRate;
+      g_md.fadeLenUs = static_cast<uint64_t>(static_cast<uint32_t>(Arg(args, nargs, 2))) * 1000000 / kTickRate;
       g_md.fading = true;
       RunFade(now);
       return 1;
@@ -480,8 +479,7 @@ intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs) {
       Update(now);
       KeyOffAll(now);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

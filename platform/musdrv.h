@@ -88,9 +88,7 @@ enum : uint16_t { kMusStepsPerQuarter = 24 };
 // The offset part of the far address of a buffer (a normalised far pointer:
 // the low 4 bits of the address); the library adds it to each pointer-table
 // word, the driver takes it off again.
-inline uint16_t MusBufOffset(const void* p) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p) & 0xF);
-}
+inline uint16_t MusBufOffset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p) & 0xF); }
 
 intptr_t MusDrvEntry(int entry, const intptr_t* args, int nargs);
 

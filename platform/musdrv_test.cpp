@@ -73,7 +73,7 @@ TEST_F(MusDrvTest, DamagedSongsReadOnlyTheirOwnBytes) {
     uint32_t seed;
     uint16_t D, N12, S12, S24, R;
   } cases[] = {
-      {1, 64, 2, 2, 1, 9}, {2, 1, 0, 0, 0, 12}, {3, 500, 4, 4, 3, 3},
+      {1, 64, 2, 2, 1, 9}, {2, 1, 0, 0, 0, 12},  {3, 500, 4, 4, 3, 3},
       {4, 7, 1, 1, 0, 9},  {5, 300, 0, 0, 2, 6}, {6, 2000, 8, 8, 8, 9},
   };
   for (const Case& c : cases) {
@@ -119,8 +119,7 @@ TEST_F(MusDrvTest, PlayRefusesSongsLargerThanTheBuffer) {
     PutLe16(head, c.D);
     PutLe16(head + 10, c.R);
     PutLe16(head + 12, c.S12);
-    EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), 0)
-        << "no buffer yet";
+    EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), 0) << "no buffer yet";
     Md(2, {reinterpret_cast<intptr_t>(buf.data()), 100, 2});
     EXPECT_EQ(Md(3, {reinterpret_cast<intptr_t>(head), reinterpret_cast<intptr_t>(ptrs), 0}), c.want)
         << c.D << " " << c.S12 << " " << c.R;
@@ -138,7 +137,7 @@ TEST_F(MusDrvTest, StreamFaultsAreCountedWithTheirVoice) {
     uint16_t S12, S24;
     uint16_t pastData, badCodes, badRecords;
     int16_t firstVoice;
-    bool voice1Outside = false;       // voice 1's pointer past the data
+    bool voice1Outside = false;  // voice 1's pointer past the data
   } cases[] = {
       {"a whole song", {"\x3C\x08\x82\x10\xFF", "\x80\x04\x40\x04\xFF"}, 1, 0, 0, 0, 0, -1},
       {"a stream without its end code", {"\x3C\x08\xFF", "\x40\x04"}, 1, 0, 1, 0, 0, 1},

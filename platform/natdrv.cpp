@@ -15,9 +15,7 @@ struct NativeDriver {
 // Each native driver adds its line here.
 const NativeDriver kDrivers[] = {
     {"VD", 0x101, VgaDrvEntry}, {"VD", 0x102, VgaDrvEntry}, {"VD", 0x105, VgaDrvEntry},
-    {"VD", 0x108, VgaDrvEntry},
-    {"MD", 0x0F1, MusDrvEntry},
-    {nullptr, 0, nullptr},
+    {"VD", 0x108, VgaDrvEntry}, {"MD", 0x0F1, MusDrvEntry}, {nullptr, 0, nullptr},
 };
 }  // namespace
 

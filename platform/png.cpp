@@ -10,8 +10,7 @@
 namespace {
 // Writes h rows of w pixels; `palette` (256 entries of 6-bit values) makes a
 // paletted picture of one byte a pixel, null an RGB one of three bytes.
-bool WritePng(const std::string& path, const uint8_t* pixels, int w, int h,
-              const uint8_t* dac6) {
+bool WritePng(const std::string& path, const uint8_t* pixels, int w, int h, const uint8_t* dac6) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -22,8 +21,8 @@ bool WritePng(const std::string& path, const uint8_t* pixels, int w, int h,
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, dac6 ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, w, h, 8, dac6 ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (dac6) {
     png_color pal[256];
     for (int i = 0; i < 256; ++i) {
@@ -42,8 +41,7 @@ bool WritePng(const std::string& path, const uint8_t* pixels, int w, int h,
 }
 }  // namespace
 
-bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h,
-                      const uint8_t* dac6) {
+bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h, const uint8_t* dac6) {
   return dac6 && WritePng(path, pixels, w, h, dac6);
 }
 
@@ -80,7 +78,6 @@ void CaptureScreenRgb(uint8_t* rgb) {
   bool shown = m.mode == 0x13 && m.displayOn;
   for (int i = 0; i < 64000; ++i) {
     const uint8_t* c = &m.dac[m.vram[i] * 3];
-    for (int k = 0; k < 3; ++k)
-      rgb[i * 3 + k] = shown ? static_cast<uint8_t>((c[k] & 63) * 255 / 63) : 0;
+    for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = shown ? static_cast<uint8_t>((c[k] & 63) * 255 / 63) : 0;
   }
 }

@@ -7,8 +7,7 @@
 
 // Writes w x h pixels (one byte each, palette indices) with the 256-entry
 // palette of 6-bit values. True on success.
-bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h,
-                      const uint8_t* dac6);
+bool WritePalettedPng(const std::string& path, const uint8_t* pixels, int w, int h, const uint8_t* dac6);
 // Writes w x h pixels of three bytes (red, green, blue) each.
 bool WriteRgbPng(const std::string& path, const uint8_t* rgb, int w, int h);
 // Reads a PNG of any kind as w x h pixels of three bytes (red, green, blue).

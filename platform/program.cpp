@@ -53,14 +53,18 @@ void SayWhy(const char* file, const char* fmt, ...) {
   char what[200];
   va_list ap;
   va_start(ap, fmt);
-  if (fmt) vsnprintf(what, sizeof what, fmt, ap);
-  else what[0] = '\0';
+  if (fmt)
+    vsnprintf(what, sizeof what, fmt, ap);
+  else
+    what[0] = '\0';
   va_end(ap);
   // One line, whatever the parts hold.
   for (char* p = what; *p; ++p)
     if (*p == '\n' || *p == '\r') *p = ' ';
-  if (file && *file) snprintf(Say.line, sizeof Say.line, "%s: %s: %s", Say.prog, file, what);
-  else snprintf(Say.line, sizeof Say.line, "%s: %s", Say.prog, what);
+  if (file && *file)
+    snprintf(Say.line, sizeof Say.line, "%s: %s: %s", Say.prog, file, what);
+  else
+    snprintf(Say.line, sizeof Say.line, "%s: %s", Say.prog, what);
   char out[sizeof Say.line + 1];
   snprintf(out, sizeof out, "%s\n", Say.line);
   ErrPuts(out);

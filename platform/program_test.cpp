@@ -27,24 +27,28 @@ TEST(SayWhy, TheCauseIsWhatThePlatformNotedLast) {
        "VUNA.bin: NOSUCH.DAT: a step failed: No such file or directory"},
       {"a name that is no plain name", [] { DosOpen("../MIREL.STG", kOpenRead); },
        "VUNA.bin: ../MIREL.STG: a step failed: Invalid argument"},
-      {"memory that ran out", [] {
+      {"memory that ran out",
+       [] {
          FarFailAfter(1);
          FarAlloc(16);
        },
        "VUNA.bin: GIVEN.DAT: a step failed: Cannot allocate memory"},
-      {"a handle that is not open", [] {
+      {"a handle that is not open",
+       [] {
          char b;
          DosRead(40, &b, 1);
        },
        "VUNA.bin: GIVEN.DAT: a step failed: Bad file descriptor"},
-      {"a file a reader refused", [] {
+      {"a file a reader refused",
+       [] {
          WriteFileBytes("Short.Dat", "ab");
          const int16_t h = DosOpen("SHORT.DAT", kOpenRead);
          DosNoteRefused(h);
          DosClose(h);
        },
        "VUNA.bin: Short.Dat: a step failed: the file is damaged or cut short"},
-      {"a refusal after the host's error on the same file", [] {
+      {"a refusal after the host's error on the same file",
+       [] {
          WriteFileBytes("SEEK.DAT", "ab");
          const int16_t h = DosOpen("SEEK.DAT", kOpenRead);
          DosSeek(h, -5, kSeekSet);
@@ -52,7 +56,8 @@ TEST(SayWhy, TheCauseIsWhatThePlatformNotedLast) {
          DosClose(h);
        },
        "VUNA.bin: SEEK.DAT: a step failed: Invalid argument"},
-      {"a refusal after memory ran out", [] {
+      {"a refusal after memory ran out",
+       [] {
          WriteFileBytes("MEM.DAT", "ab");
          const int16_t h = DosOpen("MEM.DAT", kOpenRead);
          FarFailAfter(1);
@@ -61,14 +66,16 @@ TEST(SayWhy, TheCauseIsWhatThePlatformNotedLast) {
          DosClose(h);
        },
        "VUNA.bin: GIVEN.DAT: a step failed: Cannot allocate memory"},
-      {"a journal that is no file in the way of an open", [] {
+      {"a journal that is no file in the way of an open",
+       [] {
          WriteFileBytes("BLOCK.DAT", "ab");
          fs::create_directory("BLOCK.DAT-journal");
          DosOpen("BLOCK.DAT", kOpenRead);
          fs::remove("BLOCK.DAT-journal");
        },
        "VUNA.bin: BLOCK.DAT-journal: a step failed: Is a directory"},
-      {"an update whose journal cannot be written", [] {
+      {"an update whose journal cannot be written",
+       [] {
          WriteFileBytes("UPD.DAT", "abcd");
          const int16_t h = DosOpen("UPD.DAT", kOpenReadWrite);
          DosCriticalBegin();
@@ -81,7 +88,8 @@ TEST(SayWhy, TheCauseIsWhatThePlatformNotedLast) {
        "VUNA.bin: UPD.DAT: a step failed: Is a directory"},
       {"a program that is not there", [] { DosExec("NOSUCH.bin", "-K A B"); },
        "VUNA.bin: NOSUCH.bin: a step failed: No such file or directory"},
-      {"a failure cleared", [] {
+      {"a failure cleared",
+       [] {
          DosOpen("NOSUCH.DAT", kOpenRead);
          DosClearFail();
        },

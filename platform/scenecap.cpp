@@ -23,13 +23,13 @@ struct ScenePic {
 };
 
 struct SceneCapRec {
-  std::string dir;       // where the pictures go
-  int line = 0;          // the hand-over log's line of this program
-  int written = 0;       // pictures written so far
-  uint32_t serial = 0;   // the display's change count last looked at
-  uint64_t lookUs = 0;   // the clock at the last look
+  std::string dir;      // where the pictures go
+  int line = 0;         // the hand-over log's line of this program
+  int written = 0;      // pictures written so far
+  uint32_t serial = 0;  // the display's change count last looked at
+  uint64_t lookUs = 0;  // the clock at the last look
   bool haveCur = false;
-  ScenePic cur;          // the picture up now
+  ScenePic cur;  // the picture up now
   bool runOpen = false;
   uint8_t runFirst[kVgaBytes];  // the first step of the run
   ScenePic runBest;             // its step that stayed up longest
@@ -39,7 +39,7 @@ struct SceneCapRec {
   uint64_t burstStartUs = 0, burstHeldUs = 0;
 };
 SceneCapRec* g_cap = nullptr;  // made when armed with a folder
-bool g_looked = false;          // the environment looked at
+bool g_looked = false;         // the environment looked at
 
 bool SamePic(const ScenePic& a) {
   const MachineState& m = Machine();
@@ -159,7 +159,8 @@ void SceneCaptureArm() {
   g_cap->line = ChainLogLine();
   g_cap->lookUs = ClockNowUs();
   if (!ClockAddWaitHook(Look)) fprintf(stderr, "MIREL_CAPTURE_SCENES: no room for the capture's clock hook\n");
-  if (!DosAddBeforeExec(SceneCaptureFlush)) fprintf(stderr, "MIREL_CAPTURE_SCENES: no room for the capture's hand-over hook\n");
+  if (!DosAddBeforeExec(SceneCaptureFlush))
+    fprintf(stderr, "MIREL_CAPTURE_SCENES: no room for the capture's hand-over hook\n");
 }
 
 void SceneCaptureFlush() {

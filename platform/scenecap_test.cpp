@@ -62,15 +62,15 @@ class SceneCapTest : public ::testing::Test {
 // all gives its picture up longest.
 TEST_F(SceneCapTest, OnePictureAScene) {
   const Shot shots[] = {
-      {1, 1, 0, 0, 300},         // a blue scene comes up
-      {1, 15, 320, 16, 50},      // a flash of a white strip
-      {1, 15, 40, 10, 900},      // a small mark: the same scene, up longest
-      {1, 15, 320, 182, 40},     // a flash over the whole screen
-      {1, 14, 40, 10, 500},      // the mark changes: still the scene
-      {4, 4, 0, 0, 250},         // a red scene, too short to count
-      {0, 0, 0, 0, 2000},        // black
-      {1, 14, 320, 100, 600},    // half the screen changed: another scene
-      {1, 14, 320, 104, 700},    // four rows more: the same
+      {1, 1, 0, 0, 300},       // a blue scene comes up
+      {1, 15, 320, 16, 50},    // a flash of a white strip
+      {1, 15, 40, 10, 900},    // a small mark: the same scene, up longest
+      {1, 15, 320, 182, 40},   // a flash over the whole screen
+      {1, 14, 40, 10, 500},    // the mark changes: still the scene
+      {4, 4, 0, 0, 250},       // a red scene, too short to count
+      {0, 0, 0, 0, 2000},      // black
+      {1, 14, 320, 100, 600},  // half the screen changed: another scene
+      {1, 14, 320, 104, 700},  // four rows more: the same
   };
   for (const Shot& s : shots) Show(s);
   // A caption strip below row 180 is never a new scene.
@@ -103,8 +103,10 @@ TEST_F(SceneCapTest, NothingWithoutTheFolderAndNothingOnTheTextScreen) {
   for (const Case& c : cases) {
     SceneCaptureResetForTest();
     TempDir d;
-    if (c.armed) setenv("MIREL_CAPTURE_SCENES", d.path().c_str(), 1);
-    else unsetenv("MIREL_CAPTURE_SCENES");
+    if (c.armed)
+      setenv("MIREL_CAPTURE_SCENES", d.path().c_str(), 1);
+    else
+      unsetenv("MIREL_CAPTURE_SCENES");
     VgaBiosSetMode(c.mode);
     SceneCaptureArm();
     Show({1, 15, 40, 10, 2000});

@@ -26,9 +26,8 @@ bool g_atExitSet = false;  // the exit capture is registered once a process
 void DefaultPalette(uint8_t* dac) {
   // The 16 colours of the EGA, then a grey ramp; the rest black.
   static const uint8_t kEga[16][3] = {
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   memset(dac, 0, 768);
   memcpy(dac, kEga, sizeof kEga);
   for (int i = 0; i < 16; ++i) {

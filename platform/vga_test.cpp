@@ -21,12 +21,9 @@ TEST(TickCapture, FileNames) {
     uint32_t tick;
     const char* want;
   } cases[] = {
-      {"shot.png", 582, "shot-000582.png"},
-      {"/tmp/out/shot.png", 0, "/tmp/out/shot-000000.png"},
-      {"a.b/shot", 7, "a.b/shot-000007"},
-      {"shot", 1165000, "shot-1165000"},
-      {"dir/.png", 3, "dir/.png-000003"},
-      {"x.tar.png", 12, "x.tar-000012.png"},
+      {"shot.png", 582, "shot-000582.png"},       {"/tmp/out/shot.png", 0, "/tmp/out/shot-000000.png"},
+      {"a.b/shot", 7, "a.b/shot-000007"},         {"shot", 1165000, "shot-1165000"},
+      {"dir/.png", 3, "dir/.png-000003"},         {"x.tar.png", 12, "x.tar-000012.png"},
       {"x.png", 4294967295u, "x-4294967295.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(VgaTickCapturePath(c.path, c.tick), c.want) << c.path;

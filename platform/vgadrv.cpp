@@ -10,15 +10,15 @@ namespace {
 enum { kSeenVScrs = 32 };
 
 struct VgaDrvState {
-  uint8_t mode;           // 0 before the first VdInit
-  uint8_t drawVirt;       // 1: drawing goes to the selected virtual screen
-  VScr* sel;              // the selected virtual screen
-  VScr* seen[kSeenVScrs]; // virtual screens handed out as selection words
+  uint8_t mode;            // 0 before the first VdInit
+  uint8_t drawVirt;        // 1: drawing goes to the selected virtual screen
+  VScr* sel;               // the selected virtual screen
+  VScr* seen[kSeenVScrs];  // virtual screens handed out as selection words
   int seenNext;
   uint8_t col;
-  uint8_t transp;         // 0: none
+  uint8_t transp;  // 0: none
   uint16_t tileW, tileH, tileN;
-  uint8_t pal8[768];      // the palette as last set, full range
+  uint8_t pal8[768];  // the palette as last set, full range
   int16_t blend[5];
 };
 VgaDrvState S;
@@ -262,9 +262,7 @@ void GetInfo(DrvInfo* di, ScrInfo* si) {
 
 intptr_t VgaDrvEntry(int entry, const intptr_t* args, int nargs) {
   auto I = [&](int i) -> int { return i < nargs ? static_cast<int16_t>(args[i]) : 0; };
-  auto P = [&](int i) -> uint8_t* {
-    return i < nargs ? reinterpret_cast<uint8_t*>(args[i]) : nullptr;
-  };
+  auto P = [&](int i) -> uint8_t* { return i < nargs ? reinterpret_cast<uint8_t*>(args[i]) : nullptr; };
   auto ImgW = [](const uint8_t* p) { return GetLe16(p); };
   auto ImgH = [](const uint8_t* p) { return GetLe16(p + 2); };
 

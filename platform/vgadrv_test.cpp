@@ -13,9 +13,7 @@
 
 namespace {
 
-intptr_t Call(int entry, std::vector<intptr_t> a) {
-  return VgaDrvEntry(entry, a.data(), static_cast<int>(a.size()));
-}
+intptr_t Call(int entry, std::vector<intptr_t> a) { return VgaDrvEntry(entry, a.data(), static_cast<int>(a.size())); }
 template <typename T>
 intptr_t P(T* p) {
   return reinterpret_cast<intptr_t>(p);
@@ -70,6 +68,7 @@ TEST_F(DrvFixture, BlocksAreClippedToTheVirtualScreen) {
     int entry;
     std::vector<intptr_t> args;
   };
+  // clang-format off
   const Op ops[] = {
       {35, {-30, -30, 100, 100, 3}}, {15, {-10, -10, P(img.data())}},
       {16, {15, 5, P(img.data())}},  {24, {-5, 9, 100}},
@@ -77,6 +76,7 @@ TEST_F(DrvFixture, BlocksAreClippedToTheVirtualScreen) {
       {49, {-20, -20, P(tile.data())}}, {30, {20, 0}},
       {22, {-3, -3, 50, 50, 1}},     {26, {-4, 3, 60, 2}},
   };
+  // clang-format on
   for (const Op& op : ops) {
     std::fill(buf.begin(), buf.end(), 0);
     VgaDrvEntry(op.entry, op.args.data(), static_cast<int>(op.args.size()));

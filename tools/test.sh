@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The floors first: no file includes one of a floor above its own.
 tools/floors.sh
+# The layout of the C++ sources (.clang-format), as early: it takes seconds.
+tools/format.sh
 # Then the game alone, as players build it (no tests): a configure that
 # looks GoogleTest or Google Benchmark up fails here.
 cmake -S . -B build-game -G Ninja -DMIREL_BUILD_TESTS=OFF -DMIREL_WERROR=ON \

@@ -11,15 +11,19 @@ int16_t RunStory1To14() {
   TakeRetryBudget();
   const int16_t loc = CurStg.Location, story = CurStg.Story;
   if (loc == 17 && (story == 1 || story == 3)) {
+    // clang-format off
     const BattleBranch b = {.keyList = 0, .song = 22, .scene = SCENE(DlgScene10), .sceneFlag = 350, .battle = 4,
                             .retry = story == 3, .winScene = SCENE(PlayWinSceneA), .winFlag = 351, .newStory = 4,
                             .back = 16, .entry = 1};
+    // clang-format on
     return PlayBattleBranch(b, kFightB1);
   }
   if (loc == 25 && story >= 7 && story <= 9) {
+    // clang-format off
     const BattleBranch b = {.keyList = 2, .song = 23, .scene = SCENE(DlgScene15), .sceneFlag = 510, .battle = 5,
                             .retry = story == 9, .winScene = SCENE(PlayWinSceneB), .winFlag = 511, .newStory = 10,
                             .back = 26, .entry = 0};
+    // clang-format on
     BranchOpening(b);
     FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightB1);
     const Outcome o = BattleOutcome(WinFlag != 0);

@@ -29,9 +29,11 @@ int16_t RunStory21To22() {
       SCENE_OR_FAIL(DlgScene31);
       StopMus();
     }
+    // clang-format off
     const BattleBranch b = {.keyList = 15, .song = 20, .scene = SCENE(DlgScene56), .sceneFlag = 1211, .battle = 11,
                             .winScene = {WinScenes, "the victory scenes"}, .winFlag = 1210, .newStory = 22, .back = 59,
                             .entry = 1};
+    // clang-format on
     return PlayBattleBranch(b, kFightStd);
   }
   return HandOver(0, false);

@@ -15,15 +15,15 @@ int16_t RunStory34To35() {
   if (CurStg.Location != 110 || CurStg.Story != 34) return HandOver(0, false);
   if (FlagIsSet(2212)) PlaySong(54);  // CurSong kept
   SCENE_OR_FAIL(DlgScene49);
+  // clang-format off
   const BattleBranch b = {.keyList = 27, .song = 2, .scene = SCENE(DlgScene50), .sceneFlag = 2212, .battle = 18,
                           .winScene = SCENE(PlayWinScene18), .winFlag = 2211, .newStory = 35, .back = 109, .entry = 1};
+  // clang-format on
   BranchOpening(b);
   FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightStd);
   switch (BattleOutcome(WinFlag != 0)) {
-    case Outcome::kQuit:
-      return -1;
-    case Outcome::kLoaded:
-      return HandOverLoaded();
+    case Outcome::kQuit: return -1;
+    case Outcome::kLoaded: return HandOverLoaded();
     case Outcome::kWon:
       SceneOrFail(b.winScene);
       SCENE_OR_FAIL(DlgScene51);
@@ -33,9 +33,7 @@ int16_t RunStory34To35() {
       CurStg.Story = b.newStory;
       PutLocFlags(CurStg.Location);
       return HandOver(15, false);
-    case Outcome::kLost:
-      LossSteps(b.back, b.entry);
-      break;
+    case Outcome::kLost: LossSteps(b.back, b.entry); break;
   }
   return HandOver(0, false);
 }

@@ -35,9 +35,11 @@ int16_t RunStory14() {
   KeyItemFlag = 0;
   LookForKeyItem();
   PlaySong(21, kBranchSong);  // before the walk
+  // clang-format off
   const BattleBranch b = {.keyList = 9, .scene = SCENE(DlgScene20), .sceneFlag = 930, .battle = 8,
                           .retry = KeyItemFlag != 0, .winScene = SCENE(PlayWinScene8), .winFlag = 931, .newStory = 14,
                           .back = 45, .entry = 1};
+  // clang-format on
   BranchOpening(b);
   FightLoop(b.battle, CurStg.ActAtk, b.retry, kFightKey);
   const Outcome o = BattleOutcome(WinFlag != 0);

@@ -28,8 +28,7 @@ BannerPairRec BannerPair(int k) {
       p.pathA = a({{25, 64}, {57, 64}, {73, 64}, {77, 64}, {79, 64}, {80, 64}});
       p.pathB = b({{239, 112}, {175, 112}, {143, 112}, {127, 112}, {123, 112}, {121, 112}, {120, 112}});
       break;
-    default:
-      return p;
+    default: return p;
   }
   p.pics[0].id = static_cast<int16_t>(942 + 2 * k);
   p.pics[1].id = static_cast<int16_t>(943 + 2 * k);
@@ -58,13 +57,11 @@ int16_t ShowPair(SprRef pics[2], const PathStep* pathA, int16_t countA, const Pa
 
 }  // namespace
 
-int16_t ShowPicAnims(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB,
-                     int16_t countB) {
+int16_t ShowPicAnims(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB, int16_t countB) {
   return ShowPair(pics, pathA, countA, pathB, countB, false);
 }
 
-int16_t ShowPicAnimsFade(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB,
-                         int16_t countB) {
+int16_t ShowPicAnimsFade(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB, int16_t countB) {
   return ShowPair(pics, pathA, countA, pathB, countB, true);
 }
 

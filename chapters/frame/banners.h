@@ -22,11 +22,9 @@ BannerPairRec BannerPair(int k);
 // and copied whole to the display; the first picture moved along pathA, the
 // second along pathB; a hold of 36; the pictures freed. -1, or 0 when the
 // pictures do not load.
-int16_t ShowPicAnims(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB,
-                     int16_t countB);
+int16_t ShowPicAnims(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB, int16_t countB);
 // The same between a fade in (after the clear) and a fade out (after a hold
 // of 18 instead of 36).
-int16_t ShowPicAnimsFade(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB,
-                         int16_t countB);
+int16_t ShowPicAnimsFade(SprRef pics[2], const PathStep* pathA, int16_t countA, const PathStep* pathB, int16_t countB);
 // Pair k shown by either of them.
 int16_t ShowBannerPair(int k, bool fades);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/data/imgbuf.h"
 #include "chapters/frame/frame.h"
+#include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "gfxlib/graph.h"
 #include "platform/dos.h"
@@ -111,8 +111,7 @@ bool ChainWillStart() {
 bool ChainCannotStart() {
   if (StgFile.Slot6WriteFailed) {
     const int e = StgFile.Slot6WriteErr;
-    SayWhy("MIREL.STG", "slot 6 cannot be written: %s; nothing is started",
-           e ? strerror(e) : "the write failed");
+    SayWhy("MIREL.STG", "slot 6 cannot be written: %s; nothing is started", e ? strerror(e) : "the write failed");
     DosSetLateExitCode(1);
     return true;
   }

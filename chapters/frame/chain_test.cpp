@@ -23,7 +23,6 @@
 #include "engine/site/site.h"
 #include "engine/site/walk.h"
 #include "gfxlib/draw.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/graph.h"
 #include "gfxlib/image.h"
 #include "gfxlib/music.h"
@@ -32,6 +31,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "tests/support/chain.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
 
@@ -105,8 +105,8 @@ struct Seen {
   VScr* vscr = nullptr;
   int16_t col = 0;
   int transp = 0;
-  bool mainPal = false;   // MainPal is SITE.PIC's
-  bool dac = false;       // all 256 colours are set from it (6 bits on the card)
+  bool mainPal = false;  // MainPal is SITE.PIC's
+  bool dac = false;      // all 256 colours are set from it (6 bits on the card)
   int16_t musAvail = 0;
   int16_t mouseOn = 0;
   bool dlg = false, dra = false, banks = false, sqn = false;
@@ -153,9 +153,9 @@ struct ScriptPlan {
   int runs = 0;
   int16_t next = 0;
   bool handOver = true;
-  bool loseFile = false;  // the state file goes away before the write
+  bool loseFile = false;      // the state file goes away before the write
   bool blockJournal = false;  // something that is no file takes the journal's place
-  bool pushScreen = false;  // writes to the swap file as a push does
+  bool pushScreen = false;    // writes to the swap file as a push does
   int16_t result = -1;
 } g_plan;
 
@@ -226,7 +226,7 @@ class ChainTest : public ::testing::Test {
 };
 
 TEST_F(ChainTest, LaunchCheckRefusals) {
-  const std::string w49(49, 'x');   // one word of 49 characters
+  const std::string w49(49, 'x');  // one word of 49 characters
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -235,6 +235,7 @@ TEST_F(ChainTest, LaunchCheckRefusals) {
     int failAlloc;
   };
   auto none = [](StgSlotDesc&) {};
+  // clang-format off
   const Case cases[] = {
       {"no words", {}, none, 124, 0},
       {"the mode word alone", {"-K"}, none, 124, 0},
@@ -257,6 +258,7 @@ TEST_F(ChainTest, LaunchCheckRefusals) {
       {"no scratch buffer", {"-K", "MIREL", "DEMO"}, none, 124, 2},  // 1: the key
       {"no memory for the key", {"-K", "MIREL", "DEMO"}, none, 124, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     StgSlotDesc s6 = base;
     c.damage(s6);
@@ -323,11 +325,9 @@ TEST_F(ChainTest, HandOverWritesSlot6AndStartsTheNextProgram) {
     const char* modeOut;
   };
   const Case cases[] = {
-      {0, "-K", 0, "BASE.bin", "-K"},  {0, "-k", 1, "BASE.bin", "-K"},
-      {0, "-M", 1, "BASE.bin", "-M"},  {0, "-M", 0, "BASE.bin", "-K"},
-      {11, "-X", 1, "VUNK.bin", "-M"}, {15, "-K", 0, "VUNO.bin", "-K"},
-      {17, "-K", 0, "VUNQ.bin", "-K"}, {1, "-K", 0, "VUNA.bin", "-K"},
-      {18, "-K", 0, "VUNR.bin", "-K"},
+      {0, "-K", 0, "BASE.bin", "-K"},  {0, "-k", 1, "BASE.bin", "-K"},  {0, "-M", 1, "BASE.bin", "-M"},
+      {0, "-M", 0, "BASE.bin", "-K"},  {11, "-X", 1, "VUNK.bin", "-M"}, {15, "-K", 0, "VUNO.bin", "-K"},
+      {17, "-K", 0, "VUNQ.bin", "-K"}, {1, "-K", 0, "VUNA.bin", "-K"},  {18, "-K", 0, "VUNR.bin", "-K"},
   };
   for (const Case& c : cases) {
     WriteSlot6(base);
@@ -509,12 +509,9 @@ TEST_F(ChainTest, MusicWithAndWithoutACard) {
     int exitCode;
   };
   const Case cases[] = {
-      {"no card, the music file there", false, 1, 0},
-      {"no card, no music file", false, 0, 0},
-      {"no card, a damaged music file", false, 2, 0},
-      {"a card and the music file", true, 1, 0},
-      {"a card and no music file", true, 0, 1},
-      {"a card and a damaged music file", true, 2, 1},
+      {"no card, the music file there", false, 1, 0}, {"no card, no music file", false, 0, 0},
+      {"no card, a damaged music file", false, 2, 0}, {"a card and the music file", true, 1, 0},
+      {"a card and no music file", true, 0, 1},       {"a card and a damaged music file", true, 2, 1},
   };
   for (const MainKind& m : kMains) {
     for (const Case& c : cases) {
@@ -550,21 +547,18 @@ TEST_F(ChainTest, MusicWithAndWithoutACard) {
 TEST_F(ChainTest, AMissingOrDamagedFileStopsTheStartUp) {
   struct Case {
     const char* file;
-    bool damaged;     // cut short instead of removed
-    bool inEnding;    // the ending programs open it too
-    int modeAfter;    // the display when the program has ended
+    bool damaged;   // cut short instead of removed
+    bool inEnding;  // the ending programs open it too
+    int modeAfter;  // the display when the program has ended
   };
   const Case cases[] = {
-      {"VGA328.DRV", false, true, 3}, {"ADLIB.DRV", false, true, 3},
-      {"ASC8X14.FON", false, true, 3}, {"CHIN16.FON", false, true, 3},
-      {"SITE.PIC", false, true, 3},   {"SITE.PIC", true, true, 3},
-      {"ZOV.PIC", false, true, 3},    {"MOV0.PIC", false, false, 3},
-      {"FRG0.PIC", false, false, 3},  {"FRG0.PIC", true, false, 3},
-      {"MIREL.DLG", false, true, 3},  {"MIREL.DLG", true, true, 3},
-      {"MIREL.DRA", false, false, 3},  {"MIREL.GRD", false, false, 3},
-      {"MIREL.GRD", true, false, 3},   {"MIREL.EGM", false, false, 3},
-      {"MIREL.KBD", false, false, 3},  {"MIREL.KBD", true, false, 3},
-      {"MIREL.DAM", false, false, 3},  {"MIREL.DAM", true, false, 3},
+      {"VGA328.DRV", false, true, 3}, {"ADLIB.DRV", false, true, 3},  {"ASC8X14.FON", false, true, 3},
+      {"CHIN16.FON", false, true, 3}, {"SITE.PIC", false, true, 3},   {"SITE.PIC", true, true, 3},
+      {"ZOV.PIC", false, true, 3},    {"MOV0.PIC", false, false, 3},  {"FRG0.PIC", false, false, 3},
+      {"FRG0.PIC", true, false, 3},   {"MIREL.DLG", false, true, 3},  {"MIREL.DLG", true, true, 3},
+      {"MIREL.DRA", false, false, 3}, {"MIREL.GRD", false, false, 3}, {"MIREL.GRD", true, false, 3},
+      {"MIREL.EGM", false, false, 3}, {"MIREL.KBD", false, false, 3}, {"MIREL.KBD", true, false, 3},
+      {"MIREL.DAM", false, false, 3}, {"MIREL.DAM", true, false, 3},
   };
   for (const MainKind& m : kMains) {
     for (const Case& c : cases) {
@@ -685,8 +679,8 @@ int16_t WalkScript() {
 
 TEST_F(ChainTest, ABattleChapterWalksADemoSiteToItsBattle) {
   if (ReadFileBytes(std::string(GAME_DIR) + "/MIREL.GRD").empty()) GTEST_SKIP() << "no site files built yet";
-  for (const char* f : {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD",
-                        "MIREL.DAM"})
+  for (const char* f :
+       {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD", "MIREL.DAM"})
     WriteFileBytes(f, ReadFileBytes(std::string(GAME_DIR) + "/" + f));
   StgSlotDesc s6 = MakeStgSlot(34, 13, 0, "MIREL DEMO");
   s6.state.Site = 34;

@@ -78,17 +78,13 @@ void BranchOpening(const BattleBranch& b) {
 
 int16_t BranchOutcome(const BattleBranch& b, Outcome o) {
   switch (o) {
-    case Outcome::kQuit:
-      return -1;
-    case Outcome::kLoaded:
-      return HandOverLoaded();
+    case Outcome::kQuit: return -1;
+    case Outcome::kLoaded: return HandOverLoaded();
     case Outcome::kWon:
       if (b.winScene.play) SceneOrFail(b.winScene);
       WinSteps(b.winFlag, b.newStory);
       break;
-    case Outcome::kLost:
-      LossSteps(b.back, b.entry);
-      break;
+    case Outcome::kLost: LossSteps(b.back, b.entry); break;
   }
   return HandOver(0, false);
 }

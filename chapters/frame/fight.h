@@ -25,10 +25,10 @@ struct FightKind {
   int16_t (*run)();
   int16_t (*askRetry)();
 };
-extern const FightKind kFightStd;   // BeginBattleStd, RunBattle, AskRetry
-extern const FightKind kFightB1;    // BeginBattle, RunBattle, AskRetry
-extern const FightKind kFightKey;   // BeginBattleKey, RunBattle, AskRetry
-extern const FightKind kFight3;     // BeginBattleStd, RunBattle3, AskRetryClr
+extern const FightKind kFightStd;  // BeginBattleStd, RunBattle, AskRetry
+extern const FightKind kFightB1;   // BeginBattle, RunBattle, AskRetry
+extern const FightKind kFightKey;  // BeginBattleKey, RunBattle, AskRetry
+extern const FightKind kFight3;    // BeginBattleStd, RunBattle3, AskRetryClr
 
 // BattleNo := battle, BattleAct := act, then the battle loop: set-up,
 // rounds, EndBattle, and while the hero has fallen, the retry is offered
@@ -55,16 +55,16 @@ void LossSteps(int16_t b, int16_t e);
 // row of the branch table; a field left out of a row takes the default
 // here.
 struct BattleBranch {
-  int16_t keyList = 0;         // of the walk
-  int16_t song = -1;           // after the walk (-1: the script plays it)
-  NamedScene scene{};          // the dialogue scene (none: no scene)
-  int16_t sceneFlag = -1;      // that plays it
+  int16_t keyList = 0;     // of the walk
+  int16_t song = -1;       // after the walk (-1: the script plays it)
+  NamedScene scene{};      // the dialogue scene (none: no scene)
+  int16_t sceneFlag = -1;  // that plays it
   int16_t battle = 0;
-  bool retry = true;           // the branch's retry condition
-  NamedScene winScene{};       // the victory scene (none: no scene)
-  int16_t winFlag = 0;         // cleared on a win
-  int16_t newStory = 0;        // Story after a win
-  int16_t back = 0, entry = 0; // where a loss puts the hero
+  bool retry = true;            // the branch's retry condition
+  NamedScene winScene{};        // the victory scene (none: no scene)
+  int16_t winFlag = 0;          // cleared on a win
+  int16_t newStory = 0;         // Story after a win
+  int16_t back = 0, entry = 0;  // where a loss puts the hero
 };
 // Walk, song (when b.song >= 0), flagged scene (when b.sceneFlag >= 0).
 void BranchOpening(const BattleBranch& b);

@@ -39,8 +39,10 @@ int RunMain(int argc, char** argv, ChapKind kind) {
   int rc = StartUp(argc, argv, kind);
   if (rc != 0) return rc;
   // Its result is not looked at; an ending program's script is all scenes.
-  if (g_script && kind == ChapKind::kEnding) PlayScene(g_script);
-  else if (g_script) g_script();
+  if (g_script && kind == ChapKind::kEnding)
+    PlayScene(g_script);
+  else if (g_script)
+    g_script();
   FrameCloseAll(kind);
   return 0;
 }
@@ -49,8 +51,10 @@ int RunMain(int argc, char** argv, ChapKind kind) {
 
 namespace {
 void LogScenePicture(int16_t handle, int16_t n) {
-  if (handle >= 0 && handle == PicFiles.zov) ChainLogScenePicture("ZOV.PIC", n);
-  else if (handle >= 0 && handle == PicFiles.site) ChainLogScenePicture("SITE.PIC", n);
+  if (handle >= 0 && handle == PicFiles.zov)
+    ChainLogScenePicture("ZOV.PIC", n);
+  else if (handle >= 0 && handle == PicFiles.site)
+    ChainLogScenePicture("SITE.PIC", n);
 }
 }  // namespace
 

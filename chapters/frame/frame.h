@@ -16,9 +16,9 @@ void SetChapter(ChapterScript script, int16_t locCount);
 
 // The mains; each returns the exit code: 1 when a step before the script
 // failed, 0 once the script has run. Programs call them through RunProgram.
-int ChapMain(int argc, char** argv);     // battle1 .. battle9
-int StoryMain(int argc, char** argv);    // story1 .. story3, VUNK
-int CutMain(int argc, char** argv);      // VUNO, VUNQ
+int ChapMain(int argc, char** argv);   // battle1 .. battle9
+int StoryMain(int argc, char** argv);  // story1 .. story3, VUNK
+int CutMain(int argc, char** argv);    // VUNO, VUNQ
 // story4 .. story6 have a main of their own name with the same steps: it is
 // StoryMain.
 constexpr int (*StoryMain2)(int, char**) = StoryMain;
@@ -70,7 +70,8 @@ struct NamedScene {
   int16_t (*play)() = nullptr;
   const char* name = nullptr;
 };
-#define SCENE(s) NamedScene{s, #s}
+#define SCENE(s) \
+  NamedScene { s, #s }
 // A scene played whose result is checked: on 0 (a record, picture, list or
 // the work pages did not load) the program ends (ScriptFailed, naming the
 // scene).
@@ -98,10 +99,10 @@ constexpr const char* kNoPicFile = "cannot be opened as a picture file";
 constexpr const char* kNoRecFile = "cannot be opened as a record file";
 
 // Each returns -1 for success, 0 for failure.
-int16_t FrameSetUpGraph();                 // LoadVgaDrv(19), InitGraph(19)
-void OnExitGraph();                        // ExitGraph, CloseGraph(text)
-int16_t FrameOpenMusic();                  // LoadMusDrv(1), OpenMus("MIREL")
-void OnExitSound();                        // StopMus, CloseMus
+int16_t FrameSetUpGraph();  // LoadVgaDrv(19), InitGraph(19)
+void OnExitGraph();         // ExitGraph, CloseGraph(text)
+int16_t FrameOpenMusic();   // LoadMusDrv(1), OpenMus("MIREL")
+void OnExitSound();         // StopMus, CloseMus
 // MouseOn from word 1: 0 for "-K" in any case, else InitMouse's answer.
 int16_t FrameInputMode(const char* word);
 // Page B's record as the virtual screen, the picture files, the tile banks

@@ -7,9 +7,7 @@ std::vector<SeqFrame> SeqDragonRoad() { return MakeSeqRun(708, 10, {{0, 0}, {144
 std::vector<SeqFrame> SeqSwordStone() { return MakeSeqRun(718, 5, {{8, 8}, {48, 112}, {63, 102}, {63, 112}}); }
 
 std::vector<SeqFrame> SeqArmyMarch() { return MakeSeqRun(602, 11, {{8, 8}, {8, 29}, {8, 8}, {8, 29}}); }
-std::vector<SeqFrame> SeqStormBreaks() {
-  return MakeSeqRun(613, 5, {{8, 8}, {17, 8}, {10, 8}, {8, 8}, {8, 16}});
-}
+std::vector<SeqFrame> SeqStormBreaks() { return MakeSeqRun(613, 5, {{8, 8}, {17, 8}, {10, 8}, {8, 8}, {8, 16}}); }
 
 std::vector<SeqFrame> SeqTowerFalls(int k) {
   switch (k) {

@@ -5,8 +5,8 @@
 #include "engine/battle/battle.h"
 #include "engine/data/stg.h"
 #include "engine/scene/pace.h"
-#include "engine/scene/tick.h"
 #include "engine/scene/talk.h"
+#include "engine/scene/tick.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/image.h"
 #include "gfxlib/music.h"
@@ -65,8 +65,7 @@ void FaceOnlyTurn(int16_t portrait, int16_t bg, int16_t flags, bool pairs) {
   PortraitFrames(*p, eyes, mouth);
   const bool withEyes = pairs && p->eyes.f0 >= 0;
   const bool withMouth = pairs && p->mouth.f0 >= 0;
-  PlayDlgScene(&bgRef, &face, p->x, p->y, withEyes ? eyes : nullptr, withMouth ? mouth : nullptr,
-               nullptr, 0, flags);
+  PlayDlgScene(&bgRef, &face, p->x, p->y, withEyes ? eyes : nullptr, withMouth ? mouth : nullptr, nullptr, 0, flags);
 }
 
 int16_t PlayTalkScene(int16_t record, std::span<const TalkTurn> turns) {

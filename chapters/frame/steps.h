@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pic/pic.h"     // SprRef, SeqFrame
-#include "engine/scene/cast.h"  // TalkTurn, kTalkFaceOnly, the portraits
-#include "engine/scene/dlg.h"   // DlgIndexEntry
-#include "engine/scene/pages.h" // FaceFrame, PathStep, PageA, PageB
+#include "engine/pic/pic.h"      // SprRef, SeqFrame
+#include "engine/scene/cast.h"   // TalkTurn, kTalkFaceOnly, the portraits
+#include "engine/scene/dlg.h"    // DlgIndexEntry
+#include "engine/scene/pages.h"  // FaceFrame, PathStep, PageA, PageB
 
 // ---- Talk scenes ---------------------------------------------------------
 

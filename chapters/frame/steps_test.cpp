@@ -7,8 +7,8 @@
 
 #include "engine/battle/battle.h"
 #include "engine/data/stg.h"
-#include "tests/support/fixtures/scene_fixture.h"
 #include "engine/scene/talk.h"
+#include "tests/support/fixtures/scene_fixture.h"
 #include "tests/support/writers.h"
 
 namespace {
@@ -93,9 +93,12 @@ TEST_F(StepsTest, HoldsAddUpAsTheirFormulasSay) {
   SeqFrame seq[3] = {{{kSmall, nullptr}, 10, 10}, {{-1, nullptr}, 0, 0}, {{kSmall, nullptr}, 40, 40}};
   const PathStep path[4] = {{0, 0, 40, 20, 0, 0}, {10, 0, 40, 20, 0, 0}, {20, 0, 40, 20, 0, 0}, {30, 0, 40, 20, 0, 0}};
   FaceFrame ab[2] = {{{kSmall, nullptr}, 113, 91, 47, 37, 0, 0}, {{kFace, nullptr}, 52, 2, 100, 120, 0, 0}};
-  FaceFrame c4[4] = {{{kSmall, nullptr}, 0, 0, 30, 20, 0, 0}, {{kSmall, nullptr}, 0, 0, 30, 20, 0, 2},
-                     {{kSmall, nullptr}, 0, 0, 30, 20, 0, 4}, {{kSmall, nullptr}, 0, 0, 30, 20, 0, 2}};
+  FaceFrame c4[4] = {{{kSmall, nullptr}, 0, 0, 30, 20, 0, 0},
+                     {{kSmall, nullptr}, 0, 0, 30, 20, 0, 2},
+                     {{kSmall, nullptr}, 0, 0, 30, 20, 0, 4},
+                     {{kSmall, nullptr}, 0, 0, 30, 20, 0, 2}};
   DlgIndexEntry rec{};
+  // clang-format off
   struct Case {
     const char* step;
     int units;  // 64 ticks each; the step before leaves the pace mark one unit ahead
@@ -127,6 +130,7 @@ TEST_F(StepsTest, HoldsAddUpAsTheirFormulasSay) {
        [&] { TalkTurnStep(TalkTurn{25, kBg, 2, 4}, rec); }},
       {"win scene A/B", 9 + 2 * (1 + 1) + 9 + 8, 1 + 4 + 1 + 8, [&] { WinSceneAB(kFace, 52, 2, kBg, ab); }},
   };
+  // clang-format on
   ASSERT_EQ(BeginTalkScene(4, &rec), -1);
   for (const Case& c : cases) {
     if (!AniReady()) {
@@ -206,8 +210,8 @@ TEST_F(StepsTest, AFailedLoadReturnsZero) {
   const PathStep path[1] = {{0, 0, 10, 10, 0, 0}};
   struct Case {
     const char* step;
-    bool pages;      // made before the step
-    int failAlloc;   // the n-th allocation of the step fails (0: none)
+    bool pages;     // made before the step
+    int failAlloc;  // the n-th allocation of the step fails (0: none)
     std::function<int16_t()> run;
   } cases[] = {
       {"sequence with a missing picture", false, 0, [&] { return PlaySeq(seq, 2); }},

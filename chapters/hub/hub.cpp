@@ -97,8 +97,8 @@ int16_t RunHub() {
   const HubRoute* r = FindHubRoute(table, CurStg.Location, CurStg.Story);
   if (!r) {
     char what[120];
-    snprintf(what, sizeof what, "no road goes on from Location %d with Story %d; the game ends.",
-             CurStg.Location, CurStg.Story);
+    snprintf(what, sizeof what, "no road goes on from Location %d with Story %d; the game ends.", CurStg.Location,
+             CurStg.Story);
     Refuse("MIREL.STG", what);
   }
   if (r->place >= StgFile.StgLocCount) Refuse(nullptr, "the routing table names a place outside the state file");

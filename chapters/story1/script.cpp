@@ -9,10 +9,8 @@
 namespace {
 
 const int16_t kRemoved[] = {812};
-const AllyRec kAlliesA[] = {Ally(797, 5, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0),
-                            Ally(801, 13, 0)};
-const AllyRec kAlliesB[] = {Ally(797, 6, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0),
-                            Ally(801, 14, 0)};
+const AllyRec kAlliesA[] = {Ally(797, 5, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0), Ally(801, 13, 0)};
+const AllyRec kAlliesB[] = {Ally(797, 6, 1), Ally(798, 9, 0), Ally(799, 11, 0), Ally(800, 12, 0), Ally(801, 14, 0)};
 
 // The night by the river, then the interlude at site 126: its walk runs as
 // location 124 while the record in memory is still location 65's, so what

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tests/support/fixtures/story_fixture.h"
 #include "chapters/story2/script.h"
 #include "platform/dos.h"
+#include "tests/support/fixtures/story_fixture.h"
 
 namespace {
 

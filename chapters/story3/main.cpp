@@ -1,6 +1,6 @@
-#include "chapters/story3/script.h"
 #include "chapters/frame/frame.h"
 #include "chapters/programs.h"
+#include "chapters/story3/script.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 

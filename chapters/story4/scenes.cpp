@@ -2,9 +2,9 @@
 // bandits at the ford, the shadow army's march and the storm.
 #include "chapters/frame/seqlists.h"
 #include "chapters/frame/steps.h"
-#include "engine/scene/talk.h"
 #include "chapters/story4/script.h"
 #include "engine/data/imgbuf.h"
+#include "engine/scene/talk.h"
 #include "gfxlib/draw.h"
 #include "gfxlib/image.h"
 
@@ -48,8 +48,7 @@ int16_t SceneSt0A() {
   if (!LoadDlg(8, &rec)) return 0;
   TalkTurnSteps(rec, {{75, 780, 0, 0}, {25, 779, 1, 1}, {75, 780, 2, 6}, {25, 779, 7, 8}, {75, 780, 9, 10}});
   FaceOnlyTurn(75, 780);
-  TalkTurnSteps(rec, {{75, 780, 11, 11}, {25, 779, 12, 13}, {75, 780, 14, 16}, {25, 779, 17, 19},
-                      {75, 780, 20, 22}});
+  TalkTurnSteps(rec, {{75, 780, 11, 11}, {25, 779, 12, 13}, {75, 780, 14, 16}, {25, 779, 17, 19}, {75, 780, 20, 22}});
   GrabPageB();
   SprRef fire{78, nullptr};
   if (!LoadSprList(&fire, 1)) return 0;
@@ -59,8 +58,8 @@ int16_t SceneSt0A() {
   Hold(9);
   PathMoveImg(fire.img, down, 7);
   FreeSprList(&fire, 1);
-  TalkTurnSteps(rec, {{75, 780, 23, 28}, {25, 779, 29, 29}, {75, 780, 30, 35, Out}, {25, 779, 36, 36, In},
-                      {75, 780, 37, 37}});
+  TalkTurnSteps(
+      rec, {{75, 780, 23, 28}, {25, 779, 29, 29}, {75, 780, 30, 35, Out}, {25, 779, 36, 36, In}, {75, 780, 37, 37}});
   FreeDlg(&rec);
   FreeAni();
   return -1;
@@ -83,10 +82,12 @@ int16_t SceneSt0D() {
   FaceOnlyTurn(570, 784);
   if (!SlideOutFace(570, 130)) return 0;
   PlaySong(4);
+  // clang-format off
   TalkTurnSteps(rec, {{25, 776, 2, 2},   {488, 784, 3, 3},   {25, 776, 4, 4},   {488, 784, 5, 14},
                       {25, 776, 15, 15}, {488, 784, 16, 17}, {25, 776, 18, 20}, {488, 784, 21, 21},
                       {478, 782, 22, 22}, {488, 784, 23, 23}, {478, 782, 24, 24}, {488, 784, 25, 25},
                       {25, 776, 26, 26}, {478, 782, 27, 27}});
+  // clang-format on
   EndTalkScene(&rec);
   return -1;
 }
@@ -109,9 +110,11 @@ int16_t SceneSt4B() {
 
 int16_t SceneSt4C() {
   PlaySong(51);
+  // clang-format off
   return PlayTalkScene(12, std::initializer_list<TalkTurn>{
                                {25, 776, 0, 0},    {472, 781, 1, 2},   {25, 776, 3, 3},   {472, 781, 4, 4},
                                {25, 776, 5, 8},    {472, 781, 9, 9},   {25, 776, 10, 10}, {472, 781, 11, 14},
                                {25, 776, 15, 22},  {472, 781, 23, 33}, {25, 776, 34, 34}, {472, 781, 35, 36},
                                {25, 776, 37, 37}});
+  // clang-format on
 }

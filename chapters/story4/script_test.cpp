@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures/story_fixture.h"
 #include "chapters/story4/script.h"
 #include "engine/data/stg.h"
 #include "engine/scene/pages.h"
 #include "platform/machine.h"
+#include "tests/support/fixtures/story_fixture.h"
 #include "tests/support/testsupport.h"
 
 namespace {
 
 struct Shown {
   uint64_t hash;
-  std::vector<uint8_t> vram;  // the display's 320 x 200 pixels
-  std::vector<uint8_t> pageA; // page A's 320 x 200 pixels while it exists
+  std::vector<uint8_t> vram;   // the display's 320 x 200 pixels
+  std::vector<uint8_t> pageA;  // page A's 320 x 200 pixels while it exists
 };
 std::vector<Shown> g_shown;
 

@@ -1,6 +1,6 @@
-#include "chapters/vuno/script.h"
 #include "chapters/frame/frame.h"
 #include "chapters/programs.h"
+#include "chapters/vuno/script.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 

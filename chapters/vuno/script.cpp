@@ -70,8 +70,7 @@ int16_t SceneSt35C() {
     EndTalkScene(&rec);
     return -1;
   }
-  TalkTurnSteps(rec, {Hero(11, 12), Huntress(13, 13), Hero(14, 23), Huntress(24, 24), Hero(25, 27),
-                      Huntress(28, 29)});
+  TalkTurnSteps(rec, {Hero(11, 12), Huntress(13, 13), Hero(14, 23), Huntress(24, 24), Hero(25, 27), Huntress(28, 29)});
   CaptionLine(rec, 30);
   FadeOut();
 
@@ -85,8 +84,8 @@ int16_t SceneSt35C() {
 
   StopSceneMusic();
   PlaySong(51);
-  TalkTurnSteps(rec, {Smith(62, 68, kDlgFadeIn), Huntress(69, 70), Guard(71, 73), Princess(74, 79),
-                      Huntress(80, 80), Guard(81, 81)});
+  TalkTurnSteps(rec, {Smith(62, 68, kDlgFadeIn), Huntress(69, 70), Guard(71, 73), Princess(74, 79), Huntress(80, 80),
+                      Guard(81, 81)});
   CaptionLine(rec, 82);
   CaptionLine(rec, 83);
   FadeOut();
@@ -102,6 +101,7 @@ int16_t SceneSt35C() {
 // The princess and the hero on the city wall.
 int16_t SceneSt35D() {
   PlaySong(4);
+  // clang-format off
   static const TalkTurn kTurns[] = {
       T(488, 785, 0, 2, kDlgFadeIn), T(25, 788, 3, 3),   T(488, 785, 4, 4),   T(25, 788, 5, 5),
       T(488, 785, 6, 14),            T(25, 788, 15, 15), T(488, 785, 16, 16), T(25, 788, 17, 17),
@@ -109,6 +109,7 @@ int16_t SceneSt35D() {
       T(25, 788, 30, 30),            T(488, 785, 31, 33), T(25, 788, 34, 36), T(488, 785, 37, 37),
       T(25, 788, 38, 38, kDlgFadeOut),
   };
+  // clang-format on
   return PlayTalkScene(53, kTurns);
 }
 

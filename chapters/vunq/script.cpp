@@ -24,8 +24,7 @@ TalkTurn T(int16_t portrait, int16_t bg, int16_t first, int16_t last, int16_t fl
 void WriteLines(const DlgIndexEntry& rec, int16_t from, int16_t to, int16_t x, int16_t y0) {
   SetDrawVScr(0);
   ClearScr(15);
-  for (int16_t i = from; i <= to; ++i)
-    PutStrXY(x, static_cast<int16_t>(y0 + 16 * (i - from)), DlgLine(rec, i));
+  for (int16_t i = from; i <= to; ++i) PutStrXY(x, static_cast<int16_t>(y0 + 16 * (i - from)), DlgLine(rec, i));
   SceneFrameShown();
 }
 
@@ -83,11 +82,13 @@ int16_t SceneSt36E() {
 // The moonstone hairpin (record 27).
 int16_t SceneSt36F() {
   PlaySong(4);
+  // clang-format off
   static const TalkTurn kTurns[] = {
       T(488, 789, 28, 28, kDlgFadeIn), T(25, 425, 29, 29), T(488, 789, 30, 32), T(25, 425, 33, 33),
       T(488, 789, 34, 34),             T(25, 425, 35, 35), T(488, 789, 36, 36), T(25, 425, 37, 37),
       T(488, 789, 38, 39, kDlgFadeOut),
   };
+  // clang-format on
   return PlayTalkScene(27, kTurns);
 }
 
@@ -147,8 +148,8 @@ int16_t SceneSt38B() {
   SceneFrameShown();
   FadeIn();
   static const std::vector<PathStep> kFall = PathOfPlaces(
-      {{18, 51}, {18, 82}, {18, 102}, {18, 114}, {18, 122}, {18, 128}, {18, 132}, {18, 134}, {18, 135}, {18, 136}},
-      284, 16);
+      {{18, 51}, {18, 82}, {18, 102}, {18, 114}, {18, 122}, {18, 128}, {18, 132}, {18, 134}, {18, 135}, {18, 136}}, 284,
+      16);
   if (!PathMove(957, kFall.data(), static_cast<int16_t>(kFall.size()))) return 0;
   Hold(36);
   FadeOut();

@@ -51,8 +51,8 @@ class VunqTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachineForTest();
-    for (const char* f : {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",
-                          "ZOV.PIC", "MIREL.DLG"})
+    for (const char* f :
+         {"VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC", "ZOV.PIC", "MIREL.DLG"})
       fs::copy_file(std::string(GAME_DIR) + "/" + f, f, fs::copy_options::overwrite_existing);
     SetExecHook(NoExec);
     SetChapter(RunStory36And38, 124);

@@ -160,7 +160,8 @@ int16_t LoadBattleRec(int16_t n) {
   for (int16_t k = 0; k < h.NStep; ++k) {
     const uint8_t* p = raw + kBattleStepSize * k;
     const uint16_t t = GetLe16(p + 6);
-    h.Steps[k] = {S16(p), S16(p + 2), S16(p + 4), t ? reinterpret_cast<const char*>(raw + t - kBattleHeadSize) : nullptr};
+    h.Steps[k] = {S16(p), S16(p + 2), S16(p + 4),
+                  t ? reinterpret_cast<const char*>(raw + t - kBattleHeadSize) : nullptr};
   }
   auto place = [&](uint16_t ofs, int16_t n, SeqFrame** out) {
     *out = nullptr;
@@ -221,8 +222,8 @@ void FreeActRec(ActRec* head) {
 
 int16_t LoadEnemyFrames() {
   const BattleHeadRec& h = BattleHead;
-  if (!LoadFrames(h.PoseFrames, h.NStep) || !LoadFrames(h.OverFrames, h.NStep) ||
-      !LoadFrames(h.HitFrames, h.NStep) || !LoadFrames(h.FallFrames, h.NFall))
+  if (!LoadFrames(h.PoseFrames, h.NStep) || !LoadFrames(h.OverFrames, h.NStep) || !LoadFrames(h.HitFrames, h.NStep) ||
+      !LoadFrames(h.FallFrames, h.NFall))
     return 0;
   return -1;
 }

@@ -21,10 +21,10 @@
 enum : uint16_t { kBattleHeadSize = 24, kBattleStepSize = 8, kSeqFrameSize = 10, kActHeadSize = 8 };
 
 struct BattleStep {
-  int16_t Type;   // 1: the hero's attack can wound; 0, 2: it cannot
-  int16_t Def;    // taken off the hero's attack value on top of EnemyDef
-  int16_t Atk;    // the enemy's attack on the hero
-  const char* Text;   // shown after the step, null none
+  int16_t Type;      // 1: the hero's attack can wound; 0, 2: it cannot
+  int16_t Def;       // taken off the hero's attack value on top of EnemyDef
+  int16_t Atk;       // the enemy's attack on the hero
+  const char* Text;  // shown after the step, null none
 };
 
 // The battle in memory. Each frame list is its own array (null when the
@@ -42,7 +42,7 @@ struct BattleHeadRec {
   SeqFrame* HitFrames;
   int16_t NFall;
   SeqFrame* FallFrames;
-  void* Block;   // everything above points into it
+  void* Block;  // everything above points into it
 };
 
 struct ActRec {
@@ -62,15 +62,15 @@ struct RoundStartRec {
 extern BattleHeadRec BattleHead;
 extern ActRec AtkAct;
 extern ActRec GuardAct;
-extern bool AtkLoaded;          // an attack record belongs to this battle
-extern SprRef HpBarPics[3];     // 27 the hero's point, 28 the enemy's, 26 empty
+extern bool AtkLoaded;       // an attack record belongs to this battle
+extern SprRef HpBarPics[3];  // 27 the hero's point, 28 the enemy's, 26 empty
 extern RoundStartRec RoundStart[10];
-extern int16_t RoundIdx;        // outlives a battle
+extern int16_t RoundIdx;  // outlives a battle
 extern int16_t FrameCount;
 extern int16_t FallNo;
-extern int16_t FallIdx;         // the fall frame shown next
-extern int16_t AtkFrameNo;      // -1: no attack runs
-extern int16_t GuardFrameNo;    // -1: no guard runs
+extern int16_t FallIdx;       // the fall frame shown next
+extern int16_t AtkFrameNo;    // -1: no attack runs
+extern int16_t GuardFrameNo;  // -1: no guard runs
 extern int16_t PauseReq;
 // Set by the chapter script: the retry budget, its quarter, the song it
 // started, the key item of battle6.
@@ -84,10 +84,16 @@ void ResetBattleForTest();
 
 // The battle screen.
 enum : int16_t {
-  kViewX = 56, kViewY = 4, kViewW = 208, kViewH = 120,
+  kViewX = 56,
+  kViewY = 4,
+  kViewW = 208,
+  kViewH = 120,
   kComposeX = 112,
-  kBarY = 188, kHeroBarX = 24, kEnemyBarX = 187,
-  kStepTextX = 136, kStepTextY = 148,
+  kBarY = 188,
+  kHeroBarX = 24,
+  kEnemyBarX = 187,
+  kStepTextX = 136,
+  kStepTextY = 148,
 };
 
 // Record n of section 2 into BattleHead and a new block: -1, or 0 when n is

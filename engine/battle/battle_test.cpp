@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "tests/support/fixtures/battle_fixture.h"
 #include "platform/le.h"
+#include "tests/support/fixtures/battle_fixture.h"
 
 namespace {
 
@@ -420,7 +420,7 @@ TEST_F(BattleRunTest, ClicksShorterThanAStepStrikeAndGuard) {
   } cases[] = {
       {"right", 1, true, 30 - 5 * 3},  // a strike on every step, the fifth wins
       {"left", 0, false, 30 - 4 * 3},  // as Ins on every step: every other step guarded
-      {"left+right", 1, false, 0},  // both buttons do nothing
+      {"left+right", 1, false, 0},     // both buttons do nothing
   };
   for (const Case& c : cases) {
     CurStg.MouseOn = -1;

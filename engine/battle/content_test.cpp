@@ -7,10 +7,10 @@
 #include "engine/battle/battle.h"
 #include "engine/data/dam.h"
 #include "engine/data/stg.h"
-#include "tests/support/fixtures/scene_fixture.h"
 #include "platform/clock.h"
 #include "platform/inputscript.h"
 #include "platform/machine.h"
+#include "tests/support/fixtures/scene_fixture.h"
 
 namespace {
 

@@ -214,8 +214,7 @@ int16_t BattleRound() {
           overlay();
           showAtk = true;
           break;
-        default:
-          break;
+        default: break;
       }
     } else {
       if (WinFlag) {
@@ -350,8 +349,7 @@ bool CanLeave(const MenuRec* m) {
       case CmdMusicOff:
         if (MenuCmdActs(it.Cmd, col)) return true;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return false;

@@ -7,8 +7,7 @@ int16_t DamFile = -1;
 FileHead FileHeadDam[kDamSections];
 
 uint32_t DamHeadOfs(int16_t section) {
-  static const uint32_t kOfs[kDamSections] = {kDamAniHeadOfs, kDamBattleHeadOfs, kDamActHeadOfs,
-                                              kDamMenuHeadOfs};
+  static const uint32_t kOfs[kDamSections] = {kDamAniHeadOfs, kDamBattleHeadOfs, kDamActHeadOfs, kDamMenuHeadOfs};
   return section >= 0 && section < kDamSections ? kOfs[section] : 0;
 }
 

@@ -10,11 +10,11 @@
 // bytes). `Raw` keeps the header bytes as read.
 struct FileHead {
   uint16_t CodLen = 0;
-  uint8_t* Cod = nullptr;   // the key once loaded (FarAlloc'd), else null
-  uint32_t IndexOfs = 0;    // index offset (table offset in DAM section 1)
-  uint16_t Nelm = 0;        // record count (AniTab count in DAM section 1)
-  uint16_t Word10 = 0;      // DAM section 1: AniFrame count; else 0
-  uint16_t Size = 0;        // header size read: 10, 12 or 14
+  uint8_t* Cod = nullptr;  // the key once loaded (FarAlloc'd), else null
+  uint32_t IndexOfs = 0;   // index offset (table offset in DAM section 1)
+  uint16_t Nelm = 0;       // record count (AniTab count in DAM section 1)
+  uint16_t Word10 = 0;     // DAM section 1: AniFrame count; else 0
+  uint16_t Size = 0;       // header size read: 10, 12 or 14
   uint8_t Raw[14] = {};
 };
 

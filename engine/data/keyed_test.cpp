@@ -46,8 +46,7 @@ TEST_F(KeyedTest, EachTransferRestartsTheKey) {
   EXPECT_EQ(memcmp(whole, kPlain, 12), 0);
   EXPECT_EQ(memcmp(halves, kPlain, 6), 0);
   // The second half met key bytes 6,7,0,1,2,3 when written, 0..5 when read.
-  for (int i = 6; i < 12; ++i)
-    EXPECT_EQ(halves[i], kPlain[i] ^ kKey8[i % 8] ^ kKey8[i - 6]) << "byte " << i;
+  for (int i = 6; i < 12; ++i) EXPECT_EQ(halves[i], kPlain[i] ^ kKey8[i % 8] ^ kKey8[i - 6]) << "byte " << i;
   // Writing back in two transfers and reading in two gives the plain bytes.
   DosSeek(h, static_cast<int32_t>(data), kSeekSet);
   EXPECT_EQ(XorWrite(h, kPlain, 6, head.Cod, head.CodLen), -1);
@@ -116,11 +115,8 @@ TEST_F(KeyedTest, OpenDatFileRefusals) {
   EXPECT_EQ(OpenDatFile("ZERO.DAT", &head, 13, 10), -1) << "a key length of 0";
   EXPECT_EQ(OpenDatFile("CUT.DAT", &head, 13, 10), -1) << "a key cut short";
   const Case cases[] = {
-      {"negative offset", -1, 10, 0},
-      {"header past the end", 30000, 10, 0},
-      {"header size too large", 13, 15, 0},
-      {"header size too small", 13, 9, 0},
-      {"key allocation fails", 13, 10, 1},
+      {"negative offset", -1, 10, 0},      {"header past the end", 30000, 10, 0}, {"header size too large", 13, 15, 0},
+      {"header size too small", 13, 9, 0}, {"key allocation fails", 13, 10, 1},
   };
   for (const Case& c : cases) {
     FarFailAfter(c.failAlloc);

@@ -103,17 +103,16 @@ TEST_F(PartyTest, SetAllyListChoosesTheAttack) {
   const AllyRec list[] = {{797, {}, 5, 1}, {798, {}, 9, 0}, {799, {}, 11, 0}, {800, {}, 12, 0}, {801, {}, 13, 0}};
   struct Case {
     int16_t mode;
-    int16_t oldAtk;   // the attack key before, among old keys 2, 3, 4, 6
+    int16_t oldAtk;  // the attack key before, among old keys 2, 3, 4, 6
     int16_t n;
     int16_t atk;
   };
   const Case cases[] = {
-      {0, 6, 5, 13},   // mode 0: always the last entry
-      {0, 2, 2, 9},
-      {1, 6, 5, 12},   // old entry 3 stays index 3
-      {1, 2, 5, 9},    // old entry 0: entry 1
-      {1, 77, 4, 9},   // not in the old list: entry 1
-      {1, 6, 2, 9},    // old index 3 past a 2-entry list: its last entry
+      {0, 6, 5, 13},                 // mode 0: always the last entry
+      {0, 2, 2, 9},  {1, 6, 5, 12},  // old entry 3 stays index 3
+      {1, 2, 5, 9},                  // old entry 0: entry 1
+      {1, 77, 4, 9},                 // not in the old list: entry 1
+      {1, 6, 2, 9},                  // old index 3 past a 2-entry list: its last entry
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.oldAtk << " " << c.n);

@@ -62,7 +62,9 @@ bool LocInRange(int16_t loc) { return loc >= 0 && loc < RecCount(); }
 class Update {
  public:
   Update() { DosCriticalBegin(); }
-  ~Update() { if (open_) DosCriticalEnd(); }
+  ~Update() {
+    if (open_) DosCriticalEnd();
+  }
   Update(const Update&) = delete;
   Update& operator=(const Update&) = delete;
   // Ends the update: true when its writes are on disk (or kept for an
@@ -288,9 +290,7 @@ int16_t SaveStgSlot(int16_t n) {
   return Slot6Result(false);
 }
 
-int16_t FlagNo(int16_t loc, int16_t byteIdx) {
-  return static_cast<int16_t>(10 + kLocFlagsLen * loc + byteIdx);
-}
+int16_t FlagNo(int16_t loc, int16_t byteIdx) { return static_cast<int16_t>(10 + kLocFlagsLen * loc + byteIdx); }
 
 int16_t FlagLocation(int16_t f) { return f < 10 ? -1 : static_cast<int16_t>((f - 10) / kLocFlagsLen); }
 

@@ -9,8 +9,7 @@
 
 #include "engine/data/keyed.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "the state block is kept in memory in its stored byte order");
+static_assert(std::endian::native == std::endian::little, "the state block is kept in memory in its stored byte order");
 
 // One menu's remembered cursor: marked item and page (offsets from the start
 // of the MenuRec, 0 = none) and the list length.
@@ -21,11 +20,11 @@ struct MenuCursor {
 };
 
 struct PartyItem {
-  int16_t Pic;        // picture id in ZOV.PIC
-  uint8_t Img[4];     // image slot, carried along
-  int16_t BigPic;     // large picture id, negative = none
-  int16_t Data[2];    // carried along
-  int16_t Type;       // 1 = usable
+  int16_t Pic;      // picture id in ZOV.PIC
+  uint8_t Img[4];   // image slot, carried along
+  int16_t BigPic;   // large picture id, negative = none
+  int16_t Data[2];  // carried along
+  int16_t Type;     // 1 = usable
   int16_t HpGain;
   int16_t GaugeGain;
 };
@@ -33,15 +32,15 @@ struct PartyItem {
 struct AllyRec {
   int16_t Pic;
   uint8_t Img[4];
-  int16_t Act;        // action record number
-  int16_t AltFlag;    // non-zero: choosing the ally sets ActAlt, else ActAtk
+  int16_t Act;      // action record number
+  int16_t AltFlag;  // non-zero: choosing the ally sets ActAlt, else ActAtk
 };
 
 constexpr int16_t kStateLen = 1090;
 constexpr int16_t kTokenOfs = 12;
-constexpr int16_t kTokenLen = 50;  // field size, NUL included
+constexpr int16_t kTokenLen = 50;     // field size, NUL included
 constexpr int16_t kLocFlagsLen = 20;  // flag bytes of a location record
-constexpr int16_t kLocRecSize = 21;  // with its check byte
+constexpr int16_t kLocRecSize = 21;   // with its check byte
 constexpr int16_t kMaxLocRecs = 125;
 constexpr int16_t kSlotScratch = 1091 + 21 * 125;  // 3716
 constexpr int16_t kWorkSlot = 6;
@@ -55,8 +54,8 @@ struct StgState {
   int16_t Location;
   int16_t Story;
   int16_t GameMode;
-  int16_t Word6;        // carried along, used by no program
-  int16_t NextProg;     // <0 none, 0 BASE.bin, n VUN('@'+n).bin
+  int16_t Word6;     // carried along, used by no program
+  int16_t NextProg;  // <0 none, 0 BASE.bin, n VUN('@'+n).bin
   int16_t Site;
   char LaunchToken[kTokenLen];
   int16_t HeroX;
@@ -107,17 +106,17 @@ struct LocFlags {
 static_assert(sizeof(LocFlags) == kLocRecSize);
 
 // ---- The program's state ---------------------------------------------------
-extern StgState CurStg;          // the in-memory block with its check byte
-extern LocFlags CurLocFlags;     // record of the current Location
+extern StgState CurStg;       // the in-memory block with its check byte
+extern LocFlags CurLocFlags;  // record of the current Location
 
 // The state file as the program holds it: handle and header, the sizes the
 // program set, and whether a write to the working slot failed.
 struct StgFileRec {
-  int16_t StgHandle = -1;         // MIREL.STG, opened at start-up
+  int16_t StgHandle = -1;  // MIREL.STG, opened at start-up
   FileHead FileHeadStg;
-  int16_t StateLen = kStateLen;   // set by InitStgSizes
+  int16_t StateLen = kStateLen;  // set by InitStgSizes
   int16_t TokenOfs = kTokenOfs;
-  int16_t StgLocCount = 124;      // location records: 124, or 125 in story1 and VUNO
+  int16_t StgLocCount = 124;  // location records: 124, or 125 in story1 and VUNO
   // Set when a write to working slot 6 failed; the program then hands over
   // to no one, since the next program would find a damaged or stale slot.
   // A later LoadStgSlot, which writes the whole slot, clears it.
@@ -162,8 +161,8 @@ int16_t SaveStgSlot(int16_t n);
 // location's record exists: FlagPtr gives null for any other.
 int16_t FlagNo(int16_t loc, int16_t byteIdx);  // the number of a location flag
 uint8_t* FlagPtr(int16_t f);
-int16_t FlagLocation(int16_t f);   // the location a flag belongs to, -1 global
-int16_t FlagByte(int16_t f);       // its byte within that record or GlobalFlags
+int16_t FlagLocation(int16_t f);  // the location a flag belongs to, -1 global
+int16_t FlagByte(int16_t f);      // its byte within that record or GlobalFlags
 bool FlagIsSet(int16_t f);
 void SetFlag(int16_t f, uint8_t v);
 

@@ -57,8 +57,7 @@ class StgTest : public ::testing::Test {
     uint32_t at = StgSlotOffset(desc, n);
     KeyedGet(img, at, out.data(), kStateLen + 1);
     for (int l = 0; l < records; ++l)
-      KeyedGet(img, at + kStateLen + 1 + kLocRecSize * l, out.data() + kStateLen + 1 + kLocRecSize * l,
-               kLocRecSize);
+      KeyedGet(img, at + kStateLen + 1 + kLocRecSize * l, out.data() + kStateLen + 1 + kLocRecSize * l, kLocRecSize);
     return out;
   }
   LocFlags Record(int n, int l) {
@@ -296,7 +295,7 @@ TEST_F(StgTest, FlagNumbers) {
     bool reachable;
   };
   const Case cases[] = {
-      {0, -1, 0, true},    {9, -1, 9, true},    {10, 0, 0, false},  {290, 14, 0, true},
+      {0, -1, 0, true},    {9, -1, 9, true},    {10, 0, 0, false},    {290, 14, 0, true},
       {309, 14, 19, true}, {310, 15, 0, false}, {289, 13, 19, false}, {-1, -1, -1, false},
   };
   for (const Case& c : cases) {

@@ -11,10 +11,10 @@
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "engine/menu/menu.h"
-#include "tests/support/fixtures/menu_fixture.h"
 #include "engine/pic/pic.h"
 #include "gfxlib/image.h"
 #include "platform/dos.h"
+#include "tests/support/fixtures/menu_fixture.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -132,7 +132,8 @@ class DemoMenuFrameTest : public MenuTest {
         }
       if (ink < 12 || shown < ink || apart * 10 < ink * 9)
         bad += " row " + std::to_string(r) + " (picture " + std::to_string(row.Id) + ": " + std::to_string(ink) +
-               " pixels drawn, " + std::to_string(shown) + " shown, " + std::to_string(apart) + " apart from the panel)";
+               " pixels drawn, " + std::to_string(shown) + " shown, " + std::to_string(apart) +
+               " apart from the panel)";
     }
     return bad;
   }
@@ -161,6 +162,7 @@ class DemoMenuFrameTest : public MenuTest {
 TEST_F(DemoMenuFrameTest, ListRowsShowWholeInBothInputModes) {
   // Entries lie 16 apart from y 24; a click at x 200 hits an entry's row
   // beside its mark.
+  // clang-format off
   const struct Case {
     const char* what;
     int16_t menu;
@@ -187,6 +189,7 @@ TEST_F(DemoMenuFrameTest, ListRowsShowWholeInBothInputModes) {
       {"allies: the ally marked by the keys", 11, false, {"key right", "key enter", "key esc"}, 0, 0},
       {"allies: the ally clicked", 11, true, {"click 200 28", "click 200 28", "key esc"}, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     CurStg.MouseOn = c.mouse ? -1 : 0;
     if (c.menu == kMenuAllies) CurStg.MenuCursor[11] = {0, 0, 1};  // nothing marked yet
@@ -215,9 +218,7 @@ TEST_F(MenuContentTest, ASubMenuHidesItsParentWholeOrLeavesItsTitle) {
   struct Box {
     int x0, y0, x1, y1;
   };
-  auto panel = [](const MenuRec* m) {
-    return Box{m->X, m->Y, m->X + ImgW(m->Bg.img), m->Y + ImgH(m->Bg.img)};
-  };
+  auto panel = [](const MenuRec* m) { return Box{m->X, m->Y, m->X + ImgW(m->Bg.img), m->Y + ImgH(m->Bg.img)}; };
   int pairs = 0;
   for (int16_t n = 1; n < kMenuCursors; ++n) {
     MenuRec* parent = LoadMenu(n);

@@ -1,10 +1,10 @@
 // Menu drawing: the whole menu composed on page B, single items composed in
 // page B's corner, and the hit test.
+#include "gfxlib/draw.h"
 #include "engine/data/imgbuf.h"
 #include "engine/data/stg.h"
 #include "engine/menu/menu.h"
 #include "engine/scene/pages.h"
-#include "gfxlib/draw.h"
 #include "gfxlib/image.h"
 
 namespace {
@@ -175,8 +175,7 @@ void PressItem(MenuRec* menu, MenuItem* item) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

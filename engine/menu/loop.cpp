@@ -58,9 +58,7 @@ int16_t EngineCommand(MenuRec* menu, int16_t cmd) {
       return kMenuGoOn;
     }
     case CmdUseItem:
-    case CmdDropItem:
-      UseMenuItem(menu, cmd);
-      return kMenuGoOn;
+    case CmdDropItem: UseMenuItem(menu, cmd); return kMenuGoOn;
     case CmdRetry:
       PressItem(menu, cur);
       RetryFlag = -1;
@@ -83,8 +81,7 @@ int16_t EngineCommand(MenuRec* menu, int16_t cmd) {
       PressItem(menu, cur);
       if (menu->Layout == 0) QuitFlag = -1;
       return -1;
-    default:
-      return kMenuGoOn;
+    default: return kMenuGoOn;
   }
 }
 
@@ -118,24 +115,19 @@ int16_t Act(MenuRec* menu, MenuColumn col, const MenuLoopParts& parts) {
 bool MenuCmdActs(int16_t cmd, MenuColumn col) {
   if (cmd >= 0) return true;
   switch (cmd) {
-    case CmdBack:
-      return true;
+    case CmdBack: return true;
     case CmdRetry:
-    case CmdAbort:
-      return col != kColList;
+    case CmdAbort: return col != kColList;
     case CmdSaveSlot:
     case CmdLoadSlot:
     case CmdUseItem:
     case CmdDropItem:
     case CmdMusicOn:
     case CmdMusicOff:
-    case CmdMark:
-      return col != kColKey0;
+    case CmdMark: return col != kColKey0;
     case CmdPageUp:
-    case CmdPageDown:
-      return col == kColMouse;
-    default:
-      return false;
+    case CmdPageDown: return col == kColMouse;
+    default: return false;
   }
 }
 
@@ -299,8 +291,7 @@ bool MenuListMoveKey(MenuRec* menu, MenuListGroup* g, uint16_t key) {
     SetGroup(menu, g, menu->Grp2, menu->NGrp2, false);
     DrawItemLit(menu, menu->Cur);
   } else if (Is(key, kKeyRight, kKeyRight6)) {
-    if (layout2 || !menu->Pages || menu->Pages[0].NItem <= 0 || g->pageItems || !menu->CurPage ||
-        !menu->CurPage->Items)
+    if (layout2 || !menu->Pages || menu->Pages[0].NItem <= 0 || g->pageItems || !menu->CurPage || !menu->CurPage->Items)
       return true;
     DrawItemNormal(menu, menu->Cur);
     SetGroup(menu, g, menu->CurPage->Items, menu->CurPage->NItem, true);
@@ -386,8 +377,7 @@ void MenuListCmd(MenuRec* menu, int16_t cmd) {
         PressItem(menu, cur);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
-#include "tests/support/fixtures/menu_fixture.h"
 #include "engine/data/stg.h"
 #include "platform/dos.h"
+#include "tests/support/fixtures/menu_fixture.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ class MenuRunTest : public MenuTest {
     }
     return m;
   }
-  int16_t ItemIndex(const MenuRec* m, const MenuItem* it) {
-    return it ? static_cast<int16_t>(it - m->Items) : -1;
-  }
+  int16_t ItemIndex(const MenuRec* m, const MenuItem* it) { return it ? static_cast<int16_t>(it - m->Items) : -1; }
 };
 
 // Three buttons: Abort (mode 0), Retry (mode 1), Back (mode 1).
@@ -62,8 +60,8 @@ TEST(MenuHit, InclusiveUnsignedAndFirstMatchWins) {
     int16_t x, y;
     int want;
   } cases[] = {
-      {10, 20, 0}, {19, 29, 0}, {20, 29, 1}, {9, 20, -1},  {19, 30, 1}, {18, 26, 0},
-      {40, 40, 1}, {41, 40, -1}, {40, 41, -1}, {-1, 3, 2}, {-1, -1, -1}, {99, 0, -1},
+      {10, 20, 0}, {19, 29, 0},  {20, 29, 1},  {9, 20, -1}, {19, 30, 1},  {18, 26, 0},
+      {40, 40, 1}, {41, 40, -1}, {40, 41, -1}, {-1, 3, 2},  {-1, -1, -1}, {99, 0, -1},
   };
   for (const Case& c : cases) {
     MenuItem* hit = HitItem(nullptr, c.x, c.y, items, 3);
@@ -172,7 +170,8 @@ TEST_F(MenuRunTest, TheMouseLightsFirstAndActsOnTheSecondLeftClick) {
       {"a tap let go before the next poll", 2, {"tap 61 41"}, {-1, 0, -1, 0}},
       {"light, then act, by taps", 2, {"tap 70 85", "tap 70 85"}, {0, -1, 0, 0}},
       {"light, then act", 2, {"click 70 85", "click 70 85"}, {0, -1, 0, 0}},
-      {"right, middle and chords do nothing", 2,
+      {"right, middle and chords do nothing",
+       2,
        {"click 61 41 right", "click 61 41 middle", "click 61 41 left+right", "click 70 65", "click 70 65"},
        {0, 0, 0, -1}},
       {"a click beside the boxes does nothing", 2, {"click 10 10", "click 101 41", "key esc"}, {0, 0, 0, 0}},
@@ -248,8 +247,8 @@ TEST_F(MenuRunTest, ListMenuKeys) {
   struct Case {
     int16_t layout, nGrp1;
     std::vector<std::string> keys;
-    int16_t music;      // MusicOn afterwards (starts at 5)
-    int marked;         // index in the item table, -1 none
+    int16_t music;  // MusicOn afterwards (starts at 5)
+    int marked;     // index in the item table, -1 none
     int markedPage;
     int16_t pageIdx;
   } cases[] = {
@@ -400,18 +399,17 @@ TEST_F(MenuRunTest, SaveAndLoadActOnlyOnAMarkedSaveSlotOfTheList) {
   OpenDam({{7, Rec(d)}});
   CurStg.MouseOn = 0;
   struct Case {
-    uint16_t len;    // the list's length in the state
-    int marked;      // the marked entry, -1 none
-    bool save;       // the save button (else the load button)
-    int slot;        // the slot written or loaded, -1 none
+    uint16_t len;  // the list's length in the state
+    int marked;    // the marked entry, -1 none
+    bool save;     // the save button (else the load button)
+    int slot;      // the slot written or loaded, -1 none
   } cases[] = {
-      {5, 2, true, 2},   {5, 4, true, 4},   {3, 4, true, -1}, {9, 5, true, -1},  {9, 6, true, -1},
-      {5, -1, true, -1}, {5, 2, false, 2},  {5, 0, false, 0}, {3, 4, false, -1}, {9, 5, false, -1},
-      {9, 6, false, -1}, {5, -1, false, -1},
+      {5, 2, true, 2},  {5, 4, true, 4},  {3, 4, true, -1},  {9, 5, true, -1},  {9, 6, true, -1},  {5, -1, true, -1},
+      {5, 2, false, 2}, {5, 0, false, 0}, {3, 4, false, -1}, {9, 5, false, -1}, {9, 6, false, -1}, {5, -1, false, -1},
   };
   for (const Case& c : cases) {
-    const std::string what = std::string(c.save ? "save" : "load") + " entry " + std::to_string(c.marked) +
-                             " of " + std::to_string(c.len);
+    const std::string what = std::string(c.save ? "save" : "load") + " entry " + std::to_string(c.marked) + " of " +
+                             std::to_string(c.len);
     ASSERT_TRUE(WriteStgFile(stg, "MIREL.STG"));
     InitStgSizes();
     ASSERT_TRUE(OpenStgFile());
@@ -537,10 +535,10 @@ TEST_F(UseItemTest, GainsAreHalvedInTheSecondModeAndClamped) {
     int16_t mode, hp, maxHp, gauge, hpGain, gaugeGain, cmd;
     int16_t wantHp, wantGauge;
   } cases[] = {
-      {0, 10, 40, 0, 5, 7, CmdUseItem, 15, 7},      {1, 10, 40, 0, 5, 7, CmdUseItem, 15, 3},
-      {1, 10, 40, 0, 0, -7, CmdUseItem, 10, -3},    {0, 10, 40, 48, 0, 7, CmdUseItem, 10, 50},
-      {0, 38, 40, 0, 10, 0, CmdUseItem, 40, 0},     {0, 3, 40, -60, -10, -1, CmdUseItem, 0, -61},
-      {0, 10, 40, 20, 5, 7, CmdDropItem, 10, 20},   {1, 10, 40, 0, 0, 1, CmdUseItem, 10, 0},
+      {0, 10, 40, 0, 5, 7, CmdUseItem, 15, 7},    {1, 10, 40, 0, 5, 7, CmdUseItem, 15, 3},
+      {1, 10, 40, 0, 0, -7, CmdUseItem, 10, -3},  {0, 10, 40, 48, 0, 7, CmdUseItem, 10, 50},
+      {0, 38, 40, 0, 10, 0, CmdUseItem, 40, 0},   {0, 3, 40, -60, -10, -1, CmdUseItem, 0, -61},
+      {0, 10, 40, 20, 5, 7, CmdDropItem, 10, 20}, {1, 10, 40, 0, 0, 1, CmdUseItem, 10, 0},
       {0, 50, 40, 0, 0, 0, CmdUseItem, 40, 0},
   };
   for (const Case& c : cases) {
@@ -601,10 +599,10 @@ TEST_F(UseItemTest, PagesAreRefilledAndAnEmptiedLastPageGivesWay) {
     int16_t wantPages, wantPageIdx;
     std::vector<int16_t> counts;  // the first pages' NItem afterwards
   } cases[] = {
-      {10, 9, 1, 0, {9, 0}},       // the only item of page 2
-      {19, 18, 2, 1, {9, 9, 0}},   // the only item of page 3
-      {11, 9, 2, 1, {9, 1}},       // page 2 keeps one
-      {1, 0, 0, 0, {0}},           // the last item: page 1 current and empty
+      {10, 9, 1, 0, {9, 0}},      // the only item of page 2
+      {19, 18, 2, 1, {9, 9, 0}},  // the only item of page 3
+      {11, 9, 2, 1, {9, 1}},      // page 2 keeps one
+      {1, 0, 0, 0, {0}},          // the last item: page 1 current and empty
       {9, 4, 1, 0, {8}},
   };
   for (const Case& c : cases) {

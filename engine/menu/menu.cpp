@@ -14,11 +14,13 @@ MenuRec* MenuObj = nullptr;
 namespace {
 
 // The head's words by their byte offsets.
+// clang-format off
 enum : uint16_t {
   kHKind = 0x00, kHX = 0x02, kHY = 0x04, kHBg = 0x06, kHNItem = 0x0c, kHItems = 0x0e,
   kHNGrp1 = 0x10, kHGrp1 = 0x12, kHNGrp2 = 0x14, kHGrp2 = 0x16, kHNPage = 0x18, kHPages = 0x1a,
   kHNRow = 0x1c, kHRows = 0x1e, kHLayout = 0x20, kHPageCount = 0x34, kHPageIdx = 0x36, kHSwap = 0x2c,
 };
+// clang-format on
 
 int16_t S16(const uint8_t* p) { return static_cast<int16_t>(GetLe16(p)); }
 
@@ -73,8 +75,7 @@ MenuRec* Build(const uint8_t* b, uint16_t size, int16_t n) {
   const int16_t nGrp1 = S16(b + kHNGrp1), nGrp2 = S16(b + kHNGrp2), nPage = S16(b + kHNPage);
   const uint16_t pagesOfs = GetLe16(b + kHPages);
   if (r.nItem < 0 || nGrp1 < 0 || nGrp2 < 0 || nPage < 0) return nullptr;
-  if (r.nItem > 0 && (r.itemsOfs == 0 || r.itemsOfs + r.nItem * uint32_t{kMenuItemSize} > size))
-    return nullptr;
+  if (r.nItem > 0 && (r.itemsOfs == 0 || r.itemsOfs + r.nItem * uint32_t{kMenuItemSize} > size)) return nullptr;
   if (nPage > 0 && (pagesOfs == 0 || pagesOfs + nPage * uint32_t{kMenuPageSize} > size)) return nullptr;
   if (r.rowsOfs > size) return nullptr;
   if (r.rowsOfs != 0) r.nRow = static_cast<int16_t>((size - r.rowsOfs) / kMenuRowSize);

@@ -63,17 +63,17 @@ enum : int16_t {
 struct MenuItem {
   uint16_t X0, Y0, X1, Y1;
   uint16_t W, H;
-  int16_t Mode;   // 0 plain, 1 highlightable, 2 markable
+  int16_t Mode;  // 0 plain, 1 highlightable, 2 markable
   int16_t Cmd;
   SprRef Normal;
   SprRef Lit;
   SprRef Pressed;
-  uint16_t Ofs;   // its offset in the record
+  uint16_t Ofs;  // its offset in the record
 };
 
 struct MenuRow {
   int16_t Id;
-  uint8_t Slot[4];   // carried along with the id, never drawn from
+  uint8_t Slot[4];  // carried along with the id, never drawn from
   int16_t X, Y;
 };
 
@@ -82,7 +82,7 @@ struct MenuPage {
   MenuItem* Items;
   int16_t NRow;
   MenuRow* Rows;
-  uint16_t Ofs;   // its offset in the record
+  uint16_t Ofs;  // its offset in the record
 };
 
 // The loaded record (one block with its tables).
@@ -196,7 +196,8 @@ bool OnCurPage(const MenuRec* menu, const MenuItem* item);
 // Runs a loaded menu with the mouse (MouseOn set) or the keyboard until it
 // is left: -1, or 0 when a sub-menu could not be opened or its screen not
 // restored, or when the menu has no item (its loops would have no item to
-// start from). A layout above 4 runs nothing; any other but 0 is a list. A window close or Ctrl+C ends it with QuitFlag and MenuLeave set.
+// start from). A layout above 4 runs nothing; any other but 0 is a list. A window close or Ctrl+C ends it with QuitFlag
+// and MenuLeave set.
 int16_t RunMenu(MenuRec* menu);
 int16_t RunMenuMouse(MenuRec* menu);
 int16_t RunMenuKey(MenuRec* menu);
@@ -233,7 +234,7 @@ int16_t OpenSubMenuWith(MenuRec* menu, int16_t n, const MenuLoopParts& parts);
 // the menu redrawn (-1, or 0).
 void StartMenuLoop(MenuRec* menu);
 MenuItem* HitMenu(MenuRec* menu, int16_t x, int16_t y);
-void MenuListCmd(MenuRec* menu, int16_t cmd);   // CmdPageUp, CmdPageDown, CmdMark
+void MenuListCmd(MenuRec* menu, int16_t cmd);  // CmdPageUp, CmdPageDown, CmdMark
 int16_t PushMenuScreen(MenuRec* menu);
 int16_t PopMenuScreen(MenuRec* menu);
 // The keyboard list loop's current group (a run of items and Cur's place

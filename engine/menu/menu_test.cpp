@@ -1,7 +1,7 @@
 #include "engine/menu/menu.h"
 
-#include "tests/support/fixtures/menu_fixture.h"
 #include "platform/le.h"
+#include "tests/support/fixtures/menu_fixture.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(MenuLoadTest, TheCursorComesFromTheStateAndOnlyAsAnItemOfTheRecord) {
       {MenuItemOfs(list, 22), page0, -1, -1},             // one past the table
       {20, page0, -1, -1},                                // inside the head
       {0xFFFE, page0, -1, -1},
-      {0, page0, -1, -1},                                 // no item, no page
+      {0, page0, -1, -1},  // no item, no page
   };
   for (const Case& c : cases) {
     CurStg.MenuCursor[10] = {c.item, c.page, 4};
@@ -128,10 +128,9 @@ TEST_F(MenuLoadTest, BuiltListsFillNinePerPageClampedToTheRecord) {
     int16_t pageCount;
     std::vector<int16_t> counts;  // NItem of the five pages after loading
   } cases[] = {
-      {0, 0, {0, 9, 9, 9, 9}},   {1, 1, {1, 9, 9, 9, 9}},  {9, 1, {9, 9, 9, 9, 9}},
-      {10, 2, {9, 1, 9, 9, 9}},  {12, 2, {9, 3, 9, 9, 9}}, {18, 2, {9, 9, 9, 9, 9}},
-      {19, 3, {9, 9, 1, 9, 9}},  {45, 5, {9, 9, 9, 9, 9}}, {46, 5, {9, 9, 9, 9, 9}},
-      {300, 5, {9, 9, 9, 9, 9}}, {-4, 0, {0, 9, 9, 9, 9}},
+      {0, 0, {0, 9, 9, 9, 9}},  {1, 1, {1, 9, 9, 9, 9}},   {9, 1, {9, 9, 9, 9, 9}},  {10, 2, {9, 1, 9, 9, 9}},
+      {12, 2, {9, 3, 9, 9, 9}}, {18, 2, {9, 9, 9, 9, 9}},  {19, 3, {9, 9, 1, 9, 9}}, {45, 5, {9, 9, 9, 9, 9}},
+      {46, 5, {9, 9, 9, 9, 9}}, {300, 5, {9, 9, 9, 9, 9}}, {-4, 0, {0, 9, 9, 9, 9}},
   };
   OpenDam({{7, Rec(ListMenu(3, 3, 5, {CmdLoadSlot}))}, {10, Rec(ListMenu(kMenuItems, 4, 5, {CmdUseItem}))}});
   for (int16_t n : {7, 10}) {

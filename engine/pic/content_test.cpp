@@ -202,6 +202,7 @@ struct Fit {
   bool exact;
 };
 
+// clang-format off
 const Fit kFits[] = {
     // Victory-scene frames: equal to their rectangles.
     {593, 593, 13, 8, true}, {588, 588, 98, 142, true}, {569, 569, 13, 9, true}, {564, 564, 108, 168, true},
@@ -233,6 +234,7 @@ const Fit kFits[] = {
     {235, 237, 112, 16, false}, {239, 239, 112, 16, false}, {811, 812, 112, 16, false}, {251, 251, 282, 78, false},
     {253, 253, 282, 78, false}, {255, 256, 282, 78, false}, {258, 258, 282, 78, false}, {797, 801, 112, 16, false},
 };
+// clang-format on
 
 // The sequences with the place of every frame (the places the programs'
 // frame lists hold).

@@ -83,8 +83,7 @@ Img* UnRleImg(int16_t handle, uint32_t offset, uint16_t length, Img* destination
 bool ReadPicIdx(int16_t handle, const FileHeadPic* head, int16_t n, PicIdx* idx) {
   if (n < 0 || static_cast<uint16_t>(n) >= head->Nelm || !head->Cod) return false;
   uint8_t e[kPicIdxBytes];
-  if (DosSeek(handle, static_cast<int32_t>(head->IndexOfs + kPicIdxBytes * static_cast<uint32_t>(n)),
-              kSeekSet) < 0)
+  if (DosSeek(handle, static_cast<int32_t>(head->IndexOfs + kPicIdxBytes * static_cast<uint32_t>(n)), kSeekSet) < 0)
     return false;
   if (XorRead(handle, e, kPicIdxBytes, head->Cod, head->CodLen) != -1) return false;
   idx->unused = GetLe16(e);

@@ -23,8 +23,8 @@ constexpr uint32_t kPicIdxBytes = 8;
 
 struct PicIdx {
   uint16_t unused;
-  uint16_t length;   // packed length, the 4-byte head included
-  uint32_t offset;   // file offset of the packed image
+  uint16_t length;  // packed length, the 4-byte head included
+  uint32_t offset;  // file offset of the packed image
 };
 
 // The picture files every program keeps open for its whole run.
@@ -75,8 +75,7 @@ int16_t ReadPicPal(int16_t handle, const FileHeadPic* head, uint8_t* pal);
 Img* LoadRleImg(int16_t handle, uint32_t offset, uint16_t length);
 // The same into a given buffer of destSize bytes. The destination, or null
 // when refused (the buffer is then untouched).
-Img* UnRleImg(int16_t handle, uint32_t offset, uint16_t length, Img* destination,
-              uint32_t destSize = kImgBufBytes);
+Img* UnRleImg(int16_t handle, uint32_t offset, uint16_t length, Img* destination, uint32_t destSize = kImgBufBytes);
 
 // While set, called with the file handle and number of every picture asked
 // for by LoadPicImg and ReadPicImg, whether or not it loads.
@@ -88,8 +87,7 @@ bool ReadPicIdx(int16_t handle, const FileHeadPic* head, int16_t n, PicIdx* idx)
 // a damaged entry or image, or no memory).
 Img* LoadPicImg(int16_t handle, const FileHeadPic* head, int16_t n);
 // Picture n into a given buffer of destSize bytes, or null.
-Img* ReadPicImg(int16_t handle, const FileHeadPic* head, int16_t n, Img* destination,
-                uint32_t destSize = kImgBufBytes);
+Img* ReadPicImg(int16_t handle, const FileHeadPic* head, int16_t n, Img* destination, uint32_t destSize = kImgBufBytes);
 
 // Loads the pictures of the n records of a list (record k at list + k *
 // stride bytes, each beginning with a SprRef) from ZOV.PIC: a negative id

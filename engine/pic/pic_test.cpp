@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/palette.h"
 #include "platform/dos.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/writers.h"
 
@@ -164,8 +164,8 @@ TEST_F(PicTest, PicturesRoundTripThroughTheFile) {
     s = s * 1103515245 + 12345;
     p = static_cast<uint8_t>(s >> 24) | ((s >> 20) & 1 ? 0xC0 : 0);
   }
-  std::vector<RleImage> images = {Picture(320, 200, 9), noisy, Picture(1, 1, 0xFF), Picture(0, 0, 0),
-                                  Picture(17, 3, 0xC0), Picture(251, 261, 3)};
+  std::vector<RleImage> images = {
+      Picture(320, 200, 9), noisy, Picture(1, 1, 0xFF), Picture(0, 0, 0), Picture(17, 3, 0xC0), Picture(251, 261, 3)};
   std::vector<PicEntry> entries;
   for (const RleImage& im : images) entries.push_back(Entry(im));
   FileHeadPic head;
@@ -214,7 +214,7 @@ TEST_F(PicTest, UnpackingOddStreams) {
   struct Case {
     const char* what;
     std::string packed;
-    int64_t len;   // index length; -1 the packed size
+    int64_t len;  // index length; -1 the packed size
     std::vector<uint8_t> pix;
   };
   const std::vector<Case> cases = {
@@ -247,8 +247,7 @@ TEST_F(PicTest, UnpackingOddStreams) {
     const size_t need = 4 + cases[n].pix.size();
     std::vector<uint8_t> buf(need + 64, 0xEE);
     std::fill(buf.begin(), buf.begin() + static_cast<long>(need), 0);
-    ASSERT_EQ(ReadPicImg(h, &head, static_cast<int16_t>(n), buf.data(), static_cast<uint32_t>(need)),
-              buf.data());
+    ASSERT_EQ(ReadPicImg(h, &head, static_cast<int16_t>(n), buf.data(), static_cast<uint32_t>(need)), buf.data());
     for (size_t i = need; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << cases[n].what << " at " << i;
   }
   ClosePic(h, &head);
@@ -258,7 +257,7 @@ TEST_F(PicTest, DamagedEntriesAreRefused) {
   struct Case {
     const char* what;
     PicEntry e;
-    uint32_t bufSize;   // 0: LoadPicImg only
+    uint32_t bufSize;  // 0: LoadPicImg only
   };
   PicEntry shortLen = Entry(Picture(2, 2, 1));
   shortLen.lenOverride = 3;
@@ -285,8 +284,7 @@ TEST_F(PicTest, DamagedEntriesAreRefused) {
       EXPECT_EQ(LoadPicImg(h, &head, static_cast<int16_t>(n)), nullptr) << cases[n].what;
     } else {
       std::vector<uint8_t> buf(cases[n].bufSize + 16, 0xEE);
-      EXPECT_EQ(ReadPicImg(h, &head, static_cast<int16_t>(n), buf.data(), cases[n].bufSize), nullptr)
-          << cases[n].what;
+      EXPECT_EQ(ReadPicImg(h, &head, static_cast<int16_t>(n), buf.data(), cases[n].bufSize), nullptr) << cases[n].what;
       EXPECT_EQ(buf, std::vector<uint8_t>(cases[n].bufSize + 16, 0xEE)) << cases[n].what;
     }
     EXPECT_EQ(FarLiveCount(), live) << cases[n].what;
@@ -346,9 +344,9 @@ TEST_F(PicTest, SpriteListFailures) {
   struct Case {
     const char* what;
     std::vector<int16_t> ids;
-    int failAfter;     // FarFailAfter before the load (0: none)
-    size_t loaded;     // records that got their picture
-    int allocated;     // images left allocated
+    int failAfter;  // FarFailAfter before the load (0: none)
+    size_t loaded;  // records that got their picture
+    int allocated;  // images left allocated
   };
   const std::vector<Case> cases = {
       {"an id equal to the image count", {3, 31, 4}, 0, 1, 1},
@@ -385,8 +383,7 @@ TEST_F(PicTest, LoadSprResults) {
     int16_t result;
     bool image;
   };
-  const std::vector<Case> cases = {
-      {-3, 0, -1, false}, {4, 0, 1, true}, {5, 0, 0, false}, {2, 1, 0, false}};
+  const std::vector<Case> cases = {{-3, 0, -1, false}, {4, 0, 1, true}, {5, 0, 0, false}, {2, 1, 0, false}};
   for (const Case& c : cases) {
     SprRef ref{c.id, nullptr};
     FarFailAfter(c.failAfter);

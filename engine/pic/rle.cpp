@@ -43,12 +43,11 @@ void FillPiece(int16_t handle, const uint8_t* key, uint16_t keyLen) {
 
 }  // namespace
 
-Img* UnpackRle(int16_t handle, uint32_t offset, uint16_t length, Img* dst, uint32_t dstSize,
-               const uint8_t* key, uint16_t keyLen) {
+Img* UnpackRle(int16_t handle, uint32_t offset, uint16_t length, Img* dst, uint32_t dstSize, const uint8_t* key,
+               uint16_t keyLen) {
   if (length < 4) return nullptr;
   const int32_t fileSize = DosSize(handle);
-  if (fileSize < 0 || offset > static_cast<uint32_t>(fileSize) ||
-      static_cast<uint32_t>(fileSize) - offset < 4)
+  if (fileSize < 0 || offset > static_cast<uint32_t>(fileSize) || static_cast<uint32_t>(fileSize) - offset < 4)
     return nullptr;
   const uint32_t inFile = static_cast<uint32_t>(fileSize) - offset;
   const uint32_t avail = (length == 0xFFFF || length > inFile) ? inFile : length;

@@ -39,5 +39,5 @@ uint32_t PackRlePixels(const uint8_t* pix, uint32_t count, RlePut put, void* ctx
 // length of 0xFFFF reads on to the end of the file (a pushed screen whose
 // packed length does not fit 16 bits is recorded so). Pixels the stream
 // does not reach are left as they were (zero in new memory).
-Img* UnpackRle(int16_t handle, uint32_t offset, uint16_t length, Img* dst, uint32_t dstSize,
-               const uint8_t* key, uint16_t keyLen);
+Img* UnpackRle(int16_t handle, uint32_t offset, uint16_t length, Img* dst, uint32_t dstSize, const uint8_t* key,
+               uint16_t keyLen);

@@ -54,8 +54,8 @@ int16_t SaveRleImg(const Img* img, SwapRec* record) {
   return -1;
 }
 
-Img* UnRleKeyed(int16_t handle, uint32_t offset, uint16_t length, Img* destination, const uint8_t* key,
-                uint16_t keyLen, uint32_t destSize) {
+Img* UnRleKeyed(int16_t handle, uint32_t offset, uint16_t length, Img* destination, const uint8_t* key, uint16_t keyLen,
+                uint32_t destSize) {
   if (!destination || !key || keyLen == 0) return nullptr;
   return UnpackRle(handle, offset, length, destination, destSize, key, keyLen);
 }

@@ -17,8 +17,8 @@ extern uint8_t SwapKey[kSwapKeyLen];
 // The pusher's record of one pushed screen.
 struct SwapRec {
   uint16_t unused;
-  uint16_t length;   // packed length with the 4-byte head; 0xFFFF: to the file's end
-  uint32_t offset;   // file offset at which the screen begins
+  uint16_t length;  // packed length with the 4-byte head; 0xFFFF: to the file's end
+  uint32_t offset;  // file offset at which the screen begins
 };
 
 // Seeds the run-time generator from the clock, then fills n bytes with
@@ -34,8 +34,8 @@ int16_t SaveRleImg(const Img* img, SwapRec* record);
 // Read back: the packed image of that length at that offset into the
 // destination (destSize bytes), read in 1024-byte keyed pieces. The
 // destination, or null when refused (see UnpackRle).
-Img* UnRleKeyed(int16_t handle, uint32_t offset, uint16_t length, Img* destination, const uint8_t* key,
-                uint16_t keyLen, uint32_t destSize = 64004);
+Img* UnRleKeyed(int16_t handle, uint32_t offset, uint16_t length, Img* destination, const uint8_t* key, uint16_t keyLen,
+                uint32_t destSize = 64004);
 
 // Pop: reads the record's screen back from MIREL.SQN with SwapKey into the
 // destination and cuts the file to the record's offset. The destination,

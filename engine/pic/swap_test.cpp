@@ -140,9 +140,9 @@ TEST_F(SwapTest, RefusedPushesAndPops) {
   struct Case {
     const char* what;
     uint16_t w, h;
-    uint32_t dest;     // destination size for the pop
-    bool pushed;       // the push stores the screen
-    bool popped;       // the pop unpacks it
+    uint32_t dest;  // destination size for the pop
+    bool pushed;    // the push stores the screen
+    bool popped;    // the pop unpacks it
   };
   const std::vector<Case> cases = {
       {"too many pixels to push", 300, 220, 70000, false, false},

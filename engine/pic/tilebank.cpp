@@ -54,13 +54,12 @@ int16_t LoadTileBank(int16_t handle, TileBank* bank) {
   const uint32_t n = hd.Nelm;
   const uint64_t total = static_cast<uint64_t>(n) * tileBytes;
   const int32_t size = DosSize(handle);
-  if (size < 0 || total > kBankMaxPixels || tileBytes > 0xFFFF || (n > 0 && tileBytes == 0))
-    return RefuseBank(handle);
+  if (size < 0 || total > kBankMaxPixels || tileBytes > 0xFFFF || (n > 0 && tileBytes == 0)) return RefuseBank(handle);
   // Every id and every tile's pixels must lie inside the file (the spare
   // byte after the last tile may be missing).
   if (static_cast<uint64_t>(hd.idOfs) + 2ull * n > static_cast<uint64_t>(size)) return RefuseBank(handle);
-  if (n > 0 && static_cast<uint64_t>(hd.pixOfs) + (n - 1) * (tileBytes + 1ull) + tileBytes >
-                   static_cast<uint64_t>(size))
+  if (n > 0 &&
+      static_cast<uint64_t>(hd.pixOfs) + (n - 1) * (tileBytes + 1ull) + tileBytes > static_cast<uint64_t>(size))
     return RefuseBank(handle);
   bank->tileBytes = static_cast<uint16_t>(tileBytes);
   bank->ids = static_cast<TileIdEnt*>(FarAlloc(n * sizeof(TileIdEnt) + 1));

@@ -12,22 +12,22 @@ constexpr uint32_t kBankMaxPixels = 65536;
 
 struct FileHeadBank {
   uint8_t raw[kBankHeadBytes];
-  uint32_t idOfs;     // id-table offset from the file start
-  uint16_t Nelm;      // number of tiles
-  uint16_t w, h;      // tile size
-  uint32_t pixOfs;    // pixel offset from the file start
+  uint32_t idOfs;   // id-table offset from the file start
+  uint16_t Nelm;    // number of tiles
+  uint16_t w, h;    // tile size
+  uint32_t pixOfs;  // pixel offset from the file start
 };
 
 struct TileIdEnt {
   int16_t id;
-  uint8_t* pix;       // the tile's pixels inside the bank's pixel block
+  uint8_t* pix;  // the tile's pixels inside the bank's pixel block
 };
 
 struct TileBank {
   FileHeadBank head;
-  uint16_t tileBytes;   // w x h
-  TileIdEnt* ids;       // Nelm entries, from a load to the site's free step
-  uint8_t* pixels;      // Nelm x w x h bytes, tiles without gaps
+  uint16_t tileBytes;  // w x h
+  TileIdEnt* ids;      // Nelm entries, from a load to the site's free step
+  uint8_t* pixels;     // Nelm x w x h bytes, tiles without gaps
 };
 
 // The two banks of the battle and story programs, with their handles.

@@ -79,7 +79,7 @@ TEST_F(TileBankTest, FindTileTakesTheFirstMatch) {
   ASSERT_EQ(LoadTileBank(handle, &bank), -1);
   struct Case {
     int16_t id;
-    int tile;   // -1: none
+    int tile;  // -1: none
   };
   for (const Case c : {Case{5, 0}, Case{-2, 1}, Case{8, 3}, Case{6, -1}, Case{-1, -1}}) {
     uint8_t* p = FindTile(&bank, c.id);

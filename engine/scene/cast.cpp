@@ -51,6 +51,7 @@ const PortraitRec* FindPortrait(int16_t face) {
 // The battle chapters' dialogue scenes (their talk turns only) and the
 // launcher's introduction and opening talk.
 const std::vector<TalkSceneRec>& TalkScenes() {
+  // clang-format off
   static const std::vector<TalkSceneRec> s = {
       {2, {{110, 119, 0, 1}, {109, 118, 2, 4}, {111, 119, 5, 6}}},
       {3, {{111, 120, 0, 1}, {121, 118, 2, 4}, {111, 120, 5, 7}, {109, 118, 8, 9}}},
@@ -101,6 +102,7 @@ const std::vector<TalkSceneRec>& TalkScenes() {
             {153, 790, 8, 9}, {25, 788, 10, 10}, {467, 789, 11, 11}, {25, 788, 12, 12},
             {467, 789, 13, 13}}},
   };
+  // clang-format on
   return s;
 }
 

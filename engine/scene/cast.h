@@ -17,7 +17,7 @@ struct PortraitPair {
   int16_t x, y, w, h;
 };
 struct PortraitRec {
-  int16_t face, x, y;   // the face picture and its top-left corner
+  int16_t face, x, y;  // the face picture and its top-left corner
   PortraitPair eyes, mouth;
 };
 
@@ -30,11 +30,11 @@ const PortraitRec* FindPortrait(int16_t face);
 // (first kTalkFaceOnly) shows the portrait without its pairs or a caption.
 struct TalkTurn {
   int16_t portrait, bg, first, last;
-  int16_t flags = 0;   // kDlgFadeIn, kDlgFadeOut
+  int16_t flags = 0;  // kDlgFadeIn, kDlgFadeOut
 };
 enum : int16_t { kTalkFaceOnly = -1 };
 struct TalkSceneRec {
-  int16_t record;   // of MIREL.DLG
+  int16_t record;  // of MIREL.DLG
   std::vector<TalkTurn> turns;
 };
 

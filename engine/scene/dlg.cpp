@@ -25,8 +25,7 @@ int16_t ReadDlgRec(int16_t n, DlgIndexEntry* entry) {
   // The index entry (one keyed transfer).
   uint8_t raw[8];
   uint32_t at = head.IndexOfs + 8u * static_cast<uint16_t>(n);
-  if (!head.Cod || !SeekTo(DlgFiles.DlgFile, at) || !XorRead(DlgFiles.DlgFile, raw, 8, head.Cod, head.CodLen))
-    return 0;
+  if (!head.Cod || !SeekTo(DlgFiles.DlgFile, at) || !XorRead(DlgFiles.DlgFile, raw, 8, head.Cod, head.CodLen)) return 0;
   entry->Offset = GetLe32(raw);
   entry->Nstr = GetLe16(raw + 4);
   entry->Size = GetLe16(raw + 6);
@@ -38,8 +37,7 @@ int16_t ReadDlgRec(int16_t n, DlgIndexEntry* entry) {
   uint8_t* block = static_cast<uint8_t*>(FarAlloc(listBytes + size));
   if (!block) return 0;
   uint8_t* rec = block + listBytes;
-  if (!SeekTo(DlgFiles.DlgFile, entry->Offset) ||
-      !XorRead(DlgFiles.DlgFile, rec, size, head.Cod, head.CodLen) ||
+  if (!SeekTo(DlgFiles.DlgFile, entry->Offset) || !XorRead(DlgFiles.DlgFile, rec, size, head.Cod, head.CodLen) ||
       CheckXor(rec, static_cast<int16_t>(size - 1)) != 1) {
     FarFree(block);
     return 0;

@@ -64,8 +64,7 @@ TEST_F(DlgFileTest, LoadsEveryRecordAsWritten) {
   for (uint16_t keyLen : {1, 2, 8, 13}) {
     SCOPED_TRACE(keyLen);
     OpenDlg({{0, Rec(a)}, {4, Rec(b)}, {7, Rec({})}}, keyLen);
-    for (auto [n, want] : std::vector<std::pair<int16_t, std::vector<std::string>>>{
-             {4, b}, {0, a}, {7, {}}}) {
+    for (auto [n, want] : std::vector<std::pair<int16_t, std::vector<std::string>>>{{4, b}, {0, a}, {7, {}}}) {
       DlgIndexEntry e{};
       ASSERT_EQ(LoadDlg(n, &e), -1) << n;
       ASSERT_NE(e.Lines, nullptr);
@@ -211,9 +210,12 @@ TEST_F(DlgFileTest, DraRecords) {
     bool loads;
     const char* name;
   } cases[] = {
-      {1, false, "an entry of size 0 between records"}, {2, true, "a record too short for the word"},
-      {3, false, "an offset word outside the record"},  {4, true, "an offset word of 0"},
-      {5, false, "an empty last entry"},                {6, false, "the number Nelm"},
+      {1, false, "an entry of size 0 between records"},
+      {2, true, "a record too short for the word"},
+      {3, false, "an offset word outside the record"},
+      {4, true, "an offset word of 0"},
+      {5, false, "an empty last entry"},
+      {6, false, "the number Nelm"},
       {-1, false, "a negative number"},
   };
   for (const Case& c : cases) {
@@ -240,8 +242,7 @@ TEST_F(DlgFileTest, DemoDialogueReadsBackAsWritten) {
   for (const auto& e : fs::directory_iterator(std::string(SOURCE_DIR) + "/content/dialogue")) {
     if (e.path().extension() != ".dlg") continue;
     std::string error;
-    ASSERT_TRUE(ParseDlgSource(ReadFileBytes(e.path().string()), e.path().filename().string(), &src, &error))
-        << error;
+    ASSERT_TRUE(ParseDlgSource(ReadFileBytes(e.path().string()), e.path().filename().string(), &src, &error)) << error;
   }
   std::map<uint16_t, DlgRawRec> recs;
   ASSERT_TRUE(DlgRecordsFromSource(src, &recs));

@@ -7,9 +7,7 @@ namespace {
 using PaceTest = SceneTest;
 
 // Lets `ticks` ticks of work pass on the virtual clock.
-void Work(uint32_t ticks) {
-  ClockAdvanceUs(static_cast<uint64_t>(ticks) * 1000000u / kTickRate + 1);
-}
+void Work(uint32_t ticks) { ClockAdvanceUs(static_cast<uint64_t>(ticks) * 1000000u / kTickRate + 1); }
 
 TEST_F(PaceTest, WaitTick64KeepsStepsApartOnlyWhenWorkIsShort) {
   struct Case {
@@ -46,8 +44,8 @@ TEST_F(PaceTest, WaitsAddUpToTheTick) {
       {"Delay64(1024): the product is 16 bits", WaitTick64, [] { Delay64(1024); }, 3, 0},
       {"Delay64(1025)", WaitTick64, [] { Delay64(1025); }, 2, 2 * 64},
       {"Delay64(9) then WaitTick64", WaitTick64, [] { Delay64(9), WaitTick64(); }, 5, 5 * (576 + 64)},
-      {"Delay64(2) then WaitTick64 twice", WaitTick64,
-       [] { Delay64(2), WaitTick64(), WaitTick64(); }, 20, 20 * (128 + 2 * 64)},
+      {"Delay64(2) then WaitTick64 twice", WaitTick64, [] { Delay64(2), WaitTick64(), WaitTick64(); }, 20,
+       20 * (128 + 2 * 64)},
       {"WaitFrame", WaitFrame, [] { WaitFrame(); }, 100, 100 * 128},
       {"WaitFrames(4)", WaitFrame, [] { WaitFrames(4); }, 25, 100 * 128},
   };

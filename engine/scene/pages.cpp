@@ -71,9 +71,7 @@ void FreeAni() {
   PageB = {};
 }
 
-bool AniReady() {
-  return AniBlocks.pageA && AniBlocks.pageB && AniBlocks.imgBuf && ImgBuf == AniBlocks.imgBuf;
-}
+bool AniReady() { return AniBlocks.pageA && AniBlocks.pageB && AniBlocks.imgBuf && ImgBuf == AniBlocks.imgBuf; }
 
 bool CutStepBlock(int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* px, int16_t* py) {
   // Cut to the screen on every side (the page is one pixel larger, so the
@@ -103,8 +101,7 @@ bool CutStepBlock(int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* px, i
   return true;
 }
 
-void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py,
-               const Img* img) {
+void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py, const Img* img) {
   if (CutStepBlock(&x, &y, &w, &h, &px, &py)) {
     SetVScr(&PageA);
     SetDrawVScr(1);
@@ -129,12 +126,10 @@ void AnimPath(const Img* img, const PathStep* steps, int16_t n) {
 
 void DrawFaceFrame(const FaceFrame* frame, PutFn put) {
   if (!frame) return;
-  BlockStep(frame->x, frame->y, frame->w, frame->h, put, frame->px, frame->py,
-            frame->Ref.img);
+  BlockStep(frame->x, frame->y, frame->w, frame->h, put, frame->px, frame->py, frame->Ref.img);
 }
 
-int16_t ShowPic(int16_t handle, const FileHead* head, VScr* page, int16_t first, int16_t x, int16_t y,
-                int16_t second) {
+int16_t ShowPic(int16_t handle, const FileHead* head, VScr* page, int16_t first, int16_t x, int16_t y, int16_t second) {
   if (!AniReady() || !page) return 0;
   if (!ReadPicImg(handle, head, first, ImgBuf, ImgBufSize)) return 0;
   DrawOn(page);

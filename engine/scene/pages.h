@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/pic/pic.h"   // SprRef
-#include "gfxlib/image.h"     // Img
+#include "engine/pic/pic.h"  // SprRef
+#include "gfxlib/image.h"    // Img
 #include "platform/drvif.h"
 
 extern VScr PageA;
@@ -55,8 +55,7 @@ bool CutStepBlock(int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* px, i
 // The block step: page A's block into ImgBuf, onto page B at 0,0, the
 // sprite drawn by `draw` (may be null), the corner to the display at x,y,
 // then WaitTick64. The block is cut to the 320 x 200 screen first.
-void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py,
-               const Img* img);
+void BlockStep(int16_t x, int16_t y, int16_t w, int16_t h, PutFn put, int16_t px, int16_t py, const Img* img);
 // Moves img along n steps, one 64-tick step at a time.
 void AnimPath(const Img* img, const PathStep* steps, int16_t n);
 // Redraws one face frame (its image, when loaded, put at px,py).
@@ -65,8 +64,7 @@ void DrawFaceFrame(const FaceFrame* frame, PutFn put);
 // Picture `first` of an open picture file at 0,0 of `page` and, when
 // second > 0, picture `second` at x,y; both opaque. -1, or 0 when a picture
 // cannot be read.
-int16_t ShowPic(int16_t handle, const FileHead* head, VScr* page, int16_t first, int16_t x, int16_t y,
-                int16_t second);
+int16_t ShowPic(int16_t handle, const FileHead* head, VScr* page, int16_t first, int16_t x, int16_t y, int16_t second);
 // One ZOV.PIC picture full screen through page A (cleared with colour 15).
 // -1, or 0 when it cannot be loaded.
 int16_t ShowPicFull(SprRef* ref);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "tests/support/fixtures/scene_fixture.h"
 #include "gfxlib/image.h"
+#include "tests/support/fixtures/scene_fixture.h"
 
 namespace {
 
@@ -136,8 +136,7 @@ TEST_F(PagesTest, BlocksPastTheScreenEdgeDrawOnlyTheVisiblePart) {
   FillScreen(3);
   std::vector<uint8_t> face = MakeImg(98, 142, 77);
   // The last steps of a face slide-out: blocks reach to x 444.
-  const PathStep steps[] = {{218, 38, 162, 142, 64, 0}, {282, 38, 162, 142, 64, 0},
-                            {300, 190, 400, 300, 0, 0}};
+  const PathStep steps[] = {{218, 38, 162, 142, 64, 0}, {282, 38, 162, 142, 64, 0}, {300, 190, 400, 300, 0, 0}};
   AnimPath(face.data(), steps, 3);
   for (int x = 282; x < 320; ++x) EXPECT_EQ(ScreenAt(x, 100), PageAt(PageA, x, 100)) << x;
   for (int x = 300; x < 320; ++x) EXPECT_EQ(ScreenAt(x, 195), 77) << x;

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "engine/pic/pic.h"
-#include "tests/support/fixtures/scene_fixture.h"
 #include "engine/scene/talk.h"
 #include "platform/png.h"
+#include "tests/support/fixtures/scene_fixture.h"
 #include "tests/support/writers.h"
 
 namespace {
@@ -117,8 +117,16 @@ uint64_t BlackFrame() {
 }
 
 TEST_F(TalkSceneTest, TurnWithFlags0And3ShowsTheSameFramesBetweenFades) {
-  const std::string l0 = [] { std::string s; Utf8ToBig5("你好，朋友。", &s); return s; }();
-  const std::string l1 = [] { std::string s; Utf8ToBig5("走吧", &s); return s; }();
+  const std::string l0 = [] {
+    std::string s;
+    Utf8ToBig5("你好，朋友。", &s);
+    return s;
+  }();
+  const std::string l1 = [] {
+    std::string s;
+    Utf8ToBig5("走吧", &s);
+    return s;
+  }();
   const char* lines[] = {l0.c_str(), l1.c_str()};
   std::vector<uint64_t> byFlags[4];
   for (int16_t flags : {0, 3}) {
@@ -137,8 +145,9 @@ TEST_F(TalkSceneTest, TurnWithFlags0And3ShowsTheSameFramesBetweenFades) {
     std::vector<uint8_t> want = ExpectedScreen(pics_[kBg], 1, 2), got = Screen();
     auto diff = std::mismatch(got.begin(), got.end(), want.begin());
     EXPECT_TRUE(diff.first == got.end()) << "flags " << flags << ": first difference at x "
-        << (diff.first - got.begin()) % 320 << " y " << (diff.first - got.begin()) / 320 << ": "
-        << +*diff.first << " for " << +*diff.second;
+                                         << (diff.first - got.begin()) % 320 << " y "
+                                         << (diff.first - got.begin()) / 320 << ": " << +*diff.first << " for "
+                                         << +*diff.second;
     if (flags == 0) {
       EXPECT_TRUE(DacIsMainPal());
       EXPECT_TRUE(Machine().displayOn);
@@ -166,7 +175,11 @@ TEST_F(TalkSceneTest, TurnWithFlags0And3ShowsTheSameFramesBetweenFades) {
 // three for a blink on the 2nd, 8th, 14th ... character; the closing hold of
 // 9. Without pairs a character is its hold alone.
 TEST_F(TalkSceneTest, ATurnTakesTheStepsAndHoldsOfItsLines) {
-  auto b5 = [](const char* u) { std::string s; Utf8ToBig5(u, &s); return s; };
+  auto b5 = [](const char* u) {
+    std::string s;
+    Utf8ToBig5(u, &s);
+    return s;
+  };
   const std::string l0 = b5("你好，朋友。"), l1 = b5("走吧"), l2 = b5("一二三四五六七八九十");
   struct Case {
     const char* what;
@@ -175,8 +188,7 @@ TEST_F(TalkSceneTest, ATurnTakesTheStepsAndHoldsOfItsLines) {
     uint32_t ticks;
   } cases[] = {
       {"no lines", {}, true, 576},
-      {"two lines", {l0.c_str(), l1.c_str()}, true,
-       (64 + 6 * 192 + 1 * 192) + (64 + 2 * 192 + 1 * 192) + 576},
+      {"two lines", {l0.c_str(), l1.c_str()}, true, (64 + 6 * 192 + 1 * 192) + (64 + 2 * 192 + 1 * 192) + 576},
       {"ten characters", {l2.c_str()}, true, 64 + 10 * 192 + 2 * 192 + 576},
       {"ten characters, no pairs", {l2.c_str()}, false, 64 + 10 * 128 + 576},
   };
@@ -184,8 +196,8 @@ TEST_F(TalkSceneTest, ATurnTakesTheStepsAndHoldsOfItsLines) {
     MakeTurn();
     WaitTick64();
     const uint32_t t0 = NowTicks();
-    ASSERT_EQ(PlayDlgScene(&bg_, &face_, 52, 2, c.pairs ? eyes_ : nullptr, c.pairs ? mouth_ : nullptr,
-                           c.lines.data(), static_cast<int16_t>(c.lines.size()), 0),
+    ASSERT_EQ(PlayDlgScene(&bg_, &face_, 52, 2, c.pairs ? eyes_ : nullptr, c.pairs ? mouth_ : nullptr, c.lines.data(),
+                           static_cast<int16_t>(c.lines.size()), 0),
               -1);
     EXPECT_EQ(NowTicks() - t0, c.ticks) << c.what;
   }
@@ -242,8 +254,8 @@ TEST_F(TalkSceneTest, ShowPicPlacesOneOrTwoPictures) {
   struct Case {
     int16_t first, second, x, y;
     int16_t result;
-  } cases[] = {{kBg, 0, 0, 0, -1}, {kBg, kSmall, 56, 4, -1}, {kBg2, kSmall, 8, 2, -1},
-               {kBg, -3, 8, 2, -1}, {kPics, 0, 0, 0, 0},   {kBg, kPics, 8, 2, 0}};
+  } cases[] = {{kBg, 0, 0, 0, -1},  {kBg, kSmall, 56, 4, -1}, {kBg2, kSmall, 8, 2, -1},
+               {kBg, -3, 8, 2, -1}, {kPics, 0, 0, 0, 0},      {kBg, kPics, 8, 2, 0}};
   for (const Case& c : cases) {
     memset(PageA.buf, 3, 321 * 201);
     EXPECT_EQ(ShowPic(PicFiles.zov, &PicFiles.zovHead, &PageA, c.first, c.x, c.y, c.second), c.result)

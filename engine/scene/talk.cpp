@@ -12,7 +12,6 @@ const uint8_t PunctTab[6][2] = {
     {0xA1, 0x41}, {0xA1, 0x43}, {0xA1, 0x48}, {0xA1, 0x49}, {0xA1, 0x4B}, {0xA1, 0x46},
 };
 
-
 int16_t IsPunct(const char* s) {
   if (!s) return 0;
   const uint8_t a = static_cast<uint8_t>(s[0]);
@@ -64,8 +63,8 @@ void ShowCaption2(const char* text, const FaceFrame* eyes, const FaceFrame* mout
   ShowCaption(text, eyes, mouth, put);
 }
 
-int16_t PlayDlgScene(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes,
-                     FaceFrame* mouth, const char* const* lines, int16_t count, int16_t flags) {
+int16_t PlayDlgScene(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes, FaceFrame* mouth,
+                     const char* const* lines, int16_t count, int16_t flags) {
   if (!AniReady() || !bg || !face) return 0;
   if (!LoadSprList(bg, sizeof(SprRef), 1) || !LoadSprList(face, sizeof(SprRef), 1)) return 0;
   if (mouth && !LoadSprList(mouth, sizeof(FaceFrame), 2)) return 0;
@@ -102,7 +101,7 @@ int16_t PlayDlgScene(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* 
   return -1;
 }
 
-int16_t PlayDlgScene2(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes,
-                      FaceFrame* mouth, const char* const* lines, int16_t count, int16_t flags) {
+int16_t PlayDlgScene2(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes, FaceFrame* mouth,
+                      const char* const* lines, int16_t count, int16_t flags) {
   return PlayDlgScene(bg, face, x, y, eyes, mouth, lines, count, flags);
 }

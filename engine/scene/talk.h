@@ -31,8 +31,8 @@ void ShowCaption2(const char* text, const FaceFrame* eyes, const FaceFrame* mout
 // then count lines from `lines`, then a hold of 9; flags kDlgFadeIn /
 // kDlgFadeOut. -1, or 0 when a picture cannot be loaded or the work pages
 // do not exist.
-int16_t PlayDlgScene(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes,
-                     FaceFrame* mouth, const char* const* lines, int16_t count, int16_t flags);
+int16_t PlayDlgScene(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes, FaceFrame* mouth,
+                     const char* const* lines, int16_t count, int16_t flags);
 // The same player under the name one chapter program links it by.
-int16_t PlayDlgScene2(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes,
-                      FaceFrame* mouth, const char* const* lines, int16_t count, int16_t flags);
+int16_t PlayDlgScene2(SprRef* bg, SprRef* face, int16_t x, int16_t y, FaceFrame* eyes, FaceFrame* mouth,
+                      const char* const* lines, int16_t count, int16_t flags);

@@ -49,7 +49,8 @@ TEST_F(TalkTest, CaptionsAreCentredOnAGridOfEightPixels) {
     for (int i = 0; i < c.chars; ++i) line += B5("好");
     EXPECT_EQ(DrawCaption(line.c_str()), c.chars);
     EXPECT_EQ(FirstTextColumn(), c.x) << c.chars << " characters";
-    EXPECT_EQ(ScreenAt(c.x + 16 * c.chars, kCaptionY + 1), c.x + 16 * c.chars < 320 ? PageAt(PageA, c.x + 16 * c.chars, kCaptionY + 1) : 96)
+    EXPECT_EQ(ScreenAt(c.x + 16 * c.chars, kCaptionY + 1),
+              c.x + 16 * c.chars < 320 ? PageAt(PageA, c.x + 16 * c.chars, kCaptionY + 1) : 96)
         << "past the text the strip shows page A";
     EXPECT_EQ(ScreenAt(5, kCaptionY - 1), 3) << "above the strip nothing changes";
   }
@@ -129,8 +130,7 @@ TEST_F(TalkTest, MouthFollowsTheCharactersAndEyesBlinkEverySixth) {
   } cases[] = {
       {"你好，朋友", {"m0", "e0e1m1", "m1", "m0", "m1"}},
       {"一二三四五六七八九十一二三四",
-       {"m0", "e0e1m1", "m0", "m1", "m0", "m1", "m0", "e0e1m1", "m0", "m1", "m0", "m1", "m0",
-        "e0e1m1"}},
+       {"m0", "e0e1m1", "m0", "m1", "m0", "m1", "m0", "e0e1m1", "m0", "m1", "m0", "m1", "m0", "e0e1m1"}},
       {"好！！好", {"m0", "e0e1m1", "m1", "m0"}},
       {"嗯……", {"m0", "e0e1m1", "m1"}},
       {"問？答。", {"m0", "e0e1m1", "m0", "m1"}},

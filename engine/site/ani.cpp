@@ -12,8 +12,7 @@ int16_t LoadAniTab() {
   if (nAni > kAniCount) return 0;
   // The table, then the frame block right after it: two transfers.
   uint8_t table[kAniCount * kAniEntryBytes];
-  if (nAni > 0 && !ReadDamPiece(kDamAni, head.IndexOfs, table, static_cast<uint16_t>(nAni * kAniEntryBytes)))
-    return 0;
+  if (nAni > 0 && !ReadDamPiece(kDamAni, head.IndexOfs, table, static_cast<uint16_t>(nAni * kAniEntryBytes))) return 0;
   if (nFrames == 0 || static_cast<uint32_t>(nFrames) * kAniFrameBytes > 0xFFFFu) return 0;
   AniFrames = static_cast<AniFrame*>(FarAlloc(sizeof(AniFrame) * nFrames));
   if (!AniFrames) return 0;

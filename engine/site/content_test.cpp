@@ -6,8 +6,8 @@
 
 #include "engine/data/dam.h"
 #include "engine/menu/menu.h"
-#include "tests/support/fixtures/site_fixture.h"
 #include "engine/site/sitefiles.h"
+#include "tests/support/fixtures/site_fixture.h"
 #include "tests/support/writers.h"
 
 namespace {
@@ -17,8 +17,8 @@ class SiteContentTest : public SiteTest {
   void SetUp() override {
     SiteTest::SetUp();
     if (ReadFileBytes(std::string(GAME_DIR) + "/MIREL.GRD").empty()) GTEST_SKIP() << "no site files built yet";
-    for (const char* f : {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD",
-                          "MIREL.DAM"})
+    for (const char* f :
+         {"SITE.PIC", "ZOV.PIC", "MOV0.PIC", "FRG0.PIC", "MIREL.GRD", "MIREL.EGM", "MIREL.KBD", "MIREL.DAM"})
       WriteFileBytes(dir_.File(f), ReadFileBytes(std::string(GAME_DIR) + "/" + f));
     ASSERT_EQ(OpenSiteFiles(true), -1);
   }

@@ -13,8 +13,8 @@
 #include "gfxlib/image.h"
 #include "gfxlib/text.h"
 #include "platform/dos.h"
-#include "platform/le.h"
 #include "platform/keyboard.h"
+#include "platform/le.h"
 
 int16_t EgmFile = -1;
 FileHead FileHeadEgm;
@@ -112,8 +112,8 @@ EvtRec* LoadEvtRec(int16_t n, int16_t* ok) {
   }
   const int16_t nFrames = LeInt(raw + 8), nBoxes = LeInt(raw + 12), nItems = LeInt(raw + 16);
   const uint16_t frameOfs = GetLe16(raw + 10), boxOfs = GetLe16(raw + 14), itemOfs = GetLe16(raw + 18);
-  bool good = ListInside(frameOfs, nFrames, kEvtFrameBytes, size) &&
-              ListInside(boxOfs, nBoxes, kTextBoxBytes, size) && ListInside(itemOfs, nItems, kPartyItemBytes, size);
+  bool good = ListInside(frameOfs, nFrames, kEvtFrameBytes, size) && ListInside(boxOfs, nBoxes, kTextBoxBytes, size) &&
+              ListInside(itemOfs, nItems, kPartyItemBytes, size);
   for (int16_t b = 0; good && b < nBoxes; ++b)
     good = TextInside(raw, GetLe16(raw + boxOfs + kTextBoxBytes * b + 8), size);
   if (!good) {
@@ -149,9 +149,9 @@ EvtRec* LoadEvtRec(int16_t n, int16_t* ok) {
   for (int16_t k = 0; k < nFrames; ++k) {
     const uint8_t* f = r + frameOfs + kEvtFrameBytes * k;
     // The pointer bytes of the file are never used: pictures are loaded by id.
-    evt->Frames[k] = EvtFrame{{LeInt(f), nullptr}, nullptr, LeInt(f + 6), LeInt(f + 8), LeInt(f + 10),
-                              LeInt(f + 12), LeInt(f + 14), LeInt(f + 16), LeInt(f + 18), LeInt(f + 20),
-                              LeInt(f + 22), LeInt(f + 24)};
+    evt->Frames[k] = EvtFrame{{LeInt(f), nullptr}, nullptr,       LeInt(f + 6),  LeInt(f + 8),
+                              LeInt(f + 10),       LeInt(f + 12), LeInt(f + 14), LeInt(f + 16),
+                              LeInt(f + 18),       LeInt(f + 20), LeInt(f + 22), LeInt(f + 24)};
   }
   for (int16_t k = 0; k < nBoxes; ++k) {
     const uint8_t* b = r + boxOfs + kTextBoxBytes * k;
@@ -205,8 +205,7 @@ int16_t LoadSiteEvts() {
       case kEvtItems:
         if (!FindEvtTiles(evt->Frames, evt->FrameCount)) return 0;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return -1;

@@ -26,16 +26,16 @@ enum : int16_t { kEvtStop = 0, kEvtStopOnce = 1, kEvtItems = 2, kEvtDecor = 3, k
 struct EvtFrame {
   SprRef Ref;
   const uint8_t* Tile;
-  int16_t SprX, SprY;     // sprite on the composing page
-  int16_t X, Y, W, H;     // screen rectangle redrawn (scenery: the image's place)
-  int16_t Col, Row;       // top-left cell of the 3 x 3 overlay block
-  int16_t BlockX, BlockY; // where that block is drawn
+  int16_t SprX, SprY;      // sprite on the composing page
+  int16_t X, Y, W, H;      // screen rectangle redrawn (scenery: the image's place)
+  int16_t Col, Row;        // top-left cell of the 3 x 3 overlay block
+  int16_t BlockX, BlockY;  // where that block is drawn
 };
 
 struct TextBox {
   int16_t X, Y;
   int16_t Cols, Rows;
-  const char* Text;       // inside the record, NUL-terminated; null: none
+  const char* Text;  // inside the record, NUL-terminated; null: none
 };
 
 // An event as loaded: the record's head, its lists (null when the offset is

@@ -22,7 +22,6 @@ uint16_t KeyPos = 0;
 
 namespace {
 
-
 bool SeekTo(int16_t h, uint32_t ofs) {
   if (ofs > 0x7FFFFFFFu) return false;
   return DosSeek(h, static_cast<int32_t>(ofs), kSeekSet) == static_cast<int32_t>(ofs);
@@ -76,13 +75,15 @@ int16_t LoadGrd(int16_t n) {
   SiteHead.SitePic = GetLe16(raw + 14);
 
   static uint8_t grid[kGridBytes];
-  if (!SeekTo(GrdFile, SiteHead.SiteOfs) || !XorRead(GrdFile, grid, kGridBytes, head.Cod, head.CodLen))
-    return 0;
+  if (!SeekTo(GrdFile, SiteHead.SiteOfs) || !XorRead(GrdFile, grid, kGridBytes, head.Cod, head.CodLen)) return 0;
   for (int16_t i = 0; i < kGridCells; ++i) {
     const uint8_t* c = grid + kCellBytes * i;
-    SiteGrid[i] = SiteCell{GetLe16(c), static_cast<int16_t>(GetLe16(c + 2)),
-                           static_cast<int16_t>(GetLe16(c + 4)), static_cast<int16_t>(GetLe16(c + 6)),
-                           nullptr, nullptr};
+    SiteGrid[i] = SiteCell{GetLe16(c),
+                           static_cast<int16_t>(GetLe16(c + 2)),
+                           static_cast<int16_t>(GetLe16(c + 4)),
+                           static_cast<int16_t>(GetLe16(c + 6)),
+                           nullptr,
+                           nullptr};
   }
 
   const uint16_t count = SiteHead.EntryCount;
@@ -97,7 +98,9 @@ int16_t LoadGrd(int16_t n) {
   for (uint16_t k = 0; ok && k < count; ++k) {
     const uint8_t* e = list + kEntryBytes * k;
     SiteEntry& s = SiteHead.EntryList[k];
-    s = SiteEntry{static_cast<int16_t>(GetLe16(e)), static_cast<int16_t>(GetLe16(e + 2)), GetLe16(e + 4),
+    s = SiteEntry{static_cast<int16_t>(GetLe16(e)),
+                  static_cast<int16_t>(GetLe16(e + 2)),
+                  GetLe16(e + 4),
                   {GetLe16(e + 6), GetLe16(e + 8)}};
     // A hero placed outside the grid would walk through memory that is no cell.
     if (!CellInside(s.X, s.Y)) ok = false;
@@ -136,8 +139,7 @@ int16_t LoadKbd(int16_t n) {
 uint16_t GetKbdKey() {
   if (KeyPos >= KeyCount) {
     if (!KeyListEndLogged) {
-      fprintf(stderr, "walk: the key list ran out after %u keys; the hero stands\n",
-              static_cast<unsigned>(KeyCount));
+      fprintf(stderr, "walk: the key list ran out after %u keys; the hero stands\n", static_cast<unsigned>(KeyCount));
       KeyListEndLogged = true;
     }
     return kKeyEsc;

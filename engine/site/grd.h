@@ -16,7 +16,7 @@ enum : int16_t {
   kGridBytes = kGridCells * kCellBytes,  // 1848
   kSiteHeadBytes = 16,
   kEntryBytes = 10,
-  kAniCount = 27,        // animations 0 to 26
+  kAniCount = 27,  // animations 0 to 26
   kAniEntryBytes = 4,
   kAniFrameBytes = 10,
   kKbdEntryBytes = 6,
@@ -37,17 +37,17 @@ struct EvtRec;
 // foreground tile id) and the event pointers the references resolve to once
 // the site's events are loaded (null: none or not active).
 struct SiteCell {
-  uint16_t MovCode;   // Left bits 0-3, Right 4-7, Up 8-11, Down 12-15
-  int16_t RefA;       // event met by a leftward move toward this cell, -1 none
-  int16_t RefB;       // event met by a rightward move toward this cell
-  int16_t Tile;       // FRG0.PIC overlay tile, below 0 none
+  uint16_t MovCode;  // Left bits 0-3, Right 4-7, Up 8-11, Down 12-15
+  int16_t RefA;      // event met by a leftward move toward this cell, -1 none
+  int16_t RefB;      // event met by a rightward move toward this cell
+  int16_t Tile;      // FRG0.PIC overlay tile, below 0 none
   EvtRec* EvtA;
   EvtRec* EvtB;
 };
 
 struct SiteEntry {
-  int16_t X, Y;       // column and row
-  uint16_t Move;      // the facing: becomes LastMove
+  int16_t X, Y;   // column and row
+  uint16_t Move;  // the facing: becomes LastMove
   uint16_t Unread[2];
 };
 
@@ -55,11 +55,11 @@ struct SiteEntry {
 struct SiteHeadRec {
   uint32_t SiteOfs;
   uint16_t EntryCount;
-  SiteEntry* EntryList;   // owned by the loaded site
-  int16_t FirstEvt;       // first event's record number in MIREL.EGM
-  int16_t EvtCount;       // 0 or less: none
+  SiteEntry* EntryList;  // owned by the loaded site
+  int16_t FirstEvt;      // first event's record number in MIREL.EGM
+  int16_t EvtCount;      // 0 or less: none
   uint8_t StepPeriod;
-  uint16_t SitePic;       // SITE.PIC picture, drawn when above 0
+  uint16_t SitePic;  // SITE.PIC picture, drawn when above 0
 };
 
 // One frame of a hero animation: the MOV0.PIC sprite (32 x 32 tile) and the
@@ -72,7 +72,7 @@ struct AniFrame {
 
 struct AniEntry {
   int16_t Count;
-  AniFrame* Frames;   // the animation's first frame in the frame block
+  AniFrame* Frames;  // the animation's first frame in the frame block
 };
 
 // The open files (-1 while closed) with their headers.
@@ -85,7 +85,7 @@ extern FileHead FileHeadKbd;
 extern SiteHeadRec SiteHead;
 extern SiteCell SiteGrid[kGridCells];
 extern AniEntry AniTab[kAniCount];
-extern AniFrame* AniFrames;     // the frame block
+extern AniFrame* AniFrames;  // the frame block
 extern uint16_t AniFrameCount;
 extern uint16_t* KeyList;
 extern uint16_t KeyCount;

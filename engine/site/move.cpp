@@ -21,7 +21,7 @@ struct MoveEntry {
   int16_t startAni;
   Out start;
   Part first;
-  Part second;   // drawer null: a one-part move
+  Part second;  // drawer null: a one-part move
   Out cont;
   StepDrawer stopDrawer;
   int16_t stopAni;
@@ -29,9 +29,12 @@ struct MoveEntry {
 
 constexpr Part kNoPart{nullptr, -1, 0, 0};
 
-#define L(dr, a) Part{dr, a, -1, 0}
-#define R(dr, a) Part{dr, a, 1, 0}
+#define L(dr, a) \
+  Part { dr, a, -1, 0 }
+#define R(dr, a) \
+  Part { dr, a, 1, 0 }
 
+// clang-format off
 const MoveEntry kMoves[] = {
     // Left key
     {0x0001, StepAniLeftBare, 0, Out::kWalk, L(StepAniLeftBare, 1), L(StepAniLeftBare, 1), Out::kMove, StepAniLeftBare, 2},
@@ -82,6 +85,7 @@ const MoveEntry kMoves[] = {
     {0xD000, StepAniLeftClip, 0, Out::kExit, Part{StepAniLeftClip, 0, 0, 0}, kNoPart, Out::kExit, nullptr, -1},
     {0xE000, nullptr, -1, Out::kNone, Part{StepAniRight, 5, 0, 0}, kNoPart, Out::kExit, nullptr, -1},
 };
+// clang-format on
 
 #undef L
 #undef R
@@ -112,18 +116,11 @@ void MoveHero(int16_t dx, int16_t dy) {
 // The outcome of an ended animation that is not a cell move.
 int16_t EndOutcome(Out out) {
   switch (out) {
-    case Out::kWalk:
-      WalkState = kWalkWalking;
-      return 1;
-    case Out::kStop:
-      WalkState = kWalkStopping;
-      return 0;
+    case Out::kWalk: WalkState = kWalkWalking; return 1;
+    case Out::kStop: WalkState = kWalkStopping; return 0;
     case Out::kExit:
-    case Out::kExitNow:
-      CurStg.LeftFlag = -1;
-      return 0;
-    default:
-      return 1;
+    case Out::kExitNow: CurStg.LeftFlag = -1; return 0;
+    default: return 1;
   }
 }
 

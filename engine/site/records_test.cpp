@@ -7,8 +7,9 @@ namespace {
 
 GrdSite SmallSite() {
   GrdSite s;
-  for (int i = 0; i < 231; ++i) s.Cells[i] = GrdCell{static_cast<uint16_t>(i * 7), static_cast<int16_t>(i),
-                                                      static_cast<int16_t>(-1 - i % 3), static_cast<int16_t>(i % 5 - 1)};
+  for (int i = 0; i < 231; ++i)
+    s.Cells[i] = GrdCell{static_cast<uint16_t>(i * 7), static_cast<int16_t>(i), static_cast<int16_t>(-1 - i % 3),
+                         static_cast<int16_t>(i % 5 - 1)};
   s.Entries = {GrdEntry{3, 5, 0x00F0, {1, 2}}, GrdEntry{20, 10, 0x000F, {0, 0}}};
   s.FirstEvt = 12;
   s.EvtCount = 3;
@@ -61,7 +62,11 @@ TEST_F(RecordsTest, SiteLoadsThatFail) {
   const Case cases[] = {
       {"n = Nelm", 1, [](GrdFileDesc&) {}},
       {"negative n", -1, [](GrdFileDesc&) {}},
-      {"no site written", 0, [](GrdFileDesc& s) { s.Sites.erase(0); s.NelmOverride = 1; }},
+      {"no site written", 0,
+       [](GrdFileDesc& s) {
+         s.Sites.erase(0);
+         s.NelmOverride = 1;
+       }},
       {"entry count 0", 0, [](GrdFileDesc& s) { s.Sites[0].Entries.clear(); }},
       {"entry right of the grid", 0, [](GrdFileDesc& s) { s.Sites[0].Entries[1].X = 21; }},
       {"entry above the grid", 0, [](GrdFileDesc& s) { s.Sites[0].Entries[0].Y = -1; }},
@@ -91,7 +96,8 @@ TEST_F(RecordsTest, KeyListsYieldTheirKeysThenEscForEver) {
   OpenKbd(desc);
   ASSERT_EQ(LoadKbd(0), -1);
   testing::internal::CaptureStderr();
-  for (uint16_t k : {uint16_t{kKeyRight}, uint16_t{kKeyRight}, uint16_t{0x1C0D}, uint16_t{kKeyUp}}) EXPECT_EQ(GetKbdKey(), k);
+  for (uint16_t k : {uint16_t{kKeyRight}, uint16_t{kKeyRight}, uint16_t{0x1C0D}, uint16_t{kKeyUp}})
+    EXPECT_EQ(GetKbdKey(), k);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   // The end of the list is told once on the error stream (the walk asks
   // again on every step), so a hero left standing has a word said why.

@@ -41,8 +41,7 @@ int16_t LoadSiteBase() {
   OverlayMap = static_cast<const uint8_t**>(FarAlloc(sizeof(uint8_t*) * kGridCells));
   if (!OverlayMap) return 0;
   if (!MakeOverlay()) return Refused(TileBanks.frg);
-  if (!ShowPic(PicFiles.site, &PicFiles.siteHead, &PageA, 0, 8, 2, static_cast<int16_t>(SiteHead.SitePic)))
-    return 0;
+  if (!ShowPic(PicFiles.site, &PicFiles.siteHead, &PageA, 0, 8, 2, static_cast<int16_t>(SiteHead.SitePic))) return 0;
   DrawSiteDecor();
   return -1;
 }

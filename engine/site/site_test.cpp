@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "engine/data/party.h"
-#include "tests/support/fixtures/site_fixture.h"
 #include "platform/inputscript.h"
+#include "tests/support/fixtures/site_fixture.h"
 
 namespace {
 
@@ -65,12 +65,12 @@ TEST_F(SiteLoadTest, PageAHoldsTheFrameTheSitePictureTheScenery) {
   s.Cells[CellIndex(10, 6)].Tile = 2;
   CurStg.GlobalFlags[3] = 1;
   ASSERT_EQ(Load(), -1);
-  EXPECT_EQ(PageAt(PageA, 4, 1), 30);       // frame
-  EXPECT_EQ(PageAt(PageA, 8, 2), 31);       // the site picture from 8,2
+  EXPECT_EQ(PageAt(PageA, 4, 1), 30);  // frame
+  EXPECT_EQ(PageAt(PageA, 8, 2), 31);  // the site picture from 8,2
   EXPECT_EQ(PageAt(PageA, 311, 161), 31);
-  EXPECT_EQ(PageAt(PageA, 105, 55), 51);    // scenery whose flag is set
-  EXPECT_EQ(PageAt(PageA, 202, 52), 31);    // and not the one whose flag is clear
-  EXPECT_EQ(PageAt(PageA, 0, 180), 15);     // the bar
+  EXPECT_EQ(PageAt(PageA, 105, 55), 51);  // scenery whose flag is set
+  EXPECT_EQ(PageAt(PageA, 202, 52), 31);  // and not the one whose flag is clear
+  EXPECT_EQ(PageAt(PageA, 0, 180), 15);   // the bar
   EXPECT_EQ(PageAt(PageA, 159, 199), 15);
   EXPECT_EQ(PageAt(PageA, 160, 199), 30);
   EXPECT_NE(OverlayMap[CellIndex(10, 6)], nullptr);
@@ -113,7 +113,7 @@ TEST_F(SiteLoadTest, OnlyActiveEventsAreAttached) {
     s.EvtCount = 1;
     s.Cells[CellIndex(7, 5)].EvtB = 5;
     s.Cells[CellIndex(2, 5)].EvtA = 5;
-    s.Cells[CellIndex(9, 9)].EvtA = 6;   // not one of the site's events
+    s.Cells[CellIndex(9, 9)].EvtA = 6;  // not one of the site's events
     EgmEvent e;
     e.FlagNo = c.flag;
     e.Type = c.type;
@@ -135,8 +135,14 @@ TEST_F(SiteLoadTest, SiteLoadsThatFail) {
   };
   const Case cases[] = {
       {"no entry point", [](GameDesc& g) { g.grd.Sites[0].Entries.clear(); }},
-      {"28 animations", [](GameDesc& g) { g.dam.Anis.push_back(DamAniEntry{1, 0}); }},
-      {"an animation past the frames", [](GameDesc& g) { g.dam.Anis[3] = DamAniEntry{2, 260}; }},
+      {"28 animations",
+       [](GameDesc& g) {
+         g.dam.Anis.push_back(DamAniEntry{1, 0});
+       }},
+      {"an animation past the frames",
+       [](GameDesc& g) {
+         g.dam.Anis[3] = DamAniEntry{2, 260};
+       }},
       {"an offset inside a frame", [](GameDesc& g) { g.dam.Anis[3].ByteOfs = 5; }},
       {"a sprite not in MOV0.PIC", [](GameDesc& g) { g.dam.Frames[4].Sprite = 99; }},
       {"an overlay tile not in FRG0.PIC", [](GameDesc& g) { g.grd.Sites[0].Cells[40].Tile = 30; }},
@@ -296,10 +302,10 @@ TEST_F(SiteWalkTest, EventsMetOnTheWayAndAnExit) {
   GrdSite& s = Site();
   s.FirstEvt = 0;
   s.EvtCount = 3;
-  s.Cells[CellIndex(7, 5)].Mov = 0x00C0;   // exit to the right
-  s.Cells[CellIndex(4, 5)].EvtB = 0;       // items
-  s.Cells[CellIndex(5, 5)].EvtB = 1;       // a once-only scene
-  s.Cells[CellIndex(6, 5)].EvtB = 2;       // a stop passed by in a story walk
+  s.Cells[CellIndex(7, 5)].Mov = 0x00C0;  // exit to the right
+  s.Cells[CellIndex(4, 5)].EvtB = 0;      // items
+  s.Cells[CellIndex(5, 5)].EvtB = 1;      // a once-only scene
+  s.Cells[CellIndex(6, 5)].EvtB = 2;      // a stop passed by in a story walk
   s.StepPeriod = 5;
   CurStg.Location = 34;
   for (int f = 0; f < 3; ++f) CurLocFlags.Flag[f] = 1;
@@ -338,7 +344,7 @@ TEST_F(SiteWalkTest, EventsMetOnTheWayAndAnExit) {
   EXPECT_EQ(ItemCount(CurStg), 1);
   EXPECT_EQ(CurStg.PartyItem[0].Pic, 811);
   EXPECT_EQ(CurLocFlags.Flag[0], 0);
-  EXPECT_EQ(CurLocFlags.Flag[1], 0);      // dropped
+  EXPECT_EQ(CurLocFlags.Flag[1], 0);  // dropped
   EXPECT_EQ(SiteGrid[CellIndex(5, 5)].EvtB, nullptr);
   EXPECT_EQ(CurLocFlags.Flag[2], 1);
 }

@@ -74,8 +74,7 @@ EvtRec* NotedEvt(Note note) {
 
 // The window on the screen and the composition origin on page B, after the
 // left-edge cut of the clipping drawer.
-void Window(const DrawerShape& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h,
-            int16_t* bx) {
+void Window(const DrawerShape& d, int16_t hx, int16_t hy, int16_t* x, int16_t* y, int16_t* w, int16_t* h, int16_t* bx) {
   *x = static_cast<int16_t>(16 * hx + d.wx);
   *y = static_cast<int16_t>(16 * hy + d.wy);
   *w = d.w;
@@ -152,11 +151,14 @@ const struct {
   StepDrawer fn;
   const DrawerShape* shape;
 } kDrawers[] = {
-    {StepAniLeft, &kLeft},         {StepAniLeftBare, &kLeftBare},   {StepAniLeftOne, &kLeftOne},
-    {StepAniLeftClip, &kLeftClip}, {StepAniUpLeft, &kUpLeft},       {StepAniDownLeft, &kDownLeft},
-    {StepAniRight, &kRight},       {StepAniRightBare, &kRightBare}, {StepAniRightOne, &kRightOne},
-    {StepAniUpRight, &kUpRight},   {StepAniDownRight, &kDownRight}, {StepAniLeftOfs, &kLeftOfs},
-    {StepAniRightOfs, &kRightOfs}, {StepAniUp, &kUp},               {StepAniDown, &kDown},
+    {StepAniLeft, &kLeft},           {StepAniLeftBare, &kLeftBare},
+    {StepAniLeftOne, &kLeftOne},     {StepAniLeftClip, &kLeftClip},
+    {StepAniUpLeft, &kUpLeft},       {StepAniDownLeft, &kDownLeft},
+    {StepAniRight, &kRight},         {StepAniRightBare, &kRightBare},
+    {StepAniRightOne, &kRightOne},   {StepAniUpRight, &kUpRight},
+    {StepAniDownRight, &kDownRight}, {StepAniLeftOfs, &kLeftOfs},
+    {StepAniRightOfs, &kRightOfs},   {StepAniUp, &kUp},
+    {StepAniDown, &kDown},
 };
 
 }  // namespace
@@ -190,6 +192,7 @@ bool StepWindow(StepDrawer drawer, int16_t hx, int16_t hy, int16_t* x, int16_t* 
 bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
   for (const auto& d : kDrawers) {
     if (d.fn != drawer) continue;
+    // clang-format off
     switch (d.shape->note) {
       case Note::kNone: return false;
       case Note::kLeft: *dc = -1; *dr = 0; break;
@@ -199,6 +202,7 @@ bool StepNote(StepDrawer drawer, int16_t* dc, int16_t* dr, bool* evtA) {
       case Note::kUpRight: *dc = 1; *dr = -1; break;
       case Note::kDownRight: *dc = 1; *dr = 1; break;
     }
+    // clang-format on
     *evtA = d.shape->note <= Note::kDownLeft;
     return true;
   }

@@ -146,8 +146,7 @@ int16_t WalkSite() {
           DropEvt(evt);
           PendingEvt = nullptr;
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (CurStg.LeftFlag || QuitFlag || LoadedFlag) return 0;
@@ -173,8 +172,7 @@ int16_t RunSiteFrom(int16_t counter) {
     CurStg.LastMove = static_cast<int16_t>(e.Move);
   }
   if (!CellInside(CurStg.HeroX, CurStg.HeroY)) {
-    fprintf(stderr, "site %d: the hero's cell %d,%d is outside the grid\n", CurStg.Site, CurStg.HeroX,
-            CurStg.HeroY);
+    fprintf(stderr, "site %d: the hero's cell %d,%d is outside the grid\n", CurStg.Site, CurStg.HeroX, CurStg.HeroY);
     return 0;
   }
   StepCounter = counter;

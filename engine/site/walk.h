@@ -17,9 +17,9 @@ enum : int16_t {
 };
 
 extern int16_t WalkState;
-extern int16_t StepDone;      // 1: the step is complete, the next key is due
-extern uint16_t CurMove;      // the code being executed
-extern int16_t StepCounter;   // key fetches, 0..StepPeriod, then 0 again
+extern int16_t StepDone;     // 1: the step is complete, the next key is due
+extern uint16_t CurMove;     // the code being executed
+extern int16_t StepCounter;  // key fetches, 0..StepPeriod, then 0 again
 
 // The walk loop of the battle programs, or of the story programs and VUNK
 // (where a type-0 event ends the walk only while the step counter is 0).
@@ -43,7 +43,7 @@ struct MoveInfo {
   bool hasCont, contExit, contStop;     // walking entry; exit / stop outcome
   int16_t dx1, dy1, dx2, dy2;           // cell deltas of the halves (one-part: second 0)
   bool twoPart;
-  bool hasStop;                         // stop entry of LastMove
+  bool hasStop;                                   // stop entry of LastMove
   int16_t startAni, contAni1, contAni2, stopAni;  // AniTab entries, -1 none
   StepDrawer startDrawer, contDrawer1, contDrawer2, stopDrawer;
 };

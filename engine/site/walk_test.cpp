@@ -3,9 +3,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "tests/support/fixtures/site_fixture.h"
 #include "platform/inputscript.h"
 #include "platform/png.h"
+#include "tests/support/fixtures/site_fixture.h"
 
 namespace {
 
@@ -58,14 +58,15 @@ uint16_t KeyOf(uint16_t code) {
 struct MoveCase {
   uint16_t code;
   std::vector<int> start;
-  char startEnd;   // w walk, s stop, x exit
+  char startEnd;  // w walk, s stop, x exit
   std::vector<int> walk;
   int dx, dy;
-  char walkEnd;    // m step complete, s stop, x exit
-  int stop;        // -1 none
+  char walkEnd;  // m step complete, s stop, x exit
+  int stop;      // -1 none
 };
 
 const std::vector<MoveCase>& MoveCases() {
+  // clang-format off
   static const std::vector<MoveCase> cases = {
       {0x0001, {0}, 'w', {1, 1}, -2, 0, 'm', 2},      {0x0002, {0}, 'w', {1}, -1, 0, 'm', 2},
       {0x0003, {0}, 'w', {1}, -1, 0, 'm', 2},         {0x0004, {0}, 'w', {1}, -1, 0, 'm', 2},
@@ -92,6 +93,7 @@ const std::vector<MoveCase>& MoveCases() {
       // Codes without a walking entry: no move, the step complete.
       {0x0006, {}, 'w', {}, 0, 0, 'm', -1},           {0x0700, {}, 'w', {}, 0, 0, 'm', -1},
   };
+  // clang-format on
   return cases;
 }
 
@@ -122,9 +124,18 @@ TEST_F(WalkTest, EveryMoveCodeAsFirstStepWalkAndStop) {
     EXPECT_EQ(CurStg.HeroX, 10);
     EXPECT_EQ(StepDone, 0);
     switch (c.startEnd) {
-      case 'w': EXPECT_EQ(WalkState, kWalkWalking); EXPECT_EQ(r, 1); break;
-      case 's': EXPECT_EQ(WalkState, kWalkStopping); EXPECT_EQ(r, 0); break;
-      case 'x': EXPECT_EQ(CurStg.LeftFlag, -1); EXPECT_EQ(r, 0); break;
+      case 'w':
+        EXPECT_EQ(WalkState, kWalkWalking);
+        EXPECT_EQ(r, 1);
+        break;
+      case 's':
+        EXPECT_EQ(WalkState, kWalkStopping);
+        EXPECT_EQ(r, 0);
+        break;
+      case 'x':
+        EXPECT_EQ(CurStg.LeftFlag, -1);
+        EXPECT_EQ(r, 0);
+        break;
     }
 
     // While walking.
@@ -209,9 +220,9 @@ TEST_F(WalkTest, DrawerWindowsSpritesAndForeground) {
   struct Case {
     const char* name;
     StepDrawer fn;
-    int x, y, w, h;     // window
-    int sx, sy;         // sprite's top-left corner (dx 3, dy -2 applied where the drawer uses them)
-    int c0, c1, r0, r1; // foreground cells relative to the hero (c0 > c1: none)
+    int x, y, w, h;      // window
+    int sx, sy;          // sprite's top-left corner (dx 3, dy -2 applied where the drawer uses them)
+    int c0, c1, r0, r1;  // foreground cells relative to the hero (c0 > c1: none)
   };
   const int hx = 160, hy = 80;
   const Case cases[] = {
@@ -293,17 +304,17 @@ TEST_F(WalkTest, DrawersNoteTheDestinationsEvent) {
   struct Case {
     const char* name;
     StepDrawer fn;
-    int dc, dr;   // neighbour, or 99 for a drawer that notes none
+    int dc, dr;  // neighbour, or 99 for a drawer that notes none
     bool evtA;
   };
   const Case cases[] = {
-      {"Left", StepAniLeft, -1, 0, true},         {"LeftBare", StepAniLeftBare, -1, 0, true},
-      {"LeftOne", StepAniLeftOne, -1, 0, true},   {"LeftClip", StepAniLeftClip, -1, 0, true},
-      {"UpLeft", StepAniUpLeft, -1, -1, true},    {"DownLeft", StepAniDownLeft, -1, 1, true},
-      {"Right", StepAniRight, 1, 0, false},       {"RightBare", StepAniRightBare, 1, 0, false},
-      {"RightOne", StepAniRightOne, 1, 0, false}, {"UpRight", StepAniUpRight, 1, -1, false},
+      {"Left", StepAniLeft, -1, 0, true},           {"LeftBare", StepAniLeftBare, -1, 0, true},
+      {"LeftOne", StepAniLeftOne, -1, 0, true},     {"LeftClip", StepAniLeftClip, -1, 0, true},
+      {"UpLeft", StepAniUpLeft, -1, -1, true},      {"DownLeft", StepAniDownLeft, -1, 1, true},
+      {"Right", StepAniRight, 1, 0, false},         {"RightBare", StepAniRightBare, 1, 0, false},
+      {"RightOne", StepAniRightOne, 1, 0, false},   {"UpRight", StepAniUpRight, 1, -1, false},
       {"DownRight", StepAniDownRight, 1, 1, false}, {"LeftOfs", StepAniLeftOfs, 99, 0, false},
-      {"RightOfs", StepAniRightOfs, 99, 0, false}, {"Up", StepAniUp, 99, 0, false},
+      {"RightOfs", StepAniRightOfs, 99, 0, false},  {"Up", StepAniUp, 99, 0, false},
       {"Down", StepAniDown, 99, 0, false},
   };
   std::vector<uint8_t> spr(32 * 32, 70);

@@ -23,29 +23,29 @@ constexpr int16_t kSavedLoc = 40, kSavedStory = 15, kSavedFlag = 810;
 
 // How the battle is played.
 enum class Play {
-  kWin,        // Enter on every step, the hero out of the enemy's reach
-  kLose,       // no input, the hero falls with no retry left
-  kRetryWin,   // falls, takes the retry, then wins
-  kGiveUp,     // the pause menu's give-up
-  kQuit,       // the pause menu's quit
-  kLoad,       // the pause menu's load: save slot 0 marked and loaded
-  kHold,       // no input, out of the enemy's reach (battle9's round limit)
-  kStrike,     // Enter on every step, out of reach, the enemy falls early
-  kNone,       // a state the program does not play
+  kWin,       // Enter on every step, the hero out of the enemy's reach
+  kLose,      // no input, the hero falls with no retry left
+  kRetryWin,  // falls, takes the retry, then wins
+  kGiveUp,    // the pause menu's give-up
+  kQuit,      // the pause menu's quit
+  kLoad,      // the pause menu's load: save slot 0 marked and loaded
+  kHold,      // no input, out of the enemy's reach (battle9's round limit)
+  kStrike,    // Enter on every step, out of reach, the enemy falls early
+  kNone,      // a state the program does not play
 };
 
 struct Case {
   const char* file;
   int16_t loc, story, entry;
-  std::vector<int16_t> flags;     // set in the arriving state
+  std::vector<int16_t> flags;  // set in the arriving state
   Play play;
-  const char* started;            // the program started, "" for none
+  const char* started;  // the program started, "" for none
   // The state written: Location, Story, EntryIdx, LeftFlag; flags expected
   // clear and set at the written Location's record, or the arriving one's.
   int16_t outLoc, outStory, outEntry, outLeft;
   std::vector<int16_t> cleared, stillSet;
-  bool keyItem = false;           // the party holds picture 239
-  bool item812 = false;           // the written party holds 812
+  bool keyItem = false;  // the party holds picture 239
+  bool item812 = false;  // the written party holds 812
 };
 
 std::string Keys(Play p) {
@@ -58,18 +58,10 @@ std::string Keys(Play p) {
   };
   switch (p) {
     case Play::kWin:
-    case Play::kStrike:
-      enters(0, 3000);
-      break;
-    case Play::kRetryWin:
-      enters(60000, 2000);
-      break;
-    case Play::kGiveUp:
-      s = "5000 key esc\n+60000 key left\n+500 key left\n+500 key enter\n";
-      break;
-    case Play::kQuit:
-      s = "5000 key esc\n+60000 key left\n+500 key enter\n";
-      break;
+    case Play::kStrike: enters(0, 3000); break;
+    case Play::kRetryWin: enters(60000, 2000); break;
+    case Play::kGiveUp: s = "5000 key esc\n+60000 key left\n+500 key left\n+500 key enter\n"; break;
+    case Play::kQuit: s = "5000 key esc\n+60000 key left\n+500 key enter\n"; break;
     case Play::kLoad:
       // Right twice to GAME, Enter; Down to its LOAD, Enter; in the load
       // list Right to the first slot, Enter marks it, Left back to the
@@ -78,8 +70,7 @@ std::string Keys(Play p) {
           "+5000 key down\n+500 key enter\n"
           "+5000 key right\n+500 key enter\n+500 key left\n+500 key enter\n";
       break;
-    default:
-      break;
+    default: break;
   }
   return s;
 }
@@ -115,9 +106,7 @@ bool HoldsItem(const StgState& s, int16_t pic) {
 
 class BattleChapterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CopyGameData();
-  }
+  void SetUp() override { CopyGameData(); }
   // Lays the program and the state, runs it; its exit code.
   int Run(const Case& c) {
     fs::remove("record.txt");
@@ -212,8 +201,8 @@ TEST_F(BattleChapterTest, EveryBranchPlaysToItsHandOver) {
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(Run(c), 0);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (getenv("MIREL_BRANCH_TIMES")) printf("%s %d/%d play %d: %.1f ms\n", c.file, c.loc, c.story,
-                                             static_cast<int>(c.play), ms);
+    if (getenv("MIREL_BRANCH_TIMES"))
+      printf("%s %d/%d play %d: %.1f ms\n", c.file, c.loc, c.story, static_cast<int>(c.play), ms);
     const std::string rec = fs::exists("record.txt") ? ReadFileBytes("record.txt") : "";
     EXPECT_EQ(rec, c.started);
     const StgState s = SlotAfterRun(desc, "MIREL.STG", 6);

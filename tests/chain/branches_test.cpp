@@ -56,9 +56,7 @@ std::string Keys(Play p) {
 
 class BranchTableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CopyGameData();
-  }
+  void SetUp() override { CopyGameData(); }
   // Runs the row's program from (loc, story, entry) as the hub leaves it;
   // its exit code.
   int Run(const RoadBranch& b, int16_t story, int16_t entry, Play play) {

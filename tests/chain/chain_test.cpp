@@ -1,9 +1,9 @@
 // The programs as the player's machine runs them: each in a folder with the
 // state file, started by name, handing over to the next by name.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,9 +40,8 @@ bool JournalPending() { return JournalLook("MIREL.STG").pending; }
 // The files the programs read beside MIREL.STG, from the built game folder
 // (the content compiler's output, made by our writers).
 const char* const kGameFiles[] = {
-    "VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",
-    "ZOV.PIC",    "MOV0.PIC",  "FRG0.PIC",    "MIREL.DLG",  "MIREL.DRA",
-    "MIREL.GRD",  "MIREL.EGM", "MIREL.KBD",   "MIREL.DAM",
+    "VGA328.DRV", "ADLIB.DRV", "ASC8X14.FON", "CHIN16.FON", "MIREL.MUS", "SITE.PIC",  "ZOV.PIC",   "MOV0.PIC",
+    "FRG0.PIC",   "MIREL.DLG", "MIREL.DRA",   "MIREL.GRD",  "MIREL.EGM", "MIREL.KBD", "MIREL.DAM",
 };
 
 bool IsGameFile(const std::string& name) {
@@ -80,7 +79,7 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
   struct Case {
     const char* file;
     int16_t location, story;
-    const char* started;   // the record line, "" for nothing
+    const char* started;  // the record line, "" for nothing
   };
   const Case cases[] = {
       {"VUNA.bin", 14, 0, "BASE.bin -K MIREL DEMO\n"},
@@ -113,10 +112,10 @@ TEST_F(ChainRunTest, EachProgramHandsAStateItCannotPlayOnOrEndsTheGame) {
     EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {}, &err), 0) << c.file;
     EXPECT_EQ(Record(), c.started) << c.file << " at " << c.location << "/" << c.story;
     // A state the program ends the game for is said, with the exit code 0.
-    EXPECT_EQ(err, *c.started ? std::string()
-                              : std::string(c.file) + ": MIREL.STG: Location " + std::to_string(c.location) +
-                                    " with Story " + std::to_string(c.story) +
-                                    " is no branch of this program; the game ends\n")
+    EXPECT_EQ(err, *c.started
+                       ? std::string()
+                       : std::string(c.file) + ": MIREL.STG: Location " + std::to_string(c.location) + " with Story " +
+                             std::to_string(c.story) + " is no branch of this program; the game ends\n")
         << c.file;
     StgState s = Slot6();
     if (*c.started) {
@@ -147,8 +146,8 @@ TEST_F(ChainRunTest, TheLaunchCheckStopsEveryProgram) {
       s6.badLocRecord = p.locRecs;
       Lay(p.file, s6);
       std::string err;
-      const int code = Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}, nullptr,
-                             {"MIREL_VIRTUAL_CLOCK=1"}, &err);
+      const int code = Spawn(std::string("./") + p.file, {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"},
+                             &err);
       EXPECT_TRUE(code == 0 || code == kInputGiveUpExit) << p.file << " ended with " << code << ": " << err;
     }
   }
@@ -188,9 +187,8 @@ TEST_F(ChainRunTest, AHandOverCutShortLeavesTheOldOrTheNewStateToTheNextProgram)
     s6.state.MouseOn = 1;  // the hand-over writes 0 here ("-K") and NextProg 0
     Lay("VUNA.bin", s6);
     const std::string before = ReadFileBytes("MIREL.STG");
-    EXPECT_EQ(Spawn("./VUNA.bin", {"-K", "MIREL", "DEMO"}, nullptr,
-                    {"MIREL_JOURNAL_KILL_AFTER=" + std::to_string(step)}),
-              -1)
+    EXPECT_EQ(
+        Spawn("./VUNA.bin", {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_JOURNAL_KILL_AFTER=" + std::to_string(step)}), -1)
         << step;
     EXPECT_EQ(Record(), "") << step;
     EXPECT_EQ(JournalPending(), step >= kJournalWritten && step < kJournalFileWritten) << step;
@@ -255,12 +253,10 @@ TEST_F(ChainRunTest, EachKindStopsWithoutAFileItOpens) {
     bool battle, story, ending;  // the kinds that open it
   };
   const Case cases[] = {
-      {"VGA328.DRV", true, true, true}, {"ADLIB.DRV", true, true, true},
-      {"ASC8X14.FON", true, true, true}, {"CHIN16.FON", true, true, true},
-      {"SITE.PIC", true, true, true},   {"ZOV.PIC", true, true, true},
-      {"MOV0.PIC", true, true, false},  {"FRG0.PIC", true, true, false},
-      {"MIREL.DLG", true, true, true},  {"MIREL.DRA", true, true, false},
-      {"MIREL.GRD", true, true, false}, {"MIREL.EGM", true, true, false},
+      {"VGA328.DRV", true, true, true}, {"ADLIB.DRV", true, true, true},  {"ASC8X14.FON", true, true, true},
+      {"CHIN16.FON", true, true, true}, {"SITE.PIC", true, true, true},   {"ZOV.PIC", true, true, true},
+      {"MOV0.PIC", true, true, false},  {"FRG0.PIC", true, true, false},  {"MIREL.DLG", true, true, true},
+      {"MIREL.DRA", true, true, false}, {"MIREL.GRD", true, true, false}, {"MIREL.EGM", true, true, false},
       {"MIREL.KBD", true, true, false}, {"MIREL.DAM", true, true, false},
   };
   struct Kind {
@@ -307,6 +303,7 @@ TEST_F(ChainRunTest, EveryRefusalSaysWhyOnTheErrorStream) {
     bool badSlot = false;  // slot 6's check byte made wrong
   };
   const std::vector<std::string> demo = {"-K", "MIREL", "DEMO"};
+  // clang-format off
   const Case cases[] = {
       {"a driver of another id", "VUNA.bin", 14, 0, demo,
        [] {
@@ -367,6 +364,7 @@ TEST_F(ChainRunTest, EveryRefusalSaysWhyOnTheErrorStream) {
       {"the launcher, no MIREL.DRA", "MIREL.bin", 14, 0, {"-K"}, [] { fs::remove("MIREL.DRA"); }, 1,
        "MIREL.bin: MIREL.DRA: cannot be opened as a record file: No such file or directory\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     StgSlotDesc s6 = MakeStgSlot(c.location, c.story, 0, "MIREL DEMO");
     s6.badBlockCheck = c.badSlot;
@@ -375,8 +373,7 @@ TEST_F(ChainRunTest, EveryRefusalSaysWhyOnTheErrorStream) {
     c.damage();
     const std::string before = ReadFileBytes("MIREL.STG");
     std::string out, err;
-    EXPECT_EQ(Spawn(std::string("./") + c.file, c.args, &out, {"MIREL_VIRTUAL_CLOCK=1"}, &err), c.exitCode)
-        << c.what;
+    EXPECT_EQ(Spawn(std::string("./") + c.file, c.args, &out, {"MIREL_VIRTUAL_CLOCK=1"}, &err), c.exitCode) << c.what;
     EXPECT_EQ(err, c.line) << c.what;
     EXPECT_EQ(Record(), "") << c.what;
     EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.what;
@@ -426,9 +423,15 @@ TEST_F(ChainRunTest, AReadOnlyGameFolderIsSaid) {
   };
   const Case cases[] = {
       {"MIREL.bin", 14, 0, {"-K"}, "MIREL.bin: MIREL.SQN: the screen swap file cannot be made: Permission denied\n"},
-      {"VUNA.bin", 14, 0, {"-K", "MIREL", "DEMO"},
+      {"VUNA.bin",
+       14,
+       0,
+       {"-K", "MIREL", "DEMO"},
        "VUNA.bin: MIREL.SQN: the screen swap file cannot be made: Permission denied\n"},
-      {"VUNN.bin", 14, 3, {"-K", "MIREL", "DEMO"},
+      {"VUNN.bin",
+       14,
+       3,
+       {"-K", "MIREL", "DEMO"},
        "VUNN.bin: MIREL.STG: slot 6 cannot be written: Permission denied; nothing is started\n"},
   };
   for (const Case& c : cases) {
@@ -517,7 +520,7 @@ TEST_F(ChainRunTest, TheDisplayAfterTheProgram) {
     bool handsOver;
   };
   const Case cases[] = {
-      {"VUNA.bin", 14, 0, true}, {"VUNF.bin", 14, 0, false}, {"VUNK.bin", 46, 3, false},
+      {"VUNA.bin", 14, 0, true},   {"VUNF.bin", 14, 0, false},   {"VUNK.bin", 46, 3, false},
       {"VUNO.bin", 110, 40, true}, {"VUNQ.bin", 110, 40, false},
   };
   for (const Case& c : cases) {
@@ -537,7 +540,7 @@ TEST_F(ChainRunTest, OnlyBattleChaptersLeaveAnEmptySwapFile) {
     bool battle;
   };
   const Case cases[] = {
-      {"VUNA.bin", 14, 0, true}, {"VUNF.bin", 14, 0, true}, {"VUNI.bin", 14, 0, true},
+      {"VUNA.bin", 14, 0, true},  {"VUNF.bin", 14, 0, true},    {"VUNI.bin", 14, 0, true},
       {"VUNJ.bin", 14, 0, false}, {"VUNO.bin", 110, 40, false},
   };
   for (const Case& c : cases) {
@@ -599,13 +602,22 @@ TEST_F(ChainRunTest, AFailedLoadInTheLastSceneOfVunoWritesNothing) {
   };
   const Case cases[] = {
       // The three scenes before the one on the city wall play.
-      {"VUNO.bin", 35, 15, {57, 52},
+      {"VUNO.bin",
+       35,
+       15,
+       {57, 52},
        "VUNO.bin: MIREL.DLG: scene SceneSt35D did not load (a record, a picture or the work pages): "
        "the file is damaged or cut short\n"},
-      {"VUNQ.bin", 36, 17, {52},
+      {"VUNQ.bin",
+       36,
+       17,
+       {52},
        "VUNQ.bin: MIREL.DLG: scene SceneSt36A did not load (a record, a picture or the work pages): "
        "the file is damaged or cut short\n"},
-      {"VUNQ.bin", 38, 17, {52},
+      {"VUNQ.bin",
+       38,
+       17,
+       {52},
        "VUNQ.bin: MIREL.DLG: scene SceneSt38A did not load (a record, a picture or the work pages): "
        "the file is damaged or cut short\n"},
   };
@@ -665,6 +677,7 @@ bool HoldsItem(const StgState& s, int16_t pic) {
 // play go back to the hub as they came, or end the game.
 TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
   const char* kBase = "BASE.bin -K MIREL DEMO\n";
+  // clang-format off
   const StoryCase cases[] = {
       {"VUNJ.bin", 65, 22, 0, 0, kBase, {65, 23, 65}, {}, {}, {}},
       {"VUNJ.bin", 65, 24, 0, 0, kBase, {84, 25, 84, 6, 8, 240, 0, kAny, 100, kAny, 5, 13, 20}, {}, {812},
@@ -697,13 +710,12 @@ TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
       {"VUNR.bin", 22, 5, 0, 0, kBase, {22, 6, 22}, {}, {}, {}},
       {"VUNR.bin", 26, 6, 0, 0, kBase, {26, 7, 26}, {236}, {}, {{26, 1, 1}}},
   };
+  // clang-format on
   for (const StoryCase& c : cases) {
-    const std::string what = std::string(c.file) + " at " + std::to_string(c.location) + "/" +
-                             std::to_string(c.story) + " e" + std::to_string(c.entry) + " mode " +
-                             std::to_string(c.gameMode);
+    const std::string what = std::string(c.file) + " at " + std::to_string(c.location) + "/" + std::to_string(c.story) +
+                             " e" + std::to_string(c.entry) + " mode " + std::to_string(c.gameMode);
     std::string err;
-    ASSERT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", c.location, c.story, c.entry, &desc, &err))
-        << err;
+    ASSERT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", c.location, c.story, c.entry, &desc, &err)) << err;
     StgSlotDesc s6 = desc.slots[6];
     s6.state.GameMode = c.gameMode;
     s6.state.MaxHp = s6.state.Hp = 33;
@@ -728,10 +740,11 @@ TEST_F(ChainRunTest, EveryStoryBranchWritesItsStateAndStartsTheHub) {
     EXPECT_EQ(s.Site, c.out.site) << what;
     EXPECT_EQ(s.Hp, 33) << what;
     const std::pair<int16_t, int16_t> fields[] = {
-        {c.out.heroX, s.HeroX},   {c.out.heroY, s.HeroY},     {c.out.lastMove, s.LastMove},
-        {c.out.leftFlag, s.LeftFlag}, {c.out.entry, s.EntryIdx}, {c.out.maxHp, s.MaxHp},
-        {c.out.heroDef, s.HeroDef}, {c.out.allies, static_cast<int16_t>(AllyCount(s))},
-        {c.out.atk, s.ActAtk}, {c.out.guard, s.ActGuard}};
+        {c.out.heroX, s.HeroX},       {c.out.heroY, s.HeroY},
+        {c.out.lastMove, s.LastMove}, {c.out.leftFlag, s.LeftFlag},
+        {c.out.entry, s.EntryIdx},    {c.out.maxHp, s.MaxHp},
+        {c.out.heroDef, s.HeroDef},   {c.out.allies, static_cast<int16_t>(AllyCount(s))},
+        {c.out.atk, s.ActAtk},        {c.out.guard, s.ActGuard}};
     for (size_t i = 0; i < std::size(fields); ++i)
       if (fields[i].first != kAny) {
         EXPECT_EQ(fields[i].second, fields[i].first) << what << ", field " << i;
@@ -757,8 +770,8 @@ TEST_F(ChainRunTest, AStoryBranchWhoseSceneFailsLeavesSlot6AsItCame) {
   struct Case {
     const char* file;
     int16_t location, story, entry;
-    uint16_t record;   // the one record the dialogue file holds
-    const char* scene; // the scene that fails
+    uint16_t record;    // the one record the dialogue file holds
+    const char* scene;  // the scene that fails
   };
   const Case cases[] = {
       {"VUNP.bin", 110, 32, 0, 46, "SceneSt32C"},
@@ -767,16 +780,13 @@ TEST_F(ChainRunTest, AStoryBranchWhoseSceneFailsLeavesSlot6AsItCame) {
   };
   for (const Case& c : cases) {
     std::string err;
-    ASSERT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", c.location, c.story, c.entry, &desc, &err))
-        << err;
+    ASSERT_TRUE(MakeDemoState(std::string(SOURCE_DIR) + "/content", c.location, c.story, c.entry, &desc, &err)) << err;
     Lay(c.file, desc.slots[6]);
     std::map<uint16_t, DlgRawRec> recs;
     ASSERT_TRUE(MakeDlgRec(std::vector<std::string>(60, "\xA4\x40"), &recs[c.record]));
     ASSERT_TRUE(WriteDlgFile("MIREL.DLG", recs, MakeDemoKey(4, 6)));
     const std::string before = ReadFileBytes("MIREL.STG");
-    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr,
-                    {"MIREL_VIRTUAL_CLOCK=1"}),
-              1)
+    EXPECT_EQ(Spawn(std::string("./") + c.file, {"-K", "MIREL", "DEMO"}, nullptr, {"MIREL_VIRTUAL_CLOCK=1"}), 1)
         << c.file;
     EXPECT_EQ(Record(), "") << c.file;
     EXPECT_EQ(ReadFileBytes("MIREL.STG"), before) << c.file << ": slot 6 as it came";
@@ -801,7 +811,7 @@ TEST_F(ChainRunTest, TheHubRoutesEachStateByItsTable) {
       {92, 28, 106, 29, "VUNK.bin -K MIREL DEMO\n"},  // the hub's own story steps
       {106, 30, 108, 31, "VUNG.bin -K MIREL DEMO\n"},
       {108, 33, 110, 34, "VUNE.bin -K MIREL DEMO\n"},
-      {110, 35, 0, 0, ""},                            // the ending's, not the hub's
+      {110, 35, 0, 0, ""},  // the ending's, not the hub's
       {5, 99, 0, 0, ""},
   };
   for (const Case& c : cases) {
@@ -850,9 +860,9 @@ TEST_F(ChainRunTest, TheWayScreenGoesOnAtAKeyAClickOrAfterThreeSeconds) {
   const uint32_t kTicks[] = {50, 1100, 1250, 2500, 3400, 3600};
   struct Case {
     const char* what;
-    const char* mode;    // the mode word: -M turns the mouse on when there is one
+    const char* mode;  // the mode word: -M turns the mouse on when there is one
     const char* script;
-    uint32_t lastUp;     // the last tick of kTicks at which the screen was still there
+    uint32_t lastUp;  // the last tick of kTicks at which the screen was still there
   };
   const Case cases[] = {
       {"nothing", "-K", "", 3400},
@@ -862,8 +872,8 @@ TEST_F(ChainRunTest, TheWayScreenGoesOnAtAKeyAClickOrAfterThreeSeconds) {
       {"a left click", "-M", "1000 mouse 40 40 left\n+30 mouse 40 40 none\n", 1100},
       {"a right click", "-M", "1000 mouse 40 40 right\n+30 mouse 40 40 none\n", 1100},
       {"a click with the mouse off", "-K", "1000 mouse 40 40 left\n+30 mouse 40 40 none\n", 3400},
-      {"a click held on: the screen waits for the release", "-M",
-       "1000 mouse 40 40 left\n2000 mouse 40 40 none\n", 1250},
+      {"a click held on: the screen waits for the release", "-M", "1000 mouse 40 40 left\n2000 mouse 40 40 none\n",
+       1250},
       {"a key waiting before the screen", "-K", "0 key space\n", 3400},
       {"a button held from before the screen", "-M", "0 mouse 40 40 left\n1500 mouse 40 40 none\n", 3400},
       {"a button held from before, let go, clicked", "-M",
@@ -912,8 +922,7 @@ TEST_F(ChainRunTest, TheWayScreenGoesOnAtAKeyAClickOrAfterThreeSeconds) {
     EXPECT_GE(right - left, 8 * 8) << c.what << ": \"On to \" and a place";
     EXPECT_LE(std::abs((left + right) - 319), 16) << c.what << ": in the middle";
     ASSERT_TRUE(WritePalettedPng(dir.File("left.png"), sm.m->vram, 320, 200, sm.m->dac));
-    EXPECT_EQ(ReadFileBytes(VgaTickCapturePath(dir.File("shot.png"), kTicks[0])), ReadFileBytes("left.png"))
-        << c.what;
+    EXPECT_EQ(ReadFileBytes(VgaTickCapturePath(dir.File("shot.png"), kTicks[0])), ReadFileBytes("left.png")) << c.what;
   }
   // A click held on and never let go, with a key pressed meanwhile: the
   // screen waits for the release as every wait for input does, and

@@ -154,8 +154,7 @@ struct Copied {
 std::set<int> SpokenCastRecords(const Sources& src, const std::map<int, std::string>&) {
   std::set<int> out;
   for (const auto& [n, rec] : src.recs) {
-    if (std::find(std::begin(kCastSources), std::end(kCastSources), src.file.at(n)) == std::end(kCastSources))
-      continue;
+    if (std::find(std::begin(kCastSources), std::end(kCastSources), src.file.at(n)) == std::end(kCastSources)) continue;
     for (const DlgSourceLine& l : rec.Lines)
       if (l.Speaker != 0) out.insert(n);
   }
@@ -268,11 +267,9 @@ TEST(TalkScenesContent, ADriftBetweenSourceAndCastIsNamed) {
   Sources fixtureSrc;
   AddSource("battle1.dlg", "== 10 森林\n587 站住！\n587 報上名來。\n25 我叫雲飛。\n587 來吧！\n", &fixtureSrc);
   AddSource("story1.dlg", "== 33 渡口\n472 從前。\n0 霧起了。\n", &fixtureSrc);
-  const Cast fixtureCast{{25, 472, 587}, {{10,
-                                      {{587, 781, 0, 1},
-                                       {25, 782, 2, 2},
-                                       {25, 782, kTalkFaceOnly, kTalkFaceOnly},
-                                       {587, 781, 3, 3}}}}};
+  const Cast fixtureCast{
+      {25, 472, 587},
+      {{10, {{587, 781, 0, 1}, {25, 782, 2, 2}, {25, 782, kTalkFaceOnly, kTalkFaceOnly}, {587, 781, 3, 3}}}}};
   const std::map<int, std::string> fixtureRoster{{25, "雲飛"}, {472, "柳先生"}, {587, "青藤"}};
   using Drift = std::function<void(Sources&, Cast&, std::map<int, std::string>&)>;
   struct Case {
@@ -281,9 +278,8 @@ TEST(TalkScenesContent, ADriftBetweenSourceAndCastIsNamed) {
     const char* fault;  // the message the drift gives; "" for none at all
   } cases[] = {
       {"nothing changed", [](Sources&, Cast&, std::map<int, std::string>&) {}, ""},
-      {"a speaker changed in a source", [](Sources& s, Cast&, std::map<int, std::string>&) {
-         s.recs[10].Lines[2].Speaker = 587;
-       },
+      {"a speaker changed in a source",
+       [](Sources& s, Cast&, std::map<int, std::string>&) { s.recs[10].Lines[2].Speaker = 587; },
        "record 10 (battle1.dlg) line 2 \"我叫雲飛。\": speaker 587 (青藤) in the source, 25 (雲飛) in the talk "
        "scene"},
       {"a turn given to another portrait",
@@ -299,13 +295,10 @@ TEST(TalkScenesContent, ADriftBetweenSourceAndCastIsNamed) {
       {"a line left out between two turns",
        [](Sources&, Cast& c, std::map<int, std::string>&) { c.scenes[0].turns[0].last = 0; },
        "record 10 (battle1.dlg): turn 1 speaks lines 2..2 where line 1 comes next"},
-      {"a talk scene's record moved",
-       [](Sources&, Cast& c, std::map<int, std::string>&) { c.scenes[0].record = 11; },
+      {"a talk scene's record moved", [](Sources&, Cast& c, std::map<int, std::string>&) { c.scenes[0].record = 11; },
        "record 11 has a talk scene but no dialogue source"},
       {"a spoken record of a battle chapter no scene plays",
-       [](Sources& s, Cast&, std::map<int, std::string>&) {
-         AddSource("battle2.dlg", "== 18 重逢\n25 師父！\n", &s);
-       },
+       [](Sources& s, Cast&, std::map<int, std::string>&) { AddSource("battle2.dlg", "== 18 重逢\n25 師父！\n", &s); },
        "record 18 is spoken by a portrait in the battle chapters' or the launcher's dialogue source but is not "
        "played by a talk scene of the cast"},
       {"a speaker outside the cast",

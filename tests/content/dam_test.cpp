@@ -68,34 +68,40 @@ TEST_F(DamContent, FaultsTheProgramsWouldMeetAreRefused) {
        "list entry 6 140 24 128 14 16 2 mark 1050 1051 1052 block 14 14\ngroup1 close 1\ngroup2 save 2\npage entry.0 6 0 5",
        "five save slots"},
       {"a picture that does not exist", "menus/battle.txt", "background 961", "background 5000", "background"},
-      {"a sub-menu that does not exist", "menus/battle.txt", "item music 112 60 96 14 1 6 ", "item music 112 60 96 14 1 16 ",
-       "menu 16"},
+      {"a sub-menu that does not exist", "menus/battle.txt", "item music 112 60 96 14 1 6 ",
+       "item music 112 60 96 14 1 16 ", "menu 16"},
       {"the launcher's cursor naming no item", "menus/battle.txt",
        "item back  28 42 96 14 1 back 1010 1011 1012\nlist entry 5 140 24 128 14 16 2 mark 1050 1051 1052 block 14 14\n"
        "group1 close 1\ngroup2 save 2",
-       "list entry 5 140 24 128 14 16 2 mark 1050 1051 1052 block 14 14\ngroup1 close 1\ngroup2 save 1", "first cursor"},
+       "list entry 5 140 24 128 14 16 2 mark 1050 1051 1052 block 14 14\ngroup1 close 1\ngroup2 save 1",
+       "first cursor"},
       // Items one of their layout's loops would ignore, named with the loop.
       {"the picture show in a list: the keyboard's list loop does not play it", "menus/title.txt",
        "item show  28 24 96 14 1 9 ", "item show  28 24 96 14 1 picshow ",
        "menu 7: item \"show\" (command -1995) does nothing in the keyboard's list loop of the launcher"},
-      {"a mark in a button menu", "menus/battle.txt", "item quit   227 21 32 14 1 back", "item quit   227 21 32 14 1 mark",
+      {"a mark in a button menu", "menus/battle.txt", "item quit   227 21 32 14 1 back",
+       "item quit   227 21 32 14 1 mark",
        "menu 1: item \"quit\" (command -996) does nothing in the keyboard's button loop of the battles"},
       {"a launcher command in a battle menu", "menus/battle.txt", "item giveup 177 21 48 14 1 abort",
-       "item giveup 177 21 48 14 1 picshow", "menu 1: item \"giveup\" (command -1995) does nothing in the mouse loop of the battles"},
+       "item giveup 177 21 48 14 1 picshow",
+       "menu 1: item \"giveup\" (command -1995) does nothing in the mouse loop of the battles"},
       {"a button in no group", "menus/battle.txt", "group2 items 5", "group2 items 4",
        "menu 1: item \"quit\" (command -999) does nothing in the mouse loop (the item is in no group"},
       {"a button of group 1 that the keys do not reach", "menus/battle.txt", "group1 close 1\ngroup2 on 2",
-       "group1 close 2\ngroup2 off 1", "menu 6: item \"on\" (command -1989) does nothing in the keyboard's list loop (it moves"},
+       "group1 close 2\ngroup2 off 1",
+       "menu 6: item \"on\" (command -1989) does nothing in the keyboard's list loop (it moves"},
       {"a button in a list of layout 2", "menus/battle.txt", "kind 2\nlayout 1", "kind 2\nlayout 2",
        "menu 2: item \"save\" (command -2000) does nothing in the keyboard's list loop (layout 2 takes Esc"},
       {"a list command in a button menu of the launcher", "menus/title.txt", "item normal 112 132 96 14 1 newgame0",
-       "item normal 112 132 96 14 1 load", "menu 4: item \"normal\" (command -1999) does nothing in the keyboard's button loop of the launcher"},
+       "item normal 112 132 96 14 1 load",
+       "menu 4: item \"normal\" (command -1999) does nothing in the keyboard's button loop of the launcher"},
       // Buttons standing the way the keys move over them.
       {"the pause menu in a column (its keys are Left and Right)", "menus/battle.txt", "item allies 99 21 42 14",
        "item allies 61 37 42 14",
        "menu 1: its keys move Left and Right, but item \"allies\" does not stand right of \"items\" in a row"},
       {"the title menu in a row (its keys are Up and Down)", "menus/title.txt", "item load  112 134 96 14",
-       "item load  210 119 96 14", "menu 13: its keys move Up and Down, but item \"load\" does not stand below \"new\""},
+       "item load  210 119 96 14",
+       "menu 13: its keys move Up and Down, but item \"load\" does not stand below \"new\""},
       {"a list's button right of its entries", "menus/battle.txt", "item load  28 24 96 14 1 load",
        "item load  170 24 96 14 1 load", "menu 3: Left goes to its buttons and Right to its list, but button \"load\""},
       {"a battle without steps", "battles/more.txt", "", "battle 30 no steps\nendatonce 1\nenemy 10 0\n",
@@ -117,7 +123,8 @@ TEST_F(DamContent, FaultsTheProgramsWouldMeetAreRefused) {
     fs::copy(fs::path(SOURCE_DIR) / "content", "src", fs::copy_options::recursive);
     Edit(c.file, c.from, c.to);
     EXPECT_NE(Compile(), 0) << c.what;
-    EXPECT_NE(ReadFileBytes("err.txt").find(c.message), std::string::npos) << c.what << ": " << ReadFileBytes("err.txt");
+    EXPECT_NE(ReadFileBytes("err.txt").find(c.message), std::string::npos)
+        << c.what << ": " << ReadFileBytes("err.txt");
   }
 }
 

@@ -16,13 +16,14 @@ TEST(DemoFonts, AnEllipsisRunReadsAsOneLineOfDots) {
   std::string code;
   ASSERT_TRUE(Utf8ToBig5("…", &code));
   ASSERT_EQ(code.size(), 2u);
-  const size_t at = static_cast<size_t>(Big5GlyphIndex(static_cast<uint16_t>(
-                        static_cast<uint8_t>(code[0]) << 8 | static_cast<uint8_t>(code[1])))) *
+  const size_t at = static_cast<size_t>(Big5GlyphIndex(
+                        static_cast<uint16_t>(static_cast<uint8_t>(code[0]) << 8 | static_cast<uint8_t>(code[1])))) *
                     kChinGlyphBytes;
   ASSERT_LE(at + kChinGlyphBytes, font.size());
   unsigned ink = 0;  // the columns with ink, bit 15 the leftmost
   for (int r = 0; r < kGlyphRows; ++r)
-    ink |= static_cast<unsigned>(static_cast<uint8_t>(font[at + 2 * r]) << 8 | static_cast<uint8_t>(font[at + 2 * r + 1]));
+    ink |= static_cast<unsigned>(static_cast<uint8_t>(font[at + 2 * r]) << 8 |
+                                 static_cast<uint8_t>(font[at + 2 * r + 1]));
   ASSERT_NE(ink, 0u);
   int first = 0, last = 15, widest = 0;
   while (!(ink & (0x8000u >> first))) ++first;

@@ -44,8 +44,7 @@ namespace {
 // source names, every battle view its battle events name, and the night
 // over the lake story1 shows; never one of the numbered kinds.
 TEST(NewGameContent, TheSitePicturesTheRoadShowsAreDrawn) {
-  const std::map<int, std::string> kinds =
-      PictureListKinds(std::string(SOURCE_DIR) + "/content/pictures/site.txt");
+  const std::map<int, std::string> kinds = PictureListKinds(std::string(SOURCE_DIR) + "/content/pictures/site.txt");
   const std::set<std::string> numbered = {"site", "view", "inset", "full", "label", "background", "window"};
   auto drawn = [&](int n, const std::string& what) {
     auto it = kinds.find(n);

@@ -77,9 +77,10 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
     std::vector<const char*> says;
     const char* from2 = "";  // a second text replaced in the same file
     const char* to2 = "";
-    std::vector<PicSize> pictures = {};  // when given, ZOV.PIC is the fixture's (WritePictures)
+    std::vector<PicSize> pictures = {};      // when given, ZOV.PIC is the fixture's (WritePictures)
     std::vector<PicSize> sitePictures = {};  // when given, SITE.PIC is
   };
+  // clang-format off
   const Case cases[] = {
       {"a hub row sends to a program without a branch for the state", "road/hub.txt", "route 25 10   36 M",
        "route 25 10   36 L", -1, {"the new game (14/0 E0), step 8: story2 (VUNL) has no branch for 36/10 E0"}},
@@ -170,6 +171,7 @@ TEST(RoadContent, ADamagedRoadIsRefusedNamingTheFault) {
         "0 at site 17",
         "(flag 351 clear where the site's check sets it)"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

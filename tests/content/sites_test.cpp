@@ -56,10 +56,9 @@ TEST(SitesContent, AWalkMustEndWhereItsSourceSays) {
       {"the walk ends at its event", Site("", keys), true, ""},
       {"one key short: the hero stands", Site("", "set 690\nkeys 4 entry 0 : R R R R -> foe"), false,
        "key list 4 (battle walk, step counter from 0) ends at nothing"},
-      {"the flag clear: the event is not there", Site("", "keys 4 entry 0 : R R R R R -> foe"), false,
-       "key list 4"},
-      {"ends at the exit instead",
-       Site("", "keys 4 entry 0 : R R R R R R -> exit", "..>>>>>X.............", ""), true, ""},
+      {"the flag clear: the event is not there", Site("", "keys 4 entry 0 : R R R R R -> foe"), false, "key list 4"},
+      {"ends at the exit instead", Site("", "keys 4 entry 0 : R R R R R R -> exit", "..>>>>>X.............", ""), true,
+       ""},
       {"a flag of another location",
        Site("", "keys 4 entry 0 : R R R R R -> foe", "..>>>>>..............",
             "event foe\n  flag 670\n  type stop\nend\nat 7 5 b foe\n"),
@@ -133,10 +132,11 @@ TEST(SitesContent, AStoryWalkIsTriedWithEveryStartOfTheStepCounter) {
   grid += "end\nentry 0 2 5 R15\nevent foe\n  flag 690\n  type stop\nend\nat 5 5 b foe\nset 690\n";
   WriteFileBytes("src/sites/site034.txt", grid + "keys 4 entry 0 : R R R R R R -> exit\n");
   EXPECT_NE(Compile(), 0);
-  EXPECT_NE(ReadFileBytes("err.txt").find("story walk, step counter from"), std::string::npos) << ReadFileBytes("err.txt");
+  EXPECT_NE(ReadFileBytes("err.txt").find("story walk, step counter from"), std::string::npos)
+      << ReadFileBytes("err.txt");
   // Met at the first key the counter is never 0 there: every walk passes.
-  WriteFileBytes("src/sites/site034.txt",
-                 grid.replace(grid.find("at 5 5 b foe"), 12, "at 3 5 b foe") + "keys 4 entry 0 : R R R R R R -> exit\n");
+  WriteFileBytes("src/sites/site034.txt", grid.replace(grid.find("at 5 5 b foe"), 12, "at 3 5 b foe") +
+                                              "keys 4 entry 0 : R R R R R R -> exit\n");
   EXPECT_EQ(Compile(), 0) << ReadFileBytes("err.txt");
 }
 

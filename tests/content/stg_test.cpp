@@ -24,7 +24,7 @@ TEST(StgContent, EveryFilledSlotOffersTheFiveSaveSlots) {
     const char* what;
     const char* cursors;  // the template's cursor lines
     bool builds;
-    const char* says;     // part of the message
+    const char* says;  // part of the message
   } cases[] = {
       {"both lists of five", "Cursor 2 0 0 5\nCursor 3 0 0 5\n", true, ""},
       {"no cursors at all", "", false, "slot 5: menu 2's list needs length 5"},
@@ -34,8 +34,8 @@ TEST(StgContent, EveryFilledSlotOffersTheFiveSaveSlots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteFileBytes("state.txt", std::string("key K\nslot 5\nLocation 14\n") + c.cursors +
-                                    "slot 6 copy 5\nslot 0 empty\n");
+    WriteFileBytes("state.txt",
+                   std::string("key K\nslot 5\nLocation 14\n") + c.cursors + "slot 6 copy 5\nslot 0 empty\n");
     EXPECT_EQ(Compile() == 0, c.builds) << ReadFileBytes("err.txt");
     EXPECT_EQ(std::filesystem::exists("out/MIREL.STG"), c.builds);
     EXPECT_NE(ReadFileBytes("err.txt").find(c.says), std::string::npos) << ReadFileBytes("err.txt");
@@ -45,8 +45,7 @@ TEST(StgContent, EveryFilledSlotOffersTheFiveSaveSlots) {
 // A saved game is checked like the template.
 TEST(StgContent, ASavedSlotIsCheckedToo) {
   TempDir dir;
-  WriteFileBytes("state.txt",
-                 "key K\nslot 5\nCursor 2 0 0 5\nCursor 3 0 0 5\nslot 6 copy 5\nslot 1\nLocation 20\n");
+  WriteFileBytes("state.txt", "key K\nslot 5\nCursor 2 0 0 5\nCursor 3 0 0 5\nslot 6 copy 5\nslot 1\nLocation 20\n");
   EXPECT_NE(Compile(), 0);
   EXPECT_NE(ReadFileBytes("err.txt").find("slot 1: menu 2"), std::string::npos) << ReadFileBytes("err.txt");
 }

@@ -122,7 +122,7 @@ int FeMain(int argc, char** argv) {
     uint64_t nextCycle = 0;
     uint8_t pal[3] = {0, 0, 0};
     while (ClockNowUs() < end) {
-      if (BiosKeyWaiting()) BiosReadKey();  // an empty poll sleeps briefly
+      if (BiosKeyWaiting()) BiosReadKey();         // an empty poll sleeps briefly
       if (cycleUs && ClockNowUs() >= nextCycle) {  // a colour cycle: frames to present
         pal[0] = static_cast<uint8_t>((pal[0] + 1) & 63);
         VgaSetDac(1, 1, pal);

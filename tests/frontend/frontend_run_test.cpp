@@ -2,8 +2,8 @@
 // dummy video driver, or a real X server under Xvfb), the shared machine,
 // a chain of two programs that EXEC one another, scripted keys, and the
 // pictures it writes compared with the same script's headless frame.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,9 +56,8 @@ RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const s
   pid_t pid = fork();
   if (pid == 0) {
     if (how.sigchldIgnored) signal(SIGCHLD, SIG_IGN);
-    for (const char* v : {"MIREL_MACHINE_FD", "MIREL_INPUT_SCRIPT", "MIREL_INPUT_SCRIPT_POS",
-                          "MIREL_CAPTURE", "MIREL_VIRTUAL_CLOCK", "SDL_VIDEODRIVER",
-                          "SDL_AUDIODRIVER"})
+    for (const char* v : {"MIREL_MACHINE_FD", "MIREL_INPUT_SCRIPT", "MIREL_INPUT_SCRIPT_POS", "MIREL_CAPTURE",
+                          "MIREL_VIRTUAL_CLOCK", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
       unsetenv(v);
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -77,9 +76,7 @@ RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const s
   for (;;) {
     int status = 0;
     pid_t w = waitpid(pid, &status, WNOHANG);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - t0)
-                  .count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     if (w == pid) {
       r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       r.ms = ms;
@@ -87,8 +84,10 @@ RunResult RunChild(const std::vector<std::string>& argv, const Env& env, const s
     }
     struct stat st;
     if (!how.signalWhen.empty() && !sent && stat(how.signalWhen.c_str(), &st) == 0) {
-      if (how.action) how.action();
-      else kill(how.signalPid ? how.signalPid : pid, how.signal);
+      if (how.action)
+        how.action();
+      else
+        kill(how.signalPid ? how.signalPid : pid, how.signal);
       sent = true;
     }
     if (ms > how.timeoutMs) {
@@ -139,11 +138,9 @@ std::string HeadlessFrame(const TempDir& dir) {
   std::string out = dir.File("headless.png");
   // Headless the machine ends with each program, so the reference does
   // both stages in one program.
-  RunResult r = RunChild({dir.File("FECHAIN.bin"), "ab"},
-                    {{"MIREL_INPUT_SCRIPT", dir.File("keys.txt")},
-                     {"MIREL_VIRTUAL_CLOCK", "1"},
-                     {"MIREL_CAPTURE", out}},
-                    dir.path());
+  RunResult r = RunChild(
+      {dir.File("FECHAIN.bin"), "ab"},
+      {{"MIREL_INPUT_SCRIPT", dir.File("keys.txt")}, {"MIREL_VIRTUAL_CLOCK", "1"}, {"MIREL_CAPTURE", out}}, dir.path());
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 0);
   return out;
@@ -209,14 +206,20 @@ TEST(FrontEndRun, ChainKeepsPictureThroughExecAndMatchesHeadlessFrame) {
     TempDir dir;
     LinkChain(dir);
     std::string headless = HeadlessFrame(dir);
-    std::vector<std::string> extra = {"--start", "FECHAIN.bin a", "--script", "keys.txt",
-                                      "--scale", std::to_string(c.scale),
-                                      "--screenshot-at-exit", "fe.png",
-                                      "--window-shot-at-exit", "win.png"};
+    std::vector<std::string> extra = {"--start",
+                                      "FECHAIN.bin a",
+                                      "--script",
+                                      "keys.txt",
+                                      "--scale",
+                                      std::to_string(c.scale),
+                                      "--screenshot-at-exit",
+                                      "fe.png",
+                                      "--window-shot-at-exit",
+                                      "win.png"};
     if (c.square) extra.push_back("--square-pixels");
     if (!c.sound) extra.push_back("--nosound");
-    RunResult r = RunChild(FrontEnd(dir, extra),
-                      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, dir.path());
+    RunResult r = RunChild(FrontEnd(dir, extra), {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+                           dir.path());
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.code, 0);
     CheckPictures(dir, headless, c.square, c.scale);
@@ -229,17 +232,14 @@ TEST(FrontEndRun, UnderXvfbTheWindowShowsTheHeadlessFrame) {
   LinkChain(dir);
   std::string headless = HeadlessFrame(dir);
   std::vector<std::string> a = {"/usr/bin/env", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
-  for (auto& w : FrontEnd(dir, {"--start", "FECHAIN.bin a", "--script", "keys.txt", "--scale",
-                                "2", "--screenshot-at-exit", "fe.png", "--window-shot-at-exit",
-                                "win.png"}))
+  for (auto& w : FrontEnd(dir, {"--start", "FECHAIN.bin a", "--script", "keys.txt", "--scale", "2",
+                                "--screenshot-at-exit", "fe.png", "--window-shot-at-exit", "win.png"}))
     a.push_back(w);
   // The X libraries' own allocations (D-Bus, unloaded drivers) outlive the
   // window; the same front end runs with leak checks on the dummy driver.
   const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
-                            "detect_leaks=0";
-  RunResult r = RunChild(a, {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", asanOptions}},
-                         dir.path());
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  RunResult r = RunChild(a, {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", asanOptions}}, dir.path());
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.code, 0);
   CheckPictures(dir, headless, false, 2);
@@ -252,9 +252,9 @@ TEST(FrontEndRun, ExitCodeOfTheChainAndStartFailures) {
     bool sigchldIgnored = false;
   };
   const Case cases[] = {
-      {"FECHAIN.bin nosuchstage", 2},  // the program's own failure comes through
-      {"NOSUCH.bin", 1},               // nothing to start
-      {"fechain.BIN nosuchstage", 2},  // the name is found without regard to case
+      {"FECHAIN.bin nosuchstage", 2},        // the program's own failure comes through
+      {"NOSUCH.bin", 1},                     // nothing to start
+      {"fechain.BIN nosuchstage", 2},        // the name is found without regard to case
       {"FECHAIN.bin nosuchstage", 2, true},  // even when started with SIGCHLD ignored
   };
   for (const Case& c : cases) {
@@ -305,7 +305,8 @@ TEST(FrontEndRun, AChainThatFailsIsReportedUntilTheWindowCloses) {
     const char* line;  // "" for a clean end
   };
   const Case cases[] = {
-      {"FECHAIN.bin fail", 3, "FECHAIN.bin: MIREL.DRA: a test of the window's report: the file is damaged or cut short"},
+      {"FECHAIN.bin fail", 3,
+       "FECHAIN.bin: MIREL.DRA: a test of the window's report: the file is damaged or cut short"},
       {"FECHAIN.bin nosuchstage", 2, "FECHAIN.bin: ended with exit code 2"},
       {"FECHAIN.bin killed", 128 + SIGKILL, "FECHAIN.bin: ended by signal 9 (Killed)"},
       {"FECHAIN.bin a", 0, ""},
@@ -315,8 +316,10 @@ TEST(FrontEndRun, AChainThatFailsIsReportedUntilTheWindowCloses) {
     TempDir dir;
     LinkChain(dir);
     WriteFileBytes(dir.File("keys.txt"), kScript);
-    std::vector<std::string> extra = {"--start", c.start, "--nosound", "--scale", "2", "--square-pixels",
-                                      "--script", "keys.txt", "--window-shot-at-exit", "win.png"};
+    std::vector<std::string> extra = {"--start",  c.start,    "--nosound",
+                                      "--scale",  "2",        "--square-pixels",
+                                      "--script", "keys.txt", "--window-shot-at-exit",
+                                      "win.png"};
     // The failures are closed by the window's own timer; a clean end needs none.
     if (*c.line) extra.insert(extra.end(), {"--quit-after", "1500"});
     RunHow how;
@@ -363,8 +366,8 @@ TEST(FrontEndRun, UnderXvfbTheReportWaitsForAKey) {
   };
   how.stderrTo = dir.File("stderr.txt");
   how.timeoutMs = 30000;
-  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin fail", "--nosound", "--scale", "2",
-                                        "--square-pixels", "--window-shot-at-exit", "win.png"}),
+  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin fail", "--nosound", "--scale", "2", "--square-pixels",
+                                        "--window-shot-at-exit", "win.png"}),
                          {{"DISPLAY", disp}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}}, dir.path(),
                          how);
   kill(xvfb, SIGKILL);
@@ -382,8 +385,7 @@ TEST(FrontEndRun, ClosingDuringAStateWriteLetsItFinish) {
     const char* how;
     int signal;  // sent to the front end; 0: the window is closed
   };
-  const Case cases[] = {
-      {"window closed", 0}, {"Ctrl+C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  const Case cases[] = {{"window closed", 0}, {"Ctrl+C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     TempDir dir;
@@ -416,15 +418,17 @@ pid_t StartXvfb(int* display) {
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-           "640x480x24", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
   // The server writes its number once it takes connections.
   std::string got;
   for (;;) {
-    struct pollfd p{fds[0], POLLIN, 0};
+    struct pollfd p {
+      fds[0], POLLIN, 0
+    };
     if (poll(&p, 1, 30000) <= 0) break;
     char ch;
     if (read(fds[0], &ch, 1) != 1 || ch == '\n') break;
@@ -454,8 +458,7 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   pid_t xvfb = StartXvfb(&display);
   ASSERT_GT(xvfb, 0) << "Xvfb did not start";
   const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
-                            "detect_leaks=0";
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
   // Once the first update is on disk the server is stopped, most likely
   // while the next one is being written.
   RunHow how;
@@ -463,11 +466,10 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   how.signal = SIGTERM;
   how.signalPid = xvfb;
   how.stderrTo = dir.File("stderr.txt");
-  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin churn MIREL.STG", "--nosound"}),
-                         {{"DISPLAY", ":" + std::to_string(display)},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"ASAN_OPTIONS", asanOptions}},
-                         dir.path(), how);
+  RunResult r = RunChild(
+      FrontEnd(dir, {"--start", "FECHAIN.bin churn MIREL.STG", "--nosound"}),
+      {{"DISPLAY", ":" + std::to_string(display)}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}},
+      dir.path(), how);
   kill(xvfb, SIGKILL);  // when the front end never got as far
   waitpid(xvfb, nullptr, 0);
   ASSERT_FALSE(r.timedOut);
@@ -478,8 +480,7 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   // The chain's program has ended and the front end waited for it.
   const int pid = atoi(ReadFileBytes(dir.File("CHURN.PID")).c_str());
   ASSERT_GT(pid, 0);
-  EXPECT_NE(access(("/proc/" + std::to_string(pid)).c_str(), F_OK), 0)
-      << "the chain's program is still there";
+  EXPECT_NE(access(("/proc/" + std::to_string(pid)).c_str(), F_OK), 0) << "the chain's program is still there";
   // The state file holds one whole update, and no journal waits.
   const std::string stg = ReadFileBytes(dir.File("MIREL.STG"));
   ASSERT_EQ(stg.size(), 10000u);
@@ -496,10 +497,10 @@ TEST(FrontEndRun, NoSoundDeviceIsSaidInOneLine) {
   LinkChain(dir);
   RunHow how;
   how.stderrTo = dir.File("stderr.txt");
-  RunResult r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin bench 100"}),
-                         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "alsa"},
-                          {"AUDIODEV", "mirel_no_such_device"}},
-                         dir.path(), how);
+  RunResult r = RunChild(
+      FrontEnd(dir, {"--start", "FECHAIN.bin bench 100"}),
+      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "mirel_no_such_device"}}, dir.path(),
+      how);
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.code, 0);
   const std::string err = ReadFileBytes(dir.File("stderr.txt"));
@@ -548,7 +549,8 @@ TEST(FrontEndRun, AHeadlessChainWritesEveryProgramsSoundToOneWav) {
       const size_t to = from + static_cast<size_t>(ms) * rate / 1000;
       int peak = 0;
       for (size_t i = 44 + (from + 50) * 4; i + 1 < f.size() && i < 44 + (to - 50) * 4; i += 2)
-        peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
+        peak = std::max(
+            peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(f[i]) | static_cast<uint8_t>(f[i + 1]) << 8)));
       EXPECT_GT(peak, 1000) << "the tone of " << ms << " ms";
       from = to;
     }
@@ -566,15 +568,13 @@ TEST(FrontEndRun, UnderXvfbClicksOfFiveMillisecondsAreSeen) {
   ASSERT_GT(xvfb, 0) << "Xvfb did not start";
   const std::string disp = ":" + std::to_string(display);
   const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
-                            "detect_leaks=0";
+  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
   RunResult r;
   std::thread frontEnd([&] {
     RunHow how;
     how.timeoutMs = 40000;
     r = RunChild(FrontEnd(dir, {"--start", "FECHAIN.bin clicks 6", "--nosound", "--scale", "1"}),
-                 {{"DISPLAY", disp}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}},
-                 dir.path(), how);
+                 {{"DISPLAY", disp}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}}, dir.path(), how);
   });
   struct stat st;
   for (int k = 0; k < 2000 && stat(dir.File("READY").c_str(), &st) != 0; ++k)

@@ -10,9 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInit();
   FuzzFile("T.DAT", data, size);
-  const struct {
-    int16_t ofs, size;
-  } heads[] = {{119, 10}, {15, 10}, {27, 10}, {11, 14}, {13, 10}, {23, 12}};
+  const struct { int16_t ofs, size; } heads[] = {{119, 10}, {15, 10}, {27, 10}, {11, 14}, {13, 10}, {23, 12}};
   for (auto hd : heads) {
     FileHead head;
     int16_t h = OpenDatFile("T.DAT", &head, hd.ofs, hd.size);

@@ -1,9 +1,9 @@
 // Menu records (section 4 of MIREL.DAM): every record a menu can be, with
 // its items, groups, pages and rows checked against it, the cursor taken
 // from the state and the pictures loaded from the game's ZOV.PIC.
+#include "engine/menu/menu.h"
 #include "engine/data/dam.h"
 #include "engine/data/stg.h"
-#include "engine/menu/menu.h"
 #include "engine/pic/pic.h"
 #include "tests/fuzz/support.h"
 

@@ -52,8 +52,8 @@ void FuzzFile(const char* name, const uint8_t* data, size_t size) {
 
 void FuzzAllGivenBack(int farLive) {
   if (DosOpenCount() != 0 || FarLiveCount() > farLive) {
-    fprintf(stderr, "fuzz: %d files still open, %d far blocks taken (%d expected)\n", DosOpenCount(),
-            FarLiveCount(), farLive);
+    fprintf(stderr, "fuzz: %d files still open, %d far blocks taken (%d expected)\n", DosOpenCount(), FarLiveCount(),
+            farLive);
     abort();
   }
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/stg.h"
 #include "chapters/hub/route.h"
+#include "engine/data/stg.h"
 #include "tests/support/chain.h"
 #include "tests/support/testsupport.h"
 
@@ -88,8 +88,8 @@ TEST(Playthrough, TheWholeRoadFromANewGameToTheFinale) {
   // long: longer than the battles the script loses by standing still (the
   // pass at Story 7 falls after about 52 s without a key).
   const int rc = Spawn("./MIREL.bin", {"-K"}, &out,
-                       {"MIREL_VIRTUAL_CLOCK=1", std::string("MIREL_INPUT_SCRIPT=") + SOURCE_DIR +
-                            "/tests/playthrough/road.script",
+                       {"MIREL_VIRTUAL_CLOCK=1",
+                        std::string("MIREL_INPUT_SCRIPT=") + SOURCE_DIR + "/tests/playthrough/road.script",
                         "MIREL_INPUT_IDLE_LIMIT_S=120", "MIREL_CHAIN_LOG=" + dir.path() + "/log", sm.Env()});
   EXPECT_EQ(rc, 0) << out;
   EXPECT_EQ(sm.m->mode, 3) << "the game ends in text mode";

@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     if (write(1, &k, sizeof k) != sizeof k) return 4;
     if (!mixed) continue;
     if (i % 3 == 0 && !SaveStgSlot(static_cast<int16_t>(k % 5))) return 5;
-    if (i % 7 == 0 && !SwapLocFlags(static_cast<int16_t>((k + 1) % 124), static_cast<int16_t>((k + 2) % 124)))
-      return 6;
+    if (i % 7 == 0 && !SwapLocFlags(static_cast<int16_t>((k + 1) % 124), static_cast<int16_t>((k + 2) % 124))) return 6;
     if (i % 5 == 0 && !LoadStgSlot(static_cast<int16_t>(k % 5))) return 7;
   }
 }

@@ -62,13 +62,12 @@ LocFlags LocAfterRun(const StgFileDesc& desc, const std::string& path, int n, in
     ADD_FAILURE() << "cannot read " << path;
     return rec;
   }
-  KeyedGet(img, StgSlotOffset(desc, n) + kStateLen + 1 + kLocRecSize * static_cast<uint32_t>(loc), &rec,
-           kLocRecSize);
+  KeyedGet(img, StgSlotOffset(desc, n) + kStateLen + 1 + kLocRecSize * static_cast<uint32_t>(loc), &rec, kLocRecSize);
   return rec;
 }
 
-int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out,
-          std::vector<std::string> env, std::string* err) {
+int Spawn(const std::string& path, const std::vector<std::string>& args, std::string* out, std::vector<std::string> env,
+          std::string* err) {
   std::vector<std::string> words = {path};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = ArgvOf(words);

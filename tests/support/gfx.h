@@ -24,10 +24,8 @@ struct StdDrv {
   int entries;
 };
 inline const StdDrv kStdDrivers[] = {
-    {"VGA.DRV", "VD", 0x101, kVgaDrvListEntries},
-    {"VGA328.DRV", "VD", 0x102, kVgaDrvListEntries},
-    {"VGA648.DRV", "VD", 0x105, kVgaDrvListEntries},
-    {"VGA178.DRV", "VD", 0x108, kVgaDrvListEntries},
+    {"VGA.DRV", "VD", 0x101, kVgaDrvListEntries},    {"VGA328.DRV", "VD", 0x102, kVgaDrvListEntries},
+    {"VGA648.DRV", "VD", 0x105, kVgaDrvListEntries}, {"VGA178.DRV", "VD", 0x108, kVgaDrvListEntries},
     {"ADLIB.DRV", "MD", 0xF1, kMusDrvListEntries},
 };
 enum : int { kStdVga = 0, kStdVga328 = 1, kStdVga648 = 2, kStdVga178 = 3, kStdAdlib = 4 };

@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
   if (!ViewerStart("battleview", data, out) || !ViewerOpen("battleview")) return 1;
   std::string err;
   if (!ViewerInWindow() && !getenv("MIREL_INPUT_SCRIPT")) {
-    const bool ok = mode == "keys"     ? ViewerKeys(keys, 150, &err)
-                    : mode == "idle"   ? InputScriptSetText("", &err)
-                                       : InputScriptSetText(Stream(mode == "guard"), &err);
+    const bool ok = mode == "keys"   ? ViewerKeys(keys, 150, &err)
+                    : mode == "idle" ? InputScriptSetText("", &err)
+                                     : InputScriptSetText(Stream(mode == "guard"), &err);
     if (!ok) {
       fprintf(stderr, "battleview: %s\n", err.c_str());
       return 2;
@@ -100,8 +100,11 @@ int main(int argc, char** argv) {
   }
   RunBattle();
   printf("battleview: battle %d %s; hero %d of %d, enemy %d of %d%s%s\n", nums[0],
-         WinFlag ? "won" : CurStg.Hp <= 0 ? "lost" : "left", CurStg.Hp, CurStg.MaxHp, BattleHead.EnemyHp,
-         BattleHead.EnemyMaxHp, QuitFlag ? ", quit" : "", AbortFlag ? ", given up" : "");
+         WinFlag          ? "won"
+         : CurStg.Hp <= 0 ? "lost"
+                          : "left",
+         CurStg.Hp, CurStg.MaxHp, BattleHead.EnemyHp, BattleHead.EnemyMaxHp, QuitFlag ? ", quit" : "",
+         AbortFlag ? ", given up" : "");
   if (!out.empty()) printf("battleview: %ld frames shown, %ld written\n", Viewer.shown, Viewer.written);
   EndBattle();
   ViewerClose();

@@ -94,10 +94,11 @@ bool Parse(const std::string& text, const std::string& file, bool actions, Parse
       if (!utf8.empty() && !Utf8ToBig5(utf8, &s.Text, &bad)) return fail("a character of the text is not in Big5");
       b->Steps.push_back(s);
     } else if (op == "pose" || op == "over" || op == "hit") {
-      if ((w.size() != 4 && w.size() != 5) || !nums(1, w.size() - 1)) return fail("\"" + op + " <id> <x> <y> [<step>]\" expected");
+      if ((w.size() != 4 && w.size() != 5) || !nums(1, w.size() - 1))
+        return fail("\"" + op + " <id> <x> <y> [<step>]\" expected");
       std::vector<SeqFrameDesc>& list = op == "pose" ? b->Pose : op == "over" ? b->Over : b->Hit;
-      list.resize(b->Steps.size(), SeqFrameDesc{static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2]),
-                                                static_cast<int16_t>(n[3])});
+      list.resize(b->Steps.size(),
+                  SeqFrameDesc{static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2]), static_cast<int16_t>(n[3])});
       const SeqFrameDesc f{static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2]), static_cast<int16_t>(n[3])};
       if (w.size() == 5) {
         if (n[4] < 0 || static_cast<size_t>(n[4]) >= list.size()) return fail("no such step");
@@ -158,10 +159,12 @@ bool FillBattles(const std::string& contentDir, DamFileDesc* desc, std::string* 
     const std::string at = "battle " + std::to_string(n) + " (" + p.where[n] + "): ";
     const size_t steps = b.Steps.size();
     if (steps < 1) return DamFail(error, at + "a battle needs a step");
-    if (b.Pose.size() != steps) return DamFail(error, at + "every step needs a pose frame (a pose line after the steps)");
+    if (b.Pose.size() != steps)
+      return DamFail(error, at + "every step needs a pose frame (a pose line after the steps)");
     if (!b.Over.empty() && b.Over.size() != steps) return DamFail(error, at + "an overlay list needs a frame a step");
     if (!b.Hit.empty() && b.Hit.size() != steps) return DamFail(error, at + "a hit list needs a frame a step");
-    if (b.Fall.empty() && b.EndAtOnce != 1) return DamFail(error, at + "a battle that does not end at once needs fall frames");
+    if (b.Fall.empty() && b.EndAtOnce != 1)
+      return DamFail(error, at + "a battle that does not end at once needs fall frames");
     if (b.EnemyHp < 1 || b.EnemyHp > 115) return DamFail(error, at + "the enemy's bar holds 1 to 115 points");
     // The box under the view tells the player what to press: every step
     // carries the battle's one text (different texts would pile up at the
@@ -188,7 +191,8 @@ bool FillBattles(const std::string& contentDir, DamFileDesc* desc, std::string* 
   }
   // What the road fights with.
   for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18})
-    if (!p.battles.count(static_cast<uint16_t>(n))) return DamFail(error, "battle " + std::to_string(n) + " is missing");
+    if (!p.battles.count(static_cast<uint16_t>(n)))
+      return DamFail(error, "battle " + std::to_string(n) + " is missing");
   for (int n : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21})
     if (!p.acts.count(static_cast<uint16_t>(n))) return DamFail(error, "action " + std::to_string(n) + " is missing");
   return true;

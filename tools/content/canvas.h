@@ -30,16 +30,16 @@
 enum : uint8_t {
   kBlack = 0,
   kClear = 15,
-  kGrey = 16,     // 16 greys
-  kSkin = 32,     // 16 skin tones
-  kHair = 48,     // 16 hair tones
+  kGrey = 16,  // 16 greys
+  kSkin = 32,  // 16 skin tones
+  kHair = 48,  // 16 hair tones
   kGreen = 64,
   kEarth = 80,
   kText = 96,
-  kSky = 97,      // 15 sky tones
+  kSky = 97,  // 15 sky tones
   kRed = 112,
   kPurple = 128,
-  kCycle = 136,   // 8 cycling colours
+  kCycle = 136,  // 8 cycling colours
   kGold = 144,
   kTeal = 160,
   kSunset = 176,
@@ -73,7 +73,8 @@ struct Canvas {
   Canvas(int w_, int h_, uint8_t fill) : w(w_), h(h_), pix(static_cast<size_t>(w_) * h_, fill) {}
   // Notes the fault when c is the transparent colour (what: "text", ...).
   void Stroke(uint8_t c, const char* what) {
-    if (c == kTransp && fault.empty()) fault = std::string(what) + " drawn in the transparent colour " + std::to_string(kTransp);
+    if (c == kTransp && fault.empty())
+      fault = std::string(what) + " drawn in the transparent colour " + std::to_string(kTransp);
   }
   // A cell of a letter or digit: a fill that must show.
   void Ink(int x, int y, int rw, int rh, uint8_t c) {
@@ -196,7 +197,5 @@ TileStyleFn FindTileStyle(const std::string& style);
 // The names registered twice, for the build to refuse.
 const std::vector<std::string>& ArtRegisteredTwice();
 
-#define PICTURE_KIND(kind, fn) \
-  static const bool picture_kind_registered_##fn = RegisterPicKind(kind, fn)
-#define TILE_STYLE(style, fn) \
-  static const bool tile_style_registered_##fn = RegisterTileStyle(style, fn)
+#define PICTURE_KIND(kind, fn) static const bool picture_kind_registered_##fn = RegisterPicKind(kind, fn)
+#define TILE_STYLE(style, fn) static const bool tile_style_registered_##fn = RegisterTileStyle(style, fn)

@@ -8,8 +8,7 @@ typedef int (*ContentBuildFn)(const std::string& source, const std::string& outD
 
 bool RegisterContentKind(const char* kind, ContentBuildFn fn);
 
-#define CONTENT_KIND(kind, fn) \
-  static const bool content_kind_registered_##fn = RegisterContentKind(kind, fn)
+#define CONTENT_KIND(kind, fn) static const bool content_kind_registered_##fn = RegisterContentKind(kind, fn)
 
 // What the picture lists of content/pictures/ give the other kinds: the
 // "count" of a picture file's list (0 when it has none or cannot be read),

@@ -67,8 +67,8 @@ bool LinesFit(const std::map<uint16_t, DlgSourceRec>& src) {
     const std::vector<DlgSourceLine>& lines = it->second.Lines;
     for (size_t i = w.FirstLine; i < lines.size(); ++i) {
       if (lines[i].Big5.size() <= w.MaxBytes) continue;
-      fprintf(stderr, "dialogue: record %u line %zu holds %zu bytes; from line %u on it holds at most %zu\n",
-              w.Rec, i, lines[i].Big5.size(), w.FirstLine, w.MaxBytes);
+      fprintf(stderr, "dialogue: record %u line %zu holds %zu bytes; from line %u on it holds at most %zu\n", w.Rec, i,
+              lines[i].Big5.size(), w.FirstLine, w.MaxBytes);
       return false;
     }
   }

@@ -43,8 +43,7 @@ int BuildFonts(const std::string& source, const std::string& outDir) {
   for (const Big5Entry& e : table) {
     auto it = font.find(static_cast<uint32_t>(e.cp));
     if (it == font.end()) {
-      fprintf(stderr, "fonts: no glyph for U+%04X (Big5 %04X)\n", static_cast<unsigned>(e.cp),
-              e.code);
+      fprintf(stderr, "fonts: no glyph for U+%04X (Big5 %04X)\n", static_cast<unsigned>(e.cp), e.code);
       ++missing;
       continue;
     }
@@ -58,8 +57,7 @@ int BuildFonts(const std::string& source, const std::string& outDir) {
   }
   if (missing) return 1;
 
-  if (!WriteAscFont(outDir + "/ASC8X14.FON", asc) ||
-      !WriteChinFont(outDir + "/CHIN16.FON", chin)) {
+  if (!WriteAscFont(outDir + "/ASC8X14.FON", asc) || !WriteChinFont(outDir + "/CHIN16.FON", chin)) {
     fprintf(stderr, "fonts: cannot write the font files in %s\n", outDir.c_str());
     return 1;
   }

@@ -69,10 +69,12 @@ std::string KeysAgainstTheLayout(const MenuSourceRec& rec, bool byLauncher, bool
   auto line = [&](int16_t first, int16_t n, bool across, const char* keys) -> std::string {
     for (int16_t k = first + 1; first >= 0 && k < first + n && k < static_cast<int16_t>(d.Items.size()); ++k) {
       const MenuItemDesc &a = d.Items[k - 1], &b = d.Items[k];
-      const bool ok = across ? b.X0 > a.X1 && b.Y0 <= a.Y1 && a.Y0 <= b.Y1 : b.Y0 > a.Y1 && b.X0 <= a.X1 && a.X0 <= b.X1;
+      const bool ok = across ? b.X0 > a.X1 && b.Y0 <= a.Y1 && a.Y0 <= b.Y1
+                             : b.Y0 > a.Y1 && b.X0 <= a.X1 && a.X0 <= b.X1;
       if (!ok)
         return std::string("its keys move ") + keys + ", but item " + name(k) + " does not stand " +
-               (across ? "right of " : "below ") + name(static_cast<int16_t>(k - 1)) + " in " + (across ? "a row" : "a column");
+               (across ? "right of " : "below ") + name(static_cast<int16_t>(k - 1)) + " in " +
+               (across ? "a row" : "a column");
     }
     return "";
   };
@@ -84,11 +86,14 @@ std::string KeysAgainstTheLayout(const MenuSourceRec& rec, bool byLauncher, bool
     return "";
   }
   std::string f = line(d.Grp2First, d.NGrp2, false, "Up and Down in its buttons");
-  for (size_t p = 0; f.empty() && p < d.Pages.size(); ++p) f = line(d.Pages[p].FirstItem, d.Pages[p].NItem, false, "Up and Down in its list");
-  if (f.empty() && d.Grp2First >= 0 && d.NGrp2 > 0 && !d.Pages.empty() && d.Pages[0].FirstItem >= 0 && d.Pages[0].NItem > 0) {
+  for (size_t p = 0; f.empty() && p < d.Pages.size(); ++p)
+    f = line(d.Pages[p].FirstItem, d.Pages[p].NItem, false, "Up and Down in its list");
+  if (f.empty() && d.Grp2First >= 0 && d.NGrp2 > 0 && !d.Pages.empty() && d.Pages[0].FirstItem >= 0 &&
+      d.Pages[0].NItem > 0) {
     const int16_t g = d.Grp2First, e = d.Pages[0].FirstItem;
     if (d.Items[g].X0 >= d.Items[e].X0)
-      f = "Left goes to its buttons and Right to its list, but button " + name(g) + " does not stand left of entry " + name(e);
+      f = "Left goes to its buttons and Right to its list, but button " + name(g) + " does not stand left of entry " +
+          name(e);
   }
   return f;
 }
@@ -102,9 +107,11 @@ bool CheckMenu(uint16_t num, const MenuSourceRec& rec, const std::map<uint16_t, 
   const std::string at = "menu " + std::to_string(num) + ": ";
   auto fail = [&](const std::string& what) { return DamFail(error, at + what); };
   auto pic = [&](int16_t id) { return id < 0 || id < zov; };
-  if (!pic(d.Bg) || d.Bg < 0) return fail("a background picture that exists is needed (its pictures are freed with it)");
+  if (!pic(d.Bg) || d.Bg < 0)
+    return fail("a background picture that exists is needed (its pictures are freed with it)");
   for (const MenuItemDesc& it : d.Items)
-    if (!pic(it.Normal) || !pic(it.Lit) || !pic(it.Pressed)) return fail("an item names a picture that is not in ZOV.PIC");
+    if (!pic(it.Normal) || !pic(it.Lit) || !pic(it.Pressed))
+      return fail("an item names a picture that is not in ZOV.PIC");
   for (const MenuRowDesc& r : d.Rows)
     if (!pic(r.Id)) return fail("a row names a picture that is not in ZOV.PIC");
   for (const MenuItemDesc& it : d.Items)
@@ -231,15 +238,17 @@ bool FillMenus(const std::string& contentDir, DamFileDesc* desc, std::string* er
       return false;
     }
   for (int need : {0, 1, 2, 3, 7, 10, 11, 12, 13})
-    if (!records.count(static_cast<uint16_t>(need))) return DamFail(error, "menu " + std::to_string(need) + " is missing");
+    if (!records.count(static_cast<uint16_t>(need)))
+      return DamFail(error, "menu " + std::to_string(need) + " is missing");
   for (const auto& c : kLauncherCursors) {
     const MenuRecDesc& d = records.at(c.menu).Desc;
     bool item = false, page = false;
     for (int16_t k = 0; k < static_cast<int16_t>(d.Items.size()); ++k) item = item || MenuItemOfs(d, k) == c.item;
     for (int16_t k = 0; k < static_cast<int16_t>(d.Pages.size()); ++k) page = page || MenuPageOfs(d, k) == c.page;
     if (!item || !page)
-      return DamFail(error, "menu " + std::to_string(c.menu) + ": the launcher's first cursor (" + std::to_string(c.item) +
-                                ", " + std::to_string(c.page) + ") names no item or page of it");
+      return DamFail(error, "menu " + std::to_string(c.menu) + ": the launcher's first cursor (" +
+                                std::to_string(c.item) + ", " + std::to_string(c.page) +
+                                ") names no item or page of it");
   }
   for (const auto& [n, rec] : records) {
     std::string bytes;

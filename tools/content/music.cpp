@@ -145,8 +145,7 @@ struct SongSlots {
   }
 };
 
-bool CompileVoice(const std::string& text, const Library& lib, SongSlots* slots, VoiceOut* out,
-                  const std::string& at) {
+bool CompileVoice(const std::string& text, const Library& lib, SongSlots* slots, VoiceOut* out, const std::string& at) {
   std::string s;
   size_t i = 0;
   if (!Expand(text, &i, &s, 0, at)) return false;
@@ -323,7 +322,9 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
       const std::string& file = l[2];
       if (files.count(k) || unused.count(k)) return Fail(at, "song " + std::to_string(k) + " twice"), 1;
       if (numberOf.count(file))
-        return Fail(at, file + " is song " + std::to_string(numberOf[file]) + " already: every number is its own piece"), 1;
+        return Fail(at,
+                    file + " is song " + std::to_string(numberOf[file]) + " already: every number is its own piece"),
+               1;
       files[k] = file;
       numberOf[file] = k;
       continue;
@@ -359,8 +360,7 @@ int BuildMusic(const std::string& source, const std::string& outDir) {
     auto it = files.find(k);
     if (it == files.end() && !unused.count(k))
       return Fail(index, "song " + std::to_string(k) + " has no piece of its own (nor is it marked unused)"), 1;
-    lib.desc.songTable.push_back(it != files.end()
-        ? static_cast<uint16_t>(std::distance(files.begin(), it)) : silent);
+    lib.desc.songTable.push_back(it != files.end() ? static_cast<uint16_t>(std::distance(files.begin(), it)) : silent);
   }
   const std::string out = outDir + "/MIREL.MUS";
   if (!WriteMusFile(out, lib.desc)) return Fail(out, "cannot write"), 1;

@@ -26,12 +26,12 @@ namespace {
 struct PicLine {
   std::string kind;
   int w = 0, h = 0;
-  int portrait = -1;   // mouth, wholeface
-  ArtRect rect;           // mouth, wholeface
+  int portrait = -1;  // mouth, wholeface
+  ArtRect rect;       // mouth, wholeface
 };
 
 struct PicList {
-  std::string file;   // the picture file it makes
+  std::string file;  // the picture file it makes
   std::vector<uint8_t> key;
   int count = 0;
   PicLine deflt;
@@ -99,8 +99,9 @@ bool ReadList(const std::string& path, PicList& list) {
     }
     if (first == "portrait") {
       PortraitDesc p;
-      if (!Ints(l, 1, {&p.face, &p.fx, &p.fy, &p.fw, &p.eye0, &p.eye1, &p.eye.x, &p.eye.y, &p.eye.w, &p.eye.h,
-                       &p.mouth0, &p.mouth1, &p.mouth.x, &p.mouth.y, &p.mouth.w, &p.mouth.h}))
+      if (!Ints(l, 1,
+                {&p.face, &p.fx, &p.fy, &p.fw, &p.eye0, &p.eye1, &p.eye.x, &p.eye.y, &p.eye.w, &p.eye.h, &p.mouth0,
+                 &p.mouth1, &p.mouth.x, &p.mouth.y, &p.mouth.w, &p.mouth.h}))
         return Fail(path, lineNo, "portrait needs 16 numbers");
       list.portraits[p.face] = p;
       return true;
@@ -129,8 +130,8 @@ bool ReadPalette(const std::string& path, std::vector<uint8_t>& pal) {
   pal.assign(768, 0);
   return ForEachSourceLine(path, [&](const SrcLine& l) {
     int first, n, c[6];
-    if (l[0] != "ramp" || !Ints(l, 1, {&first, &n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}) || first < 0 ||
-        n < 1 || first + n > 256)
+    if (l[0] != "ramp" || !Ints(l, 1, {&first, &n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}) || first < 0 || n < 1 ||
+        first + n > 256)
       return Fail(path, l.No, "expected ramp <first> <count> r g b r g b");
     for (int k = 0; k < n; ++k)
       for (int ch = 0; ch < 3; ++ch) {

@@ -42,10 +42,10 @@
 #include "engine/scene/dlg.h"
 #include "engine/site/evt.h"
 #include "platform/dos.h"
-#include "tools/writers/hubsrc.h"
 #include "tools/content/contentc.h"
 #include "tools/content/walkcheck.h"
 #include "tools/writers/bytesfile.h"
+#include "tools/writers/hubsrc.h"
 #include "tools/writers/roadsrc.h"
 #include "tools/writers/sitesrc.h"
 #include "tools/writers/stg.h"
@@ -81,8 +81,7 @@ bool OpenGameData(const std::string& dir, GameData* g, std::string* err) {
   bool ok = true;
   DlgFiles.DlgFile = OpenDatFile("MIREL.DLG", &DlgFiles.FileHeadDlg, kDlgFileHeadOfs, kDlgDraHeadSize);
   if (DlgFiles.DlgFile < 0) ok = Fault(err, "MIREL.DLG cannot be opened");
-  if (ok && (!OpenDamFile() || !ReadDamHead(kDamBattle) || !ReadDamHead(kDamAct) ||
-             !ReadDamHead(kDamMenu)))
+  if (ok && (!OpenDamFile() || !ReadDamHead(kDamBattle) || !ReadDamHead(kDamAct) || !ReadDamHead(kDamMenu)))
     ok = Fault(err, "MIREL.DAM cannot be opened");
   if (ok) {
     PicFiles.zov = OpenPic("ZOV.PIC", &PicFiles.zovHead);
@@ -133,8 +132,8 @@ struct PicPlace {
   std::string what;
 };
 
-void AddPlace(std::map<int16_t, std::vector<PicPlace>>* places, int16_t pic, int16_t x, int16_t y, int16_t w,
-              int16_t h, const std::string& what) {
+void AddPlace(std::map<int16_t, std::vector<PicPlace>>* places, int16_t pic, int16_t x, int16_t y, int16_t w, int16_t h,
+              const std::string& what) {
   if (pic >= 0) (*places)[pic].push_back({x, y, w, h, what});
 }
 
@@ -160,6 +159,7 @@ std::map<int16_t, std::vector<PicPlace>> SharedPlaces() {
       AddPlace(&places, pair->f1, pair->x, pair->y, pair->w, pair->h, what);
     }
   }
+  // clang-format off
   const std::pair<const char*, std::vector<SeqFrame>> seqs[] = {
       {"the shadow over the field", SeqShadowField()}, {"the shadow's strike", SeqShadowStrike()},
       {"the dragon on the road", SeqDragonRoad()},     {"the sword in the stone", SeqSwordStone()},
@@ -169,6 +169,7 @@ std::map<int16_t, std::vector<PicPlace>> SharedPlaces() {
       {"the tower's fall 5", SeqTowerFalls(5)},        {"the tower's fall 6", SeqTowerFalls(6)},
       {"the tower's fall 7", SeqTowerFalls(7)},
   };
+  // clang-format on
   for (const auto& [name, frames] : seqs)
     for (size_t k = 0; k < frames.size(); ++k) {
       const SeqFrame& f = frames[k];
@@ -292,9 +293,7 @@ std::string StateText(const RoadState& s) {
   return std::to_string(s.location) + "/" + std::to_string(s.story) + " E" + std::to_string(s.entry);
 }
 
-std::string ProgramText(char letter) {
-  return RoadProgramName(letter) + " (VUN" + letter + ")";
-}
+std::string ProgramText(char letter) { return RoadProgramName(letter) + " (VUN" + letter + ")"; }
 
 class RoadCheck {
  public:
@@ -338,7 +337,7 @@ class RoadCheck {
   const Sites& sites_;
   const GameData& data_;
   const std::map<int16_t, std::vector<PicPlace>> places_ = SharedPlaces();
-  std::set<RoadState> reaches_;  // states known to go on to the finale
+  std::set<RoadState> reaches_;                              // states known to go on to the finale
   std::set<std::pair<const RoadBranch*, int16_t>> checked_;  // off the road
   // On the road: what the branch left for its arriving entry and flags.
   std::map<std::tuple<const RoadBranch*, int16_t, RoadFlags>, std::pair<RoadFlags, RoadFlags>> walked_;
@@ -355,7 +354,7 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
   for (int16_t n : b.songs)
     if (n >= data_.songCount)
       return Fault(what, "song " + std::to_string(n) + " is not in MIREL.MUS (" + std::to_string(data_.songCount) +
-                     " songs)");
+                             " songs)");
   if (b.battle >= 0 && !HasDamRecord(kDamBattle, b.battle))
     return Fault(what, "battle " + std::to_string(b.battle) + " is not in MIREL.DAM");
   for (int16_t n : b.actions)
@@ -437,8 +436,8 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
   }
   const int16_t record = w.record >= 0 ? w.record : site->Location;
   if (flags && (record < 0 || record >= kMaxLocRecs))
-    return Fault(what, walk + " runs with the record of location " + std::to_string(record) +
-                           ", which the state file lacks");
+    return Fault(what,
+                 walk + " runs with the record of location " + std::to_string(record) + ", which the state file lacks");
   if (flags) {
     ChangeFlags(flags, w.set, w.clear);
     from.flags = flags->data();
@@ -484,8 +483,7 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
   return true;
 }
 
-bool RoadCheck::CheckBranch(const RoadBranch& b, int16_t entry, RoadFlags* flags, RoadFlags* side,
-                            std::string* what) {
+bool RoadCheck::CheckBranch(const RoadBranch& b, int16_t entry, RoadFlags* flags, RoadFlags* side, std::string* what) {
   if (!flags) {
     if (!checked_.insert({&b, entry}).second) return true;
     if (!CheckRecords(b, what)) return false;
@@ -580,8 +578,7 @@ bool RoadCheck::Follow(RoadState s, const std::string& from, std::string* err) {
       return false;
     }
     if (b->finale) break;
-    if (b->loss.given)
-      AddSide(After(b->loss, in, side), "the loss of " + prog + " at " + StateText(in));
+    if (b->loss.given) AddSide(After(b->loss, in, side), "the loss of " + prog + " at " + StateText(in));
     if (b->battle >= 0) {
       // A save made in the pause menu holds the state the branch plays; a
       // program loading it hands it to the hub.
@@ -621,7 +618,8 @@ int BuildRoad(const std::string& source, const std::string& outDir) {
     fprintf(stderr, "road: %s\n", err.empty() ? "cannot read hub.txt" : err.c_str());
     return 1;
   }
-  if (!ReadBytesFile(source + "/branches.txt", &text) || !ParseRoadBranches(text, &branches, &err, source + "/branches.txt")) {
+  if (!ReadBytesFile(source + "/branches.txt", &text) ||
+      !ParseRoadBranches(text, &branches, &err, source + "/branches.txt")) {
     fprintf(stderr, "road: %s\n", err.empty() ? "cannot read branches.txt" : err.c_str());
     return 1;
   }

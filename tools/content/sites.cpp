@@ -62,16 +62,16 @@ bool CheckSite(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry
     }
     for (const EgmBox& b : e.Evt.Boxes) {
       if (b.Text.size() > static_cast<size_t>(std::max(0, b.Cols * b.Rows))) {
-        *err = site + ": event " + e.Name + " has a text of " + std::to_string(b.Text.size()) +
-               " bytes in a box of " + std::to_string(b.Cols) + " x " + std::to_string(b.Rows);
+        *err = site + ": event " + e.Name + " has a text of " + std::to_string(b.Text.size()) + " bytes in a box of " +
+               std::to_string(b.Cols) + " x " + std::to_string(b.Rows);
         return false;
       }
       // The text (8 pixels a byte, 16 a row) goes on the bar the site
       // screen clears for it under the site, 160 x 20 at 0,180, and nowhere
       // else: over the site or the frame it has no ground to be read on.
       if (b.X < 0 || b.Y < 180 || b.X + 8 * b.Cols > 160 || b.Y + 16 * b.Rows > 200) {
-        *err = site + ": event " + e.Name + " has its text box at " + std::to_string(b.X) + "," +
-               std::to_string(b.Y) + " (" + std::to_string(b.Cols) + " bytes x " + std::to_string(b.Rows) +
+        *err = site + ": event " + e.Name + " has its text box at " + std::to_string(b.X) + "," + std::to_string(b.Y) +
+               " (" + std::to_string(b.Cols) + " bytes x " + std::to_string(b.Rows) +
                " rows) off the text bar, 160 x 20 at 0,180";
         return false;
       }

@@ -130,8 +130,8 @@ WalkEnd WalkLoaded(bool story, int16_t counter) {
   return end;
 }
 
-WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis,
-                     const SiteSrcKeys& k, bool story, int16_t counter, const WalkFrom* from) {
+WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis, const SiteSrcKeys& k,
+                     bool story, int16_t counter, const WalkFrom* from) {
   KeysStartState(s, k, &CurStg, &CurLocFlags);
   if (from && from->fromEntry) {
     CurStg.HeroX = CurStg.HeroY = CurStg.LastMove = 0;
@@ -158,8 +158,8 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   // The site as LoadSite leaves it.
   std::vector<SiteEntry> entries;
   for (const GrdEntry& e : g.Entries) entries.push_back(SiteEntry{e.X, e.Y, e.Move, {0, 0}});
-  SiteHead = SiteHeadRec{0, static_cast<uint16_t>(entries.size()), entries.data(), g.FirstEvt, g.EvtCount,
-                         g.StepPeriod, g.SitePic};
+  SiteHead = SiteHeadRec{
+      0, static_cast<uint16_t>(entries.size()), entries.data(), g.FirstEvt, g.EvtCount, g.StepPeriod, g.SitePic};
   for (int i = 0; i < kGridCells; ++i) {
     const GrdCell& c = g.Cells[static_cast<size_t>(i)];
     SiteGrid[i] = SiteCell{c.Mov, c.EvtA, c.EvtB, c.Tile, nullptr, nullptr};
@@ -180,7 +180,8 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   std::vector<std::vector<AniFrame>> frames(kAniCount);
   for (int a = 0; a < kAniCount; ++a) {
     frames[static_cast<size_t>(a)].assign(std::max<size_t>(1, anis[static_cast<size_t>(a)].Count), AniFrame{});
-    AniTab[a] = AniEntry{static_cast<int16_t>(anis[static_cast<size_t>(a)].Count), frames[static_cast<size_t>(a)].data()};
+    AniTab[a] = AniEntry{static_cast<int16_t>(anis[static_cast<size_t>(a)].Count),
+                         frames[static_cast<size_t>(a)].data()};
   }
   std::vector<uint16_t> keys = k.Keys;
   KeyList = keys.empty() ? nullptr : keys.data();
@@ -195,4 +196,3 @@ WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAn
   FreeAniFrames();  // the frames lent to the walk go with this call
   return end;
 }
-

@@ -35,14 +35,14 @@ struct WalkFrom {
 };
 
 struct WalkEnd {
-  std::string what;   // an event's name ("event N" by record), "exit", or why it ended otherwise
-  int evt = -1;       // the site's event (index in SiteSrc::Events and EvtTable), or -1
+  std::string what;      // an event's name ("event N" by record), "exit", or why it ended otherwise
+  int evt = -1;          // the site's event (index in SiteSrc::Events and EvtTable), or -1
   bool nowhere = false;  // it met no event and no exit: the hero stood, or the loop ran on
   int16_t x = 0, y = 0;
   int16_t leftFlag = 0, entry = 0;
   uint16_t lastMove = 0;
-  uint8_t global[10]{};     // the flags as the walk left them: GlobalFlags
-  uint8_t loc[20]{};        // and the record in memory
+  uint8_t global[10]{};  // the flags as the walk left them: GlobalFlags
+  uint8_t loc[20]{};     // and the record in memory
 };
 
 // Walks the key list loaded (KeyList) through the site loaded (LoadSite or
@@ -54,5 +54,5 @@ WalkEnd WalkLoaded(bool story, int16_t counter);
 // Walks key list k through site s (g: its grid as BuildSiteFiles made it)
 // with the story or the battle walk, the step counter starting at counter,
 // from the list's own start or from *from.
-WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis,
-                     const SiteSrcKeys& k, bool story, int16_t counter, const WalkFrom* from = nullptr);
+WalkEnd SimulateWalk(const SiteSrc& s, const GrdSite& g, const std::vector<DamAniEntry>& anis, const SiteSrcKeys& k,
+                     bool story, int16_t counter, const WalkFrom* from = nullptr);

@@ -132,8 +132,8 @@ bool CheckWalk(const RoadBranch& b, const RoadWalk& w, std::vector<uint8_t>* fla
   const int16_t record = w.record >= 0 ? w.record : location;
   for (int16_t f : w.set) (*flags)[static_cast<size_t>(f)] = 1;
   for (int16_t f : w.clear) (*flags)[static_cast<size_t>(f)] = 0;
-  const std::string walk = std::string(w.story ? "the story walk" : "the battle walk") + " of " + Of(b) +
-                           " at site " + std::to_string(w.site);
+  const std::string walk = std::string(w.story ? "the story walk" : "the battle walk") + " of " + Of(b) + " at site " +
+                           std::to_string(w.site);
   std::string start;
   int16_t view = -1;
   WalkEnd first;
@@ -147,9 +147,10 @@ bool CheckWalk(const RoadBranch& b, const RoadWalk& w, std::vector<uint8_t>* fla
       start = "cell " + std::to_string(CurStg.HeroX) + "," + std::to_string(CurStg.HeroY);
     } else {
       CurStg.LeftFlag = -1;
-      CurStg.EntryIdx = w.start == RoadStart::kEntry   ? w.entry
-                        : w.start == RoadStart::kAfter ? prev->entry
-                        : b.entry == RoadBranch::Entry::kOther ? 1 : 0;
+      CurStg.EntryIdx = w.start == RoadStart::kEntry           ? w.entry
+                        : w.start == RoadStart::kAfter         ? prev->entry
+                        : b.entry == RoadBranch::Entry::kOther ? 1
+                                                               : 0;
       start = "entry point " + std::to_string(CurStg.EntryIdx);
     }
     if (!(w.story ? LoadStorySite(w.list) : LoadSite(w.list))) {
@@ -172,8 +173,8 @@ bool CheckWalk(const RoadBranch& b, const RoadWalk& w, std::vector<uint8_t>* fla
     if (!fits) {
       Fault("MIREL.KBD", "key list " + std::to_string(w.list) + ": " + walk + " from " + start +
                              (starts > 1 ? " (step counter from " + std::to_string(c) + ")" : "") + " ends at " +
-                             end.what + " at cell " + std::to_string(end.x) +
-                             "," + std::to_string(end.y) + ", not at " + want);
+                             end.what + " at cell " + std::to_string(end.x) + "," + std::to_string(end.y) +
+                             ", not at " + want);
       return false;
     }
     if (c == 0) first = end;

@@ -82,11 +82,11 @@ void CheckState() {
     if (!memchr(s.LaunchToken, '\0', kTokenLen) || !strchr(s.LaunchToken, ' ') || s.LaunchToken[0] == ' ')
       Fault("MIREL.STG", "slot " + std::to_string(n) + ": the launch token is not two words");
     if (s.Location < 0 || s.Location >= 124)
-      Fault("MIREL.STG", "slot " + std::to_string(n) + ": Location " + std::to_string(s.Location) +
-                             " indexes no location record");
+      Fault("MIREL.STG",
+            "slot " + std::to_string(n) + ": Location " + std::to_string(s.Location) + " indexes no location record");
     if (s.NextProg < -1 || s.NextProg > kLastProg)
-      Fault("MIREL.STG", "slot " + std::to_string(n) + ": NextProg " + std::to_string(s.NextProg) +
-                             " names no program");
+      Fault("MIREL.STG",
+            "slot " + std::to_string(n) + ": NextProg " + std::to_string(s.NextProg) + " names no program");
   }
   SetImgBuf(nullptr, 0);
   CloseStgFile();
@@ -115,8 +115,10 @@ void CheckPictures(const char* name) {
       continue;
     }
     Img* img = LoadPicImg(h, &head, n);
-    if (!img) Fault(name, "picture " + std::to_string(n) + ": does not unpack");
-    else if (n == 0) splash = true;
+    if (!img)
+      Fault(name, "picture " + std::to_string(n) + ": does not unpack");
+    else if (n == 0)
+      splash = true;
     FarFree(img);
   }
   if (!splash && strcmp(name, "TESK.PIC") == 0)
@@ -158,8 +160,8 @@ void CheckDialogue() {
     if (raw[6] == 0 && raw[7] == 0) continue;
     DlgIndexEntry e{};
     if (!LoadDlg(n, &e)) {
-      Fault("MIREL.DLG", "record " + std::to_string(n) +
-                             ": a check byte is wrong, or an offset or line lies outside the record");
+      Fault("MIREL.DLG",
+            "record " + std::to_string(n) + ": a check byte is wrong, or an offset or line lies outside the record");
       continue;
     }
     FreeDlg(&e);
@@ -210,8 +212,8 @@ void CheckDam() {
       uint32_t ofs = 0;
       uint16_t len = 0;
       if (!ReadDamEntry(s, n, &ofs, &len)) {
-        Fault("MIREL.DAM", std::string(kSection[s]) + " record " + std::to_string(n) +
-                               ": its index entry cannot be read");
+        Fault("MIREL.DAM",
+              std::string(kSection[s]) + " record " + std::to_string(n) + ": its index entry cannot be read");
         break;
       }
       if (static_cast<long long>(ofs) + len > size)

@@ -89,7 +89,8 @@ void ResetForCheck() {
 // The built game folder's data files, copied into the test's folder.
 void CopyGame() {
   for (auto& e : fs::directory_iterator(GAME_DIR))
-    if (e.path().extension() != ".bin") fs::copy_file(e.path(), e.path().filename(), fs::copy_options::overwrite_existing);
+    if (e.path().extension() != ".bin")
+      fs::copy_file(e.path(), e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 std::string Joined(const std::vector<std::string>& v) {
@@ -148,8 +149,7 @@ TEST(MirelCheck, EachDamageIsNamedByFileAndRecord) {
       {"FRG0.PIC cut short", [&] { cut("FRG0.PIC", fs::file_size("FRG0.PIC") - 100); }, "FRG0.PIC: "},
       {"the last dialogue record damaged", [&] { flipNearEnd("MIREL.DLG", 3); }, "MIREL.DLG: record "},
       {"MIREL.DAM gone", [] { fs::remove("MIREL.DAM"); }, "MIREL.DAM: missing"},
-      {"MIREL.DAM cut short", [&] { cut("MIREL.DAM", fs::file_size("MIREL.DAM") - 200); },
-       "MIREL.DAM: menus record "},
+      {"MIREL.DAM cut short", [&] { cut("MIREL.DAM", fs::file_size("MIREL.DAM") - 200); }, "MIREL.DAM: menus record "},
       {"a font gone", [] { fs::remove("CHIN16.FON"); }, "CHIN16.FON: missing"},
   };
   for (const Case& c : cases) {
@@ -206,9 +206,7 @@ TEST(MirelCheck, WhatWouldStopTheGameIsNamedByFileAndRecord) {
        [] { WriteSites([](auto& s) { SiteOf(s, 17).Events[0].Evt.FlagNo = 3000; }); },
        "MIREL.EGM: event record 0: flag 3000 is no flag of the state"},
       {"a cell names another site's event",
-       [] {
-         WriteSites(nullptr, [](GrdFileDesc& g, EgmFileDesc&, KbdFileDesc&) { g.Sites[17].Cells[3].EvtA = 5; });
-       },
+       [] { WriteSites(nullptr, [](GrdFileDesc& g, EgmFileDesc&, KbdFileDesc&) { g.Sites[17].Cells[3].EvtA = 5; }); },
        "MIREL.GRD: site 17: cell 3,0 names event 5, which is none of the site's"},
       {"a cell names a tile FRG0.PIC lacks",
        [] {
@@ -216,9 +214,7 @@ TEST(MirelCheck, WhatWouldStopTheGameIsNamedByFileAndRecord) {
        },
        "MIREL.GRD: site 25: cell 1,1 names tile 999, which FRG0.PIC lacks"},
       {"an entry point outside the grid",
-       [] {
-         WriteSites(nullptr, [](GrdFileDesc& g, EgmFileDesc&, KbdFileDesc&) { g.Sites[34].Entries[0].X = 30; });
-       },
+       [] { WriteSites(nullptr, [](GrdFileDesc& g, EgmFileDesc&, KbdFileDesc&) { g.Sites[34].Entries[0].X = 30; }); },
        "MIREL.GRD: site 34: its head, grid or entry points cannot be read"},
       {"a key list whose keys lie past the file's end", [&] { cut("MIREL.KBD", fs::file_size("MIREL.KBD") - 4); },
        "MIREL.KBD: key list "},

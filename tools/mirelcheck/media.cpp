@@ -18,8 +18,7 @@ struct DisplayDriver {
   const char* file;
   int16_t mode;
 };
-const DisplayDriver kDisplayDrivers[] = {
-    {"VGA.DRV", 18}, {"VGA328.DRV", 19}, {"VGA648.DRV", 46}, {"VGA178.DRV", 56}};
+const DisplayDriver kDisplayDrivers[] = {{"VGA.DRV", 18}, {"VGA328.DRV", 19}, {"VGA648.DRV", 46}, {"VGA178.DRV", 56}};
 
 // The entries the library calls: the display entries up to VdTileOp51 and
 // the music entries up to MdSilence. A list is read up to its first 0 word,
@@ -111,8 +110,9 @@ void CheckMusic() {
   for (uint16_t n = 0; n < count; ++n) {
     const std::string song = "song " + std::to_string(n) + ": ";
     if (!PlayMus(n, 0)) {
-      Fault("MIREL.MUS", song + "does not load: its table entry, head, record lists or data lie outside the file, "
-                                "or it does not fit the buffer the file's head sizes");
+      Fault("MIREL.MUS", song +
+                             "does not load: its table entry, head, record lists or data lie outside the file, "
+                             "or it does not fit the buffer the file's head sizes");
       continue;
     }
     uint8_t status[6];
@@ -123,8 +123,7 @@ void CheckMusic() {
       std::string what = song + "voice " + std::to_string(f.firstVoice) + ":";
       if (f.pastData) what += " a stream runs outside the song's data (" + std::to_string(f.pastData) + " times);";
       if (f.badCodes) what += " a stream ends on a code that is no event (" + std::to_string(f.badCodes) + ");";
-      if (f.badRecords)
-        what += " an instrument or drum the song does not hold (" + std::to_string(f.badRecords) + ");";
+      if (f.badRecords) what += " an instrument or drum the song does not hold (" + std::to_string(f.badRecords) + ");";
       what.pop_back();
       Fault("MIREL.MUS", what);
       continue;

@@ -47,8 +47,8 @@ void PutWalkState(int16_t site, int16_t location, int16_t record, const std::vec
 // when the slot cannot be read.
 struct TemplateRec {
   bool ok = false;
-  std::vector<uint8_t> state;   // the block (kStateLen + 1 bytes)
-  std::vector<uint8_t> flags;   // 10 + 20 * kMaxLocRecs bytes
+  std::vector<uint8_t> state;  // the block (kStateLen + 1 bytes)
+  std::vector<uint8_t> flags;  // 10 + 20 * kMaxLocRecs bytes
 };
 extern TemplateRec Template;
 

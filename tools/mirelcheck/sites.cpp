@@ -109,8 +109,10 @@ void SetUpSites() {
     if (g_failedSites.count(n) || !SiteThere(n)) continue;
     PutWalkState(n, n < kMaxLocRecs ? n : 0, n < kMaxLocRecs ? n : 0, Template.flags);
     if (!LoadStorySite(-1)) {
-      Fault("MIREL.GRD", Site(n) + "cannot be set up: one of its events, its tiles, the hero's animations or "
-                                   "its picture " + std::to_string(SiteHead.SitePic) + " of SITE.PIC does not load");
+      Fault("MIREL.GRD", Site(n) +
+                             "cannot be set up: one of its events, its tiles, the hero's animations or "
+                             "its picture " +
+                             std::to_string(SiteHead.SitePic) + " of SITE.PIC does not load");
       g_failedSites.insert(n);
     }
     FreeStorySite();
@@ -149,8 +151,9 @@ void CheckSites(bool setUp) {
     CheckEgm();
     CheckKbd();
     if (!LoadAniTab())
-      Fault("MIREL.DAM", "the hero's animation table: it cannot be read, names more than 27 animations, or a "
-                         "frame's sprite is not in MOV0.PIC");
+      Fault("MIREL.DAM",
+            "the hero's animation table: it cannot be read, names more than 27 animations, or a "
+            "frame's sprite is not in MOV0.PIC");
     FreeAniFrames();
   }
   FreeTileBank(&TileBanks.frgBank);

@@ -1,7 +1,7 @@
 // picview: look at the pictures of a picture file.
 //
 //   picview FILE.PIC OUT.png N
-//   picview FILE.PIC OUT.png STEP... 
+//   picview FILE.PIC OUT.png STEP...
 //
 // With one picture number alone it writes that picture at its own size.
 // Otherwise it lays the steps out on a 320 x 200 screen cleared to colour
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     for (int j = 0; j < hh; ++j)
       for (int k = 0; k < w; ++k) {
         const uint8_t c = pix[static_cast<size_t>(j) * w + k];
-        if ((t == '~' && c == 255) || (t == '^' && c == 15) || x + k < 0 || x + k >= 320 || y + j < 0 || y + j >= 200) continue;
+        if ((t == '~' && c == 255) || (t == '^' && c == 15) || x + k < 0 || x + k >= 320 || y + j < 0 || y + j >= 200)
+          continue;
         s.pix[static_cast<size_t>(y + j) * 320 + x + k] = c;
       }
   }

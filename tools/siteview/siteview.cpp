@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/viewer/viewer.h"
 #include "engine/data/dam.h"
 #include "engine/data/engflags.h"
 #include "engine/data/stg.h"
@@ -51,6 +50,7 @@
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/vga.h"
+#include "tools/viewer/viewer.h"
 
 namespace {
 
@@ -92,8 +92,9 @@ int OpenAll(bool story) {
   }
   SetVScr(&PageB);
   if (!OpenSiteFiles(!story)) {
-    fprintf(stderr, "siteview: cannot open the site files (SITE.PIC, ZOV.PIC, MOV0.PIC, FRG0.PIC, MIREL.GRD,\n"
-                    "          MIREL.EGM, MIREL.KBD, MIREL.DAM)\n");
+    fprintf(stderr,
+            "siteview: cannot open the site files (SITE.PIC, ZOV.PIC, MOV0.PIC, FRG0.PIC, MIREL.GRD,\n"
+            "          MIREL.EGM, MIREL.KBD, MIREL.DAM)\n");
     return 0;
   }
   SetCol(96);
@@ -185,7 +186,8 @@ int main(int argc, char** argv) {
   if (!ran) {
     printf("siteview: the hero's start is not inside site %ld\n", nums[0]);
   } else if (PendingEvt) {
-    const int evt = SiteHead.FirstEvt + static_cast<int>(std::find(EvtTable, EvtTable + SiteHead.EvtCount, PendingEvt) - EvtTable);
+    const int evt = SiteHead.FirstEvt +
+                    static_cast<int>(std::find(EvtTable, EvtTable + SiteHead.EvtCount, PendingEvt) - EvtTable);
     printf("siteview: site %ld, key list %d: met event %d (type %d, battle %d, view %d) at %d,%d\n", nums[0], kbd, evt,
            PendingEvt->Type, BattleNo, BattleView, CurStg.HeroX, CurStg.HeroY);
   } else if (CurStg.LeftFlag) {

@@ -61,14 +61,15 @@ bool DumpStgSlot(const KeyedImage& fileIn, const StgDumpOptions& opt, std::strin
   Line(out, "GameMode %d", s.GameMode);
   char name[32];
   Line(out, "NextProg %d (%s)", s.NextProg,
-       NextProgName(s.NextProg, name, sizeof name) ? name : s.NextProg < 0 ? "none" : "no program");
+       NextProgName(s.NextProg, name, sizeof name) ? name
+       : s.NextProg < 0                            ? "none"
+                                                   : "no program");
   Line(out, "Site %d", s.Site);
   if (tokenOk)
     Line(out, "LaunchToken \"%s\"", s.LaunchToken);
   else
     Line(out, "LaunchToken (no end within 50 bytes)");
-  Line(out, "Hero at %d,%d facing %d, LeftFlag %d, EntryIdx %d", s.HeroX, s.HeroY, s.LastMove, s.LeftFlag,
-       s.EntryIdx);
+  Line(out, "Hero at %d,%d facing %d, LeftFlag %d, EntryIdx %d", s.HeroX, s.HeroY, s.LastMove, s.LeftFlag, s.EntryIdx);
   Line(out, "Hp %d of MaxHp %d, HeroDef %d, PowerGauge %d", s.Hp, s.MaxHp, s.HeroDef, s.PowerGauge);
   Line(out, "ActAtk %d, ActAlt %d, ActGuard %d", s.ActAtk, s.ActAlt, s.ActGuard);
   Line(out, "MouseOn %d, MusicOn %d", s.MouseOn, s.MusicOn);
@@ -76,8 +77,8 @@ bool DumpStgSlot(const KeyedImage& fileIn, const StgDumpOptions& opt, std::strin
   Line(out, "items %u", ItemCount(s));
   for (int i = 0; i < items; ++i) {
     const PartyItem& it = s.PartyItem[i];
-    Line(out, "  item %d: picture %d, large picture %d, type %d, Hp +%d, PowerGauge +%d", i, it.Pic, it.BigPic,
-         it.Type, it.HpGain, it.GaugeGain);
+    Line(out, "  item %d: picture %d, large picture %d, type %d, Hp +%d, PowerGauge +%d", i, it.Pic, it.BigPic, it.Type,
+         it.HpGain, it.GaugeGain);
   }
   const int allies = AllyCount(s) > 6 ? 6 : AllyCount(s);
   Line(out, "allies %u", AllyCount(s));

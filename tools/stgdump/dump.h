@@ -6,7 +6,7 @@
 
 struct StgDumpOptions {
   int slot = 6;
-  int records = 125;   // location records to read and check
+  int records = 125;  // location records to read and check
   bool tokenOnly = false;
 };
 

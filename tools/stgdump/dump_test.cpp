@@ -28,6 +28,7 @@ TEST(StgDumpTest, FieldsInWords) {
     std::vector<std::string> lines;
   };
   auto none = [](StgFileDesc&) {};
+  // clang-format off
   const Case cases[] = {
       {"slot 6", none, {},
        {"block check ok\n", "Location 14\n", "Story 2\n", "NextProg 11 (VUNK.bin)\n",
@@ -39,6 +40,7 @@ TEST(StgDumpTest, FieldsInWords) {
       {"no program", [](StgFileDesc& s) { s.slots[6].state.NextProg = 28; }, {}, {"NextProg 28 (no program)\n"}},
       {"token only", none, {6, 125, true}, {"MIREL DEMO\n"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string out, err;
     ASSERT_TRUE(DumpStgSlot(Demo(c.change), c.opt, out, err)) << c.what << ": " << err;

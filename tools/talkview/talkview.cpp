@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/viewer/viewer.h"
 #include "engine/pic/pic.h"
 #include "engine/scene/cast.h"
 #include "engine/scene/dlg.h"
@@ -40,6 +39,7 @@
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/vga.h"
+#include "tools/viewer/viewer.h"
 
 namespace {
 
@@ -111,8 +111,7 @@ int PlayScene(const TalkSceneRec& s) {
   }
   for (const TalkTurn& t : s.turns) {
     if (!FindPortrait(t.portrait) || t.last >= rec.Nstr) {
-      fprintf(stderr, "talkview: scene %d names line %d, the record has %d\n", s.record, t.last,
-              rec.Nstr);
+      fprintf(stderr, "talkview: scene %d names line %d, the record has %d\n", s.record, t.last, rec.Nstr);
       continue;
     }
     if (!PlayTalkTurn(t, rec))
@@ -166,7 +165,7 @@ int main(int argc, char** argv) {
   if (!OpenAll()) return 1;
   int ok = PlayScene(*scene);
   CloseGraph(1);
-  if (!out.empty()) printf("talkview: scene %d, %ld frames shown, %ld written to %s\n", record,
-                           View.shown, View.written, out.c_str());
+  if (!out.empty())
+    printf("talkview: scene %d, %ld frames shown, %ld written to %s\n", record, View.shown, View.written, out.c_str());
   return ok && !View.failed ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 struct ViewerRec {
-  std::string outDir;   // empty: no frames written
+  std::string outDir;  // empty: no frames written
   int every = 1;
   long shown = 0;
   long written = 0;

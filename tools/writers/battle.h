@@ -22,7 +22,7 @@ struct BattleStepDesc {
   int16_t Type = 1;
   int16_t Def = 0;
   int16_t Atk = 0;
-  std::string Text;   // the stored bytes (Big5 or ASCII); empty = none
+  std::string Text;  // the stored bytes (Big5 or ASCII); empty = none
 };
 
 struct BattleRecDesc {

@@ -18,8 +18,7 @@ struct Big5Tables {
 
 // Converts one character with an open descriptor; false when it does not
 // convert to exactly one character.
-bool ConvertOne(iconv_t cd, const char* in, size_t inLen, char* out, size_t outCap,
-                size_t* outLen) {
+bool ConvertOne(iconv_t cd, const char* in, size_t inLen, char* out, size_t outCap, size_t* outLen) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* ip = const_cast<char*>(in);
   char* op = out;
@@ -56,13 +55,10 @@ Big5Tables Build() {
   // drawing (Big5ToUnicode) but is not the character's code.
   for (const Big5Entry& e : all) {
     unsigned char in[4] = {static_cast<unsigned char>(e.cp), static_cast<unsigned char>(e.cp >> 8),
-                           static_cast<unsigned char>(e.cp >> 16),
-                           static_cast<unsigned char>(e.cp >> 24)};
+                           static_cast<unsigned char>(e.cp >> 16), static_cast<unsigned char>(e.cp >> 24)};
     unsigned char out[8];
     size_t n = 0;
-    if (!ConvertOne(toB, reinterpret_cast<char*>(in), 4, reinterpret_cast<char*>(out), sizeof out,
-                    &n) ||
-        n != 2)
+    if (!ConvertOne(toB, reinterpret_cast<char*>(in), 4, reinterpret_cast<char*>(out), sizeof out, &n) || n != 2)
       continue;
     uint16_t back = static_cast<uint16_t>(out[0] << 8 | out[1]);
     if (Big5GlyphIndex(back) < 0) continue;
@@ -89,8 +85,7 @@ const std::vector<Big5Entry>& Big5Table() { return Tables().byCode; }
 
 bool Big5ToUnicode(uint16_t code, char32_t* cp) {
   const auto& v = Tables().byCode;
-  auto it = std::lower_bound(v.begin(), v.end(), code,
-                             [](const Big5Entry& e, uint16_t c) { return e.code < c; });
+  auto it = std::lower_bound(v.begin(), v.end(), code, [](const Big5Entry& e, uint16_t c) { return e.code < c; });
   if (it == v.end() || it->code != code) return false;
   *cp = it->cp;
   return true;

@@ -11,11 +11,10 @@ TEST(Big5GlyphIndex, RangeBoundaries) {
     uint16_t code;
     int idx;
   } cases[] = {
-      {0xA140, 0},     {0xA17E, 62},    {0xA1A1, 63},   {0xA1FE, 156},  {0xA240, 157},
-      {0xA3DF, 439},   {0xA3E0, -1},    {0xA3FE, -1},   {0xA43F, -1},   {0xA440, 441},
-      {0xC67E, 5841},  {0xC67F, -1},    {0xC6A1, -1},   {0xC8FE, -1},   {0xC940, 5842},
-      {0xF9D4, 13492}, {0xF9D5, -1},    {0xF9FE, -1},   {0xA17F, -1},   {0xA1A0, -1},
-      {0xA13F, -1},    {0xA0FE, -1},    {0x0000, -1},   {0xFFFF, -1},   {0x4141, -1},
+      {0xA140, 0},    {0xA17E, 62},    {0xA1A1, 63},  {0xA1FE, 156},  {0xA240, 157}, {0xA3DF, 439}, {0xA3E0, -1},
+      {0xA3FE, -1},   {0xA43F, -1},    {0xA440, 441}, {0xC67E, 5841}, {0xC67F, -1},  {0xC6A1, -1},  {0xC8FE, -1},
+      {0xC940, 5842}, {0xF9D4, 13492}, {0xF9D5, -1},  {0xF9FE, -1},   {0xA17F, -1},  {0xA1A0, -1},  {0xA13F, -1},
+      {0xA0FE, -1},   {0x0000, -1},    {0xFFFF, -1},  {0x4141, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Big5GlyphIndex(c.code), c.idx) << std::hex << c.code;
 }
@@ -26,8 +25,8 @@ TEST(Big5Table, KnownCharactersAndOrder) {
   struct Case {
     uint16_t code;
     char32_t cp;
-  } cases[] = {{0xA140, 0x3000}, {0xA440, 0x4E00}, {0xF9D4, 0x9F49}, {0xA4A4, 0x4E2D},
-               {0xA4E5, 0x6587}, {0xA141, 0xFF0C}};
+  } cases[] = {{0xA140, 0x3000}, {0xA440, 0x4E00}, {0xF9D4, 0x9F49},
+               {0xA4A4, 0x4E2D}, {0xA4E5, 0x6587}, {0xA141, 0xFF0C}};
   for (const Case& c : cases) {
     char32_t cp = 0;
     ASSERT_TRUE(Big5ToUnicode(c.code, &cp)) << std::hex << c.code;
@@ -75,8 +74,8 @@ TEST(Utf8ToBig5, RefusesWhatItCannotMap) {
     std::string in;
     char32_t bad;
   } cases[] = {
-      {"simplified only", "\xE8\xBF\x99", 0x8FD9},       // U+8FD9
-      {"latin accent", "caf\xC3\xA9", 0xE9},              // U+00E9
+      {"simplified only", "\xE8\xBF\x99", 0x8FD9},  // U+8FD9
+      {"latin accent", "caf\xC3\xA9", 0xE9},        // U+00E9
       {"emoji", "\xF0\x9F\x98\x80", 0x1F600},
       {"overlong", std::string("\xC0\x80", 2), 0},
       {"lone continuation", "\x80", 0},
@@ -95,9 +94,9 @@ TEST(Utf8ToBig5, RefusesWhatItCannotMap) {
 
 TEST(Big5ToUtf8, RefusesBrokenText) {
   std::string out;
-  EXPECT_FALSE(Big5ToUtf8("ab\xA4", &out));      // lead byte without trail
-  EXPECT_FALSE(Big5ToUtf8("\xA3\xE0", &out));    // no glyph
-  EXPECT_FALSE(Big5ToUtf8("\xA1\x7F", &out));    // bad trail byte
+  EXPECT_FALSE(Big5ToUtf8("ab\xA4", &out));    // lead byte without trail
+  EXPECT_FALSE(Big5ToUtf8("\xA3\xE0", &out));  // no glyph
+  EXPECT_FALSE(Big5ToUtf8("\xA1\x7F", &out));  // bad trail byte
 }
 
 }  // namespace

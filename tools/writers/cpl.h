@@ -11,7 +11,7 @@ using CplPalette = std::array<uint8_t, 768>;
 
 struct CplDesc {
   std::vector<CplPalette> palettes;
-  int countOverride = -1;               // the count word, when not the real count
+  int countOverride = -1;                // the count word, when not the real count
   std::vector<uint32_t> offsetOverride;  // offsets as stored, when given
   std::string headKind = "CP";
   uint16_t headId = 3;

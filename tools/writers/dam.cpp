@@ -8,24 +8,31 @@ bool Fail(std::string* error, const std::string& what) {
 }
 
 // Writes a section 2-4 head, index and records at `at`; moves `at` past them.
-bool PutSection(KeyedImage& img, int16_t section, const DamSection& sec, uint32_t* at,
-                std::string* error) {
+bool PutSection(KeyedImage& img, int16_t section, const DamSection& sec, uint32_t* at, std::string* error) {
   const std::string name = "MIREL.DAM section " + std::to_string(section + 1);
-  const KeyedTable table{.HeadOfs = DamHeadOfs(section), .HeadSize = kDamHeadSize, .EntrySize = kDamEntrySize,
-                         .Key = sec.Key, .IndexOfs = *at, .Used = KeyedUsed(sec.Records),
-                         .NelmOverride = sec.NelmOverride, .TooMany = name + ": too many records"};
-  return PutKeyedTable(img, table, [&](uint32_t n, uint64_t recOfs, KeyedRow* row, std::string* err) {
-    auto it = sec.Records.find(static_cast<uint16_t>(n));
-    uint64_t size = 0;
-    if (it != sec.Records.end())
-      for (const std::string& p : it->second.Pieces) size += p.size();
-    if (size > 0xFFFF) return Fail(err, name + ": record " + std::to_string(n) + " is over 65535 bytes");
-    if (recOfs + size > 0x7FFFFFFFu) return Fail(err, name + ": the file is too large");
-    if (!size) return true;
-    KeyedOfsSizeEntry(row, recOfs, static_cast<size_t>(size));
-    row->Pieces = it->second.Pieces;
-    return true;
-  }, error, at);
+  const KeyedTable table{.HeadOfs = DamHeadOfs(section),
+                         .HeadSize = kDamHeadSize,
+                         .EntrySize = kDamEntrySize,
+                         .Key = sec.Key,
+                         .IndexOfs = *at,
+                         .Used = KeyedUsed(sec.Records),
+                         .NelmOverride = sec.NelmOverride,
+                         .TooMany = name + ": too many records"};
+  return PutKeyedTable(
+      img, table,
+      [&](uint32_t n, uint64_t recOfs, KeyedRow* row, std::string* err) {
+        auto it = sec.Records.find(static_cast<uint16_t>(n));
+        uint64_t size = 0;
+        if (it != sec.Records.end())
+          for (const std::string& p : it->second.Pieces) size += p.size();
+        if (size > 0xFFFF) return Fail(err, name + ": record " + std::to_string(n) + " is over 65535 bytes");
+        if (recOfs + size > 0x7FFFFFFFu) return Fail(err, name + ": the file is too large");
+        if (!size) return true;
+        KeyedOfsSizeEntry(row, recOfs, static_cast<size_t>(size));
+        row->Pieces = it->second.Pieces;
+        return true;
+      },
+      error, at);
 }
 
 }  // namespace
@@ -40,8 +47,7 @@ DamSection* DamSectionOf(DamFileDesc& desc, int section) {
 }
 
 bool BuildDamImage(const DamFileDesc& desc, KeyedImage* img, std::string* error) {
-  const std::vector<uint8_t>* keys[kDamSections] = {&desc.AniKey, &desc.Battles.Key, &desc.Acts.Key,
-                                                     &desc.Menus.Key};
+  const std::vector<uint8_t>* keys[kDamSections] = {&desc.AniKey, &desc.Battles.Key, &desc.Acts.Key, &desc.Menus.Key};
   for (int16_t s = 0; s < kDamSections; ++s) {
     const uint32_t headSize = static_cast<uint32_t>(s == kDamAni ? kDamAniHeadSize : kDamHeadSize);
     const uint64_t end = DamHeadOfs(s) + headSize + keys[s]->size();
@@ -60,8 +66,7 @@ bool BuildDamImage(const DamFileDesc& desc, KeyedImage* img, std::string* error)
   // Section 1: the table, then the frame block, two transfers.
   std::vector<uint8_t> extra;
   AppendLe16(extra, static_cast<uint16_t>(desc.Frames.size()));
-  KeyedPutHead(*img, kDamAniHeadOfs, kDamAniHeadSize, at, static_cast<uint16_t>(desc.Anis.size()),
-               desc.AniKey, extra);
+  KeyedPutHead(*img, kDamAniHeadOfs, kDamAniHeadSize, at, static_cast<uint16_t>(desc.Anis.size()), desc.AniKey, extra);
   std::vector<uint8_t> table, frames;
   for (const DamAniEntry& e : desc.Anis) {
     AppendLe16(table, e.Count);

@@ -27,14 +27,14 @@
 
 struct DamAniEntry {
   uint16_t Count = 0;
-  uint16_t ByteOfs = 0;   // into the frame block, a multiple of 10
+  uint16_t ByteOfs = 0;  // into the frame block, a multiple of 10
 };
 
 struct DamAniFrame {
-  uint32_t Unread = 0;    // the reader's sprite pointer; stored as given
+  uint32_t Unread = 0;  // the reader's sprite pointer; stored as given
   int16_t Dx = 0;
   int16_t Dy = 0;
-  int16_t Sprite = 0;     // MOV0.PIC id
+  int16_t Sprite = 0;  // MOV0.PIC id
 };
 
 // One record of sections 2 to 4 as the reader reads it: its pieces in

@@ -48,22 +48,27 @@ bool MakeDlgRec(const std::vector<std::string>& lines, DlgRawRec* rec) {
   return true;
 }
 
-bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key,
-                 std::string* image) {
+bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key, std::string* image) {
   static const char kSignature[kDlgHeadOfs + 1] = "MIREL DLG FILE\x1A";
-  const KeyedTable table{.HeadOfs = kDlgHeadOfs, .HeadSize = kDlgHeadSize, .EntrySize = kDlgEntrySize, .Key = key,
+  const KeyedTable table{.HeadOfs = kDlgHeadOfs,
+                         .HeadSize = kDlgHeadSize,
+                         .EntrySize = kDlgEntrySize,
+                         .Key = key,
                          .Used = KeyedUsed(records)};
-  return MakeSignedKeyedFile(kSignature, kDlgHeadOfs, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
-    auto it = records.find(static_cast<uint16_t>(n));
-    if (it == records.end()) return true;
-    const std::string& bytes = it->second.Bytes;
-    if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
-    AppendLe32(row->Entry, static_cast<uint32_t>(at));
-    AppendLe16(row->Entry, it->second.Nstr);
-    AppendLe16(row->Entry, static_cast<uint16_t>(bytes.size()));
-    row->Pieces = {bytes};
-    return true;
-  }, image);
+  return MakeSignedKeyedFile(
+      kSignature, kDlgHeadOfs, table,
+      [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
+        auto it = records.find(static_cast<uint16_t>(n));
+        if (it == records.end()) return true;
+        const std::string& bytes = it->second.Bytes;
+        if (bytes.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
+        AppendLe32(row->Entry, static_cast<uint32_t>(at));
+        AppendLe16(row->Entry, it->second.Nstr);
+        AppendLe16(row->Entry, static_cast<uint16_t>(bytes.size()));
+        row->Pieces = {bytes};
+        return true;
+      },
+      image);
 }
 
 bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& records,
@@ -87,8 +92,8 @@ std::string CharName(char32_t c) {
 
 }  // namespace
 
-bool ParseDlgSource(const std::string& text, const std::string& fileName,
-                    std::map<uint16_t, DlgSourceRec>* records, std::string* error) {
+bool ParseDlgSource(const std::string& text, const std::string& fileName, std::map<uint16_t, DlgSourceRec>* records,
+                    std::string* error) {
   DlgSourceRec* cur = nullptr;
   // '#' starts a comment line; inside a caption it is text.
   SrcText src(text, fileName, SrcComment::kLineStart);
@@ -99,8 +104,7 @@ bool ParseDlgSource(const std::string& text, const std::string& fileName,
       const std::string num = joined ? l[0].substr(2) : l.size() > 1 ? l[1] : "";
       long n;
       if (!SrcInt(num, 0, 0xFFFE, &n)) return fail("bad record number \"" + num + "\"");
-      if (records->count(static_cast<uint16_t>(n)))
-        return fail("record " + num + " given twice");
+      if (records->count(static_cast<uint16_t>(n))) return fail("record " + num + " given twice");
       cur = &(*records)[static_cast<uint16_t>(n)];
       cur->Title = l.Rest(joined ? 1 : 2);
       continue;
@@ -114,16 +118,14 @@ bool ParseDlgSource(const std::string& text, const std::string& fileName,
     out.Text = l.Rest(1);
     char32_t bad = 0;
     if (!Utf8ToBig5(out.Text, &out.Big5, &bad))
-      return fail(bad ? "character " + CharName(bad) + " is not in the Big5 table"
-                      : std::string("malformed UTF-8"));
+      return fail(bad ? "character " + CharName(bad) + " is not in the Big5 table" : std::string("malformed UTF-8"));
     for (size_t i = 0; i < out.Big5.size(); i += 2) {
       if (static_cast<uint8_t>(out.Big5[i]) < 0x80)
         return fail("single-byte character '" + std::string(1, out.Big5[i]) +
                     "': caption lines hold double-byte characters only");
     }
     if (out.Big5.size() > kDlgLineMax)
-      return fail("line of " + std::to_string(out.Big5.size() / 2) +
-                  " characters; a caption holds at most 20");
+      return fail("line of " + std::to_string(out.Big5.size() / 2) + " characters; a caption holds at most 20");
     cur->Lines.push_back(out);
   }
   return true;
@@ -166,8 +168,7 @@ bool LayOutColumns(const std::vector<std::string>& lines, int rows, const std::v
   return true;
 }
 
-bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src,
-                          std::map<uint16_t, DlgRawRec>* out) {
+bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src, std::map<uint16_t, DlgRawRec>* out) {
   for (const auto& [n, rec] : src) {
     std::vector<std::string> lines;
     for (const DlgSourceLine& l : rec.Lines) lines.push_back(l.Big5);

@@ -41,8 +41,7 @@ void SealDlgRec(std::string* bytes);
 // The whole file. Records are placed by number; Nelm is one more than the
 // highest number (0 when there are none). Fails on an empty key or a file
 // that would not fit the format.
-bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key,
-                 std::string* image);
+bool MakeDlgFile(const std::map<uint16_t, DlgRawRec>& records, const std::vector<uint8_t>& key, std::string* image);
 bool WriteDlgFile(const std::string& path, const std::map<uint16_t, DlgRawRec>& records,
                   const std::vector<uint8_t>& key);
 
@@ -58,8 +57,8 @@ enum : size_t { kDlgLineMax = 40 };
 
 struct DlgSourceLine {
   int Speaker = 0;
-  std::string Text;   // UTF-8 as written
-  std::string Big5;   // the stored bytes
+  std::string Text;  // UTF-8 as written
+  std::string Big5;  // the stored bytes
 };
 struct DlgSourceRec {
   std::string Title;
@@ -70,8 +69,8 @@ struct DlgSourceRec {
 // first fault returns false with `error` naming the line and the fault: an
 // unmappable or single-byte character, a line over 40 bytes, a record
 // number given twice or out of range, a line before any record.
-bool ParseDlgSource(const std::string& text, const std::string& fileName,
-                    std::map<uint16_t, DlgSourceRec>* records, std::string* error);
+bool ParseDlgSource(const std::string& text, const std::string& fileName, std::map<uint16_t, DlgSourceRec>* records,
+                    std::string* error);
 // Text read in vertical columns (the introduction's scroll): natural lines
 // of Big5 text laid out into pages of character cells drawn as rows. Each
 // column holds `rows` characters read top to bottom; the columns are read
@@ -84,5 +83,4 @@ bool ParseDlgSource(const std::string& text, const std::string& fileName,
 bool LayOutColumns(const std::vector<std::string>& lines, int rows, const std::vector<int>& pageCols,
                    std::vector<std::string>* out, std::string* error);
 // The records ready for MakeDlgFile.
-bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src,
-                          std::map<uint16_t, DlgRawRec>* out);
+bool DlgRecordsFromSource(const std::map<uint16_t, DlgSourceRec>& src, std::map<uint16_t, DlgRawRec>* out);

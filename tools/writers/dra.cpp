@@ -14,20 +14,25 @@ std::string MakeDraRec(uint16_t number, const std::string& label) {
   return rec;
 }
 
-bool MakeDraFile(const std::map<uint16_t, std::string>& records, const std::vector<uint8_t>& key,
-                 std::string* image) {
+bool MakeDraFile(const std::map<uint16_t, std::string>& records, const std::vector<uint8_t>& key, std::string* image) {
   // The signature, padded with zeros up to the header.
   static const char kSignature[kDraHeadOfs] = "MIREL DRA FILE\x1A";
-  const KeyedTable table{.HeadOfs = kDraHeadOfs, .HeadSize = kDraHeadSize, .EntrySize = kDraEntrySize, .Key = key,
+  const KeyedTable table{.HeadOfs = kDraHeadOfs,
+                         .HeadSize = kDraHeadSize,
+                         .EntrySize = kDraEntrySize,
+                         .Key = key,
                          .Used = KeyedUsed(records)};
-  return MakeSignedKeyedFile(kSignature, kDraHeadOfs, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
-    auto it = records.find(static_cast<uint16_t>(n));
-    if (it == records.end() || it->second.empty()) return true;
-    if (it->second.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
-    KeyedOfsSizeEntry(row, at, it->second.size());
-    row->Pieces = {it->second};
-    return true;
-  }, image);
+  return MakeSignedKeyedFile(
+      kSignature, kDraHeadOfs, table,
+      [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
+        auto it = records.find(static_cast<uint16_t>(n));
+        if (it == records.end() || it->second.empty()) return true;
+        if (it->second.size() > 0xFFFF || at > 0xFFFFFFFFu) return false;
+        KeyedOfsSizeEntry(row, at, it->second.size());
+        row->Pieces = {it->second};
+        return true;
+      },
+      image);
 }
 
 bool WriteDraFile(const std::string& path, const std::map<uint16_t, std::string>& records,

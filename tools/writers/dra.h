@@ -25,7 +25,6 @@ std::string MakeDraRec(uint16_t number, const std::string& label);
 
 // The file from plain record bytes by number (an empty string: an entry of
 // size 0). Nelm is one more than the highest number.
-bool MakeDraFile(const std::map<uint16_t, std::string>& records, const std::vector<uint8_t>& key,
-                 std::string* image);
+bool MakeDraFile(const std::map<uint16_t, std::string>& records, const std::vector<uint8_t>& key, std::string* image);
 bool WriteDraFile(const std::string& path, const std::map<uint16_t, std::string>& records,
                   const std::vector<uint8_t>& key);

@@ -29,8 +29,8 @@ void MakeTable(uint32_t seed, uint8_t T[256], uint8_t* key) {
 }
 }  // namespace
 
-std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12, uint8_t byte14,
-                        uint8_t byte15, uint16_t second) {
+std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12, uint8_t byte14, uint8_t byte15,
+                        uint16_t second) {
   std::string h = "QZ";
   AppendLe16(h, second);
   AppendLe16(h, 0x1B57);
@@ -85,6 +85,4 @@ std::string DrvFileBytes(const DrvDesc& desc) {
   return f;
 }
 
-bool WriteDrvFile(const std::string& path, const DrvDesc& desc) {
-  return WriteBytesFile(path, DrvFileBytes(desc));
-}
+bool WriteDrvFile(const std::string& path, const DrvDesc& desc) { return WriteBytesFile(path, DrvFileBytes(desc)); }

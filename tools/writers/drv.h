@@ -15,21 +15,21 @@
 // The 16 header bytes: "QZ", the word `second` (0x1A00 in every well-formed
 // file), 0x1B57, 0x308E, the kind's two letters, id, the word at 12, and the
 // bytes at 14 and 15.
-std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12 = 0, uint8_t byte14 = 0,
-                        uint8_t byte15 = 0, uint16_t second = 0x1A00);
+std::string QzHeadBytes(const char* kind, uint16_t id, uint16_t word12 = 0, uint8_t byte14 = 0, uint8_t byte15 = 0,
+                        uint16_t second = 0x1A00);
 
 struct DrvDesc {
   std::string kind = "VD";
   uint16_t id = 0x102;
-  uint16_t second = 0x1A00;     // the header's second word
+  uint16_t second = 0x1A00;  // the header's second word
   // The entry list. With `list` empty, `entries` entries are made, each at
   // a short labelled stub in the body.
   int entries = 0;
-  std::vector<uint16_t> list;   // the words as stored, when given
-  bool terminate = true;        // a 0 word after the list
-  std::string body;             // text after the list (and the stubs)
-  uint32_t imageSize = 0;       // pad the image with zeros to this length (0: none)
-  uint32_t seed = 1;            // makes the table T and the key
+  std::vector<uint16_t> list;  // the words as stored, when given
+  bool terminate = true;       // a 0 word after the list
+  std::string body;            // text after the list (and the stubs)
+  uint32_t imageSize = 0;      // pad the image with zeros to this length (0: none)
+  uint32_t seed = 1;           // makes the table T and the key
 };
 
 // The plain image (what the loader holds after undoing the transform).

@@ -57,22 +57,29 @@ bool MakeEgmRec(const EgmEvent& evt, std::string* rec) {
 
 bool BuildEgmImage(const EgmFileDesc& desc, KeyedImage* img, std::string* error) {
   *img = KeyedImage{};
-  const KeyedTable table{.HeadOfs = kHeadOfs, .HeadSize = kHeadSize, .EntrySize = kEntryBytes, .Key = desc.Key,
-                         .Used = KeyedUsed(desc.Records), .NelmOverride = desc.NelmOverride,
+  const KeyedTable table{.HeadOfs = kHeadOfs,
+                         .HeadSize = kHeadSize,
+                         .EntrySize = kEntryBytes,
+                         .Key = desc.Key,
+                         .Used = KeyedUsed(desc.Records),
+                         .NelmOverride = desc.NelmOverride,
                          .TooMany = "too many event records"};
-  return PutKeyedTable(*img, table, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string* err) {
-    auto it = desc.Records.find(static_cast<uint16_t>(n));
-    if (it == desc.Records.end()) return true;
-    const std::string& rec = it->second;
-    if (rec.size() > 0xFFFF || at > 0xFFFFFFFFu) {
-      *err = "event record " + std::to_string(n) + " does not fit the format";
-      return false;
-    }
-    if (rec.empty()) return true;
-    KeyedOfsSizeEntry(row, at, rec.size());
-    row->Pieces = {rec};
-    return true;
-  }, error);
+  return PutKeyedTable(
+      *img, table,
+      [&](uint32_t n, uint64_t at, KeyedRow* row, std::string* err) {
+        auto it = desc.Records.find(static_cast<uint16_t>(n));
+        if (it == desc.Records.end()) return true;
+        const std::string& rec = it->second;
+        if (rec.size() > 0xFFFF || at > 0xFFFFFFFFu) {
+          *err = "event record " + std::to_string(n) + " does not fit the format";
+          return false;
+        }
+        if (rec.empty()) return true;
+        KeyedOfsSizeEntry(row, at, rec.size());
+        row->Pieces = {rec};
+        return true;
+      },
+      error);
 }
 
 bool WriteEgmFile(const std::string& path, const EgmFileDesc& desc, std::string* error) {

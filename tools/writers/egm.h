@@ -33,7 +33,7 @@ struct EgmFrame {
 struct EgmBox {
   int16_t X = 0, Y = 0, Cols = 0, Rows = 0;
   bool HasText = true;
-  std::string Text;   // the game's bytes (ASCII and Big5), no NUL
+  std::string Text;  // the game's bytes (ASCII and Big5), no NUL
 };
 
 struct EgmItem {
@@ -60,7 +60,7 @@ bool MakeEgmRec(const EgmEvent& evt, std::string* rec);
 
 struct EgmFileDesc {
   std::vector<uint8_t> Key = {'E', 'g', 'm'};
-  std::map<uint16_t, std::string> Records;   // plain bytes; empty or left out: size 0
+  std::map<uint16_t, std::string> Records;  // plain bytes; empty or left out: size 0
   int32_t NelmOverride = -1;
 };
 

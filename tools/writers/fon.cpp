@@ -130,8 +130,7 @@ bool ParseUnifontLine(const std::string& line, uint32_t* cp, uint16_t rows[16], 
     v = v << 4 | static_cast<uint32_t>(d);
   }
   std::string hex = line.substr(colon + 1);
-  while (!hex.empty() && (hex.back() == '\r' || hex.back() == '\n' || hex.back() == ' '))
-    hex.pop_back();
+  while (!hex.empty() && (hex.back() == '\r' || hex.back() == '\n' || hex.back() == ' ')) hex.pop_back();
   if (hex.size() != 32 && hex.size() != 64) return false;
   for (char c : hex)
     if (HexDigit(c) < 0) return false;

@@ -22,10 +22,8 @@ TEST(FitRows16To14, PlacesShortGlyphsWhole) {
     int prefer;
     int expectStart;  // source row that lands in row 0
   } cases[] = {
-      {"middle glyph at the preferred window", 4, 11, 2, 2},
-      {"ink from row 0 pulls the window up", 0, 12, 2, 0},
-      {"descender to row 15 pushes it down", 3, 15, 1, 2},
-      {"exactly 14 rows", 1, 14, 2, 1},
+      {"middle glyph at the preferred window", 4, 11, 2, 2}, {"ink from row 0 pulls the window up", 0, 12, 2, 0},
+      {"descender to row 15 pushes it down", 3, 15, 1, 2},   {"exactly 14 rows", 1, 14, 2, 1},
       {"exactly 14 rows at the bottom", 2, 15, 0, 2},
   };
   for (const Case& c : cases) {
@@ -54,8 +52,8 @@ TEST(FitRows16To14, TallGlyphsMergeTheMostAlikeRows) {
   int bits = 0;
   for (uint32_t r : out) bits += std::popcount(r);
   EXPECT_EQ(bits, 16);
-  EXPECT_EQ(out[0] & 1u, 1u);                 // first row stays on top
-  EXPECT_EQ(out[kGlyphRows - 1] >> 15, 1u);   // last row stays at the bottom
+  EXPECT_EQ(out[0] & 1u, 1u);                // first row stays on top
+  EXPECT_EQ(out[kGlyphRows - 1] >> 15, 1u);  // last row stays at the bottom
 
   uint32_t blank[16] = {};
   FitRows16To14(blank, 1, out);
@@ -100,11 +98,9 @@ TEST(WidenNarrowGlyph, JoiningMarksStretchOthersSitInTheMiddle) {
     uint16_t narrow;  // one row, in the high byte
     uint16_t wide;
   } cases[] = {
-      {0x2026, 0x4900, 0x30C3},  // the ellipsis's three dots, doubled across the cell
-      {0x2025, 0x4400, 0x3030},
-      {0x2014, 0xFF00, 0xFFFF},  // a dash joins the next one
-      {0x2015, 0xFF00, 0xFFFF},
-      {0x2500, 0x1800, 0x03C0},
+      {0x2026, 0x4900, 0x30C3},                            // the ellipsis's three dots, doubled across the cell
+      {0x2025, 0x4400, 0x3030}, {0x2014, 0xFF00, 0xFFFF},  // a dash joins the next one
+      {0x2015, 0xFF00, 0xFFFF}, {0x2500, 0x1800, 0x03C0},
       {0x00B7, 0x1800, 0x0180},  // a middle dot stays a dot, in the middle
       {0x0041, 0x8100, 0x0810},
   };
@@ -130,14 +126,18 @@ TEST(ParseUnifontLine, Forms) {
   EXPECT_FALSE(wide);
   EXPECT_EQ(rows[4], 0x1800);
   EXPECT_EQ(rows[9], 0x7E00);
-  ASSERT_TRUE(ParseUnifontLine(
-      "4E00:0000000000000000000000000000FFFE00000000000000000000000000000000\r", &cp, rows,
-      &wide));
+  ASSERT_TRUE(
+      ParseUnifontLine("4E00:0000000000000000000000000000FFFE00000000000000000000000000000000\r", &cp, rows, &wide));
   EXPECT_EQ(cp, 0x4E00u);
   EXPECT_TRUE(wide);
   EXPECT_EQ(rows[7], 0xFFFE);
-  const char* bad[] = {"", "0041", ":00", "0041:00", "0041:0000000018242442427E42424242000G",
-                       "1234567:0000000018242442427E424242420000", "XYZ:0000000018242442427E424242420000"};
+  const char* bad[] = {"",
+                       "0041",
+                       ":00",
+                       "0041:00",
+                       "0041:0000000018242442427E42424242000G",
+                       "1234567:0000000018242442427E424242420000",
+                       "XYZ:0000000018242442427E424242420000"};
   for (const char* b : bad) EXPECT_FALSE(ParseUnifontLine(b, &cp, rows, &wide)) << b;
 }
 

@@ -46,8 +46,8 @@ struct GrdSite {
 
 struct GrdFileDesc {
   std::vector<uint8_t> Key = {'G', 'r', 'd'};
-  std::map<uint16_t, GrdSite> Sites;   // a number left out gets a head of zeros
-  int32_t NelmOverride = -1;           // Nelm as stored; -1: highest number + 1
+  std::map<uint16_t, GrdSite> Sites;  // a number left out gets a head of zeros
+  int32_t NelmOverride = -1;          // Nelm as stored; -1: highest number + 1
 };
 
 bool BuildGrdImage(const GrdFileDesc& desc, KeyedImage* img, std::string* error);

@@ -28,8 +28,8 @@ void KeyedPutDword(KeyedImage& img, uint32_t ofs, uint32_t v) {
   KeyedPutPlain(img, ofs, b, 4);
 }
 
-uint32_t KeyedPutHead(KeyedImage& img, uint32_t headOfs, uint16_t headSize, uint32_t indexOfs,
-                      uint16_t nelm, const std::vector<uint8_t>& key, const std::vector<uint8_t>& extra) {
+uint32_t KeyedPutHead(KeyedImage& img, uint32_t headOfs, uint16_t headSize, uint32_t indexOfs, uint16_t nelm,
+                      const std::vector<uint8_t>& key, const std::vector<uint8_t>& extra) {
   img.key = key;
   std::vector<uint8_t> head;
   AppendLe16(head, static_cast<uint16_t>(key.size()));
@@ -70,8 +70,8 @@ bool PutKeyedTable(KeyedImage& img, const KeyedTable& t, const KeyedRowFn& row, 
   const uint32_t nelm = t.NelmOverride >= 0 ? static_cast<uint32_t>(t.NelmOverride) : t.Used;
   if (nelm > 0xFFFF) return fail(t.TooMany);
   const uint32_t headBytes = t.HeadSize < 10 ? 10 : t.HeadSize;
-  const uint32_t indexOfs =
-      t.IndexOfs >= 0 ? static_cast<uint32_t>(t.IndexOfs) : t.HeadOfs + headBytes + static_cast<uint32_t>(t.Key.size());
+  const uint32_t indexOfs = t.IndexOfs >= 0 ? static_cast<uint32_t>(t.IndexOfs)
+                                            : t.HeadOfs + headBytes + static_cast<uint32_t>(t.Key.size());
   KeyedPutHead(img, t.HeadOfs, t.HeadSize, indexOfs, static_cast<uint16_t>(nelm), t.Key, t.Extra);
   const uint32_t rows = nelm > t.Used ? nelm : t.Used;
   uint64_t at = indexOfs + static_cast<uint64_t>(t.EntrySize) * rows;

@@ -15,15 +15,14 @@ struct KeyedImage {
 
 // Plain bytes at `ofs`; the image grows (with zeros) as needed.
 void KeyedPutPlain(KeyedImage& img, uint32_t ofs, const void* src, size_t n);
-void KeyedPutWord(KeyedImage& img, uint32_t ofs, uint16_t v);    // plain
-void KeyedPutDword(KeyedImage& img, uint32_t ofs, uint32_t v);   // plain
+void KeyedPutWord(KeyedImage& img, uint32_t ofs, uint16_t v);   // plain
+void KeyedPutDword(KeyedImage& img, uint32_t ofs, uint32_t v);  // plain
 
 // Sets the key and writes the plain header (CodLen, Cod 0, index offset,
 // Nelm, then `extra` up to headSize) at headOfs with the key right after it.
 // Returns the offset just past the key. `key` must not be empty.
-uint32_t KeyedPutHead(KeyedImage& img, uint32_t headOfs, uint16_t headSize, uint32_t indexOfs,
-                      uint16_t nelm, const std::vector<uint8_t>& key,
-                      const std::vector<uint8_t>& extra = {});
+uint32_t KeyedPutHead(KeyedImage& img, uint32_t headOfs, uint16_t headSize, uint32_t indexOfs, uint16_t nelm,
+                      const std::vector<uint8_t>& key, const std::vector<uint8_t>& extra = {});
 
 // One keyed transfer of n bytes at `ofs`: byte i meets key[i mod keyLen].
 void KeyedPut(KeyedImage& img, uint32_t ofs, const void* src, size_t n);
@@ -43,11 +42,11 @@ struct KeyedTable {
   uint16_t HeadSize = 10;
   uint32_t EntrySize = 6;
   std::vector<uint8_t> Key{};
-  std::vector<uint8_t> Extra{};  // header bytes after Nelm
-  int64_t IndexOfs = -1;        // -1: right after the key
-  uint32_t Used = 0;            // one more than the highest record number, 0: none
-  int32_t NelmOverride = -1;    // Nelm as stored; -1: Used
-  std::string TooMany = "too many records";   // the fault of a Nelm over 65535
+  std::vector<uint8_t> Extra{};              // header bytes after Nelm
+  int64_t IndexOfs = -1;                     // -1: right after the key
+  uint32_t Used = 0;                         // one more than the highest record number, 0: none
+  int32_t NelmOverride = -1;                 // Nelm as stored; -1: Used
+  std::string TooMany = "too many records";  // the fault of a Nelm over 65535
 };
 
 // One index entry and its record: the entry's bytes (shorter: padded with

@@ -25,12 +25,16 @@ TEST(KeyedTable, EntriesAndPiecesLieWhereTheReaderLooks) {
   KeyedImage img;
   uint32_t end = 0;
   std::string err;
-  ASSERT_TRUE(PutKeyedTable(img, t, [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
-    if (pieces[n].empty()) return true;
-    AppendLe32(row->Entry, static_cast<uint32_t>(at));
-    row->Pieces = pieces[n];
-    return true;
-  }, &err, &end)) << err;
+  ASSERT_TRUE(PutKeyedTable(
+      img, t,
+      [&](uint32_t n, uint64_t at, KeyedRow* row, std::string*) {
+        if (pieces[n].empty()) return true;
+        AppendLe32(row->Entry, static_cast<uint32_t>(at));
+        row->Pieces = pieces[n];
+        return true;
+      },
+      &err, &end))
+      << err;
   // The plain header: key length, Cod, index offset, Nelm, the extra
   // bytes up to the header's size, then the key.
   ASSERT_GE(img.bytes.size(), 20u);
@@ -84,11 +88,15 @@ TEST(KeyedTable, ATableThatCannotBeWrittenIsRefused) {
     t.TooMany = "too many widgets";
     KeyedImage img;
     std::string err;
-    EXPECT_FALSE(PutKeyedTable(img, t, [&](uint32_t n, uint64_t, KeyedRow*, std::string* e) {
-      if (!c.rowRefuses || n != 1) return true;
-      *e = "record 1 refused";
-      return false;
-    }, &err)) << c.what;
+    EXPECT_FALSE(PutKeyedTable(
+        img, t,
+        [&](uint32_t n, uint64_t, KeyedRow*, std::string* e) {
+          if (!c.rowRefuses || n != 1) return true;
+          *e = "record 1 refused";
+          return false;
+        },
+        &err))
+        << c.what;
     EXPECT_EQ(err, c.says) << c.what;
   }
 }

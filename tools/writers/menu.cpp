@@ -59,7 +59,7 @@ bool MakeMenuRec(const MenuRecDesc& d, std::string* bytes, std::string* error) {
   AppendLe16(out, 0);   // CurPage
   out.append(8, '\0');  // SwapRec
   AppendLe16(out, static_cast<uint16_t>(d.PageCount));
-  AppendLe16(out, 0);   // PageIdx
+  AppendLe16(out, 0);  // PageIdx
   for (const MenuItemDesc& it : d.Items) {
     for (uint16_t w : {it.X0, it.Y0, it.X1, it.Y1, it.W, it.H}) AppendLe16(out, w);
     AppendLe16(out, static_cast<uint16_t>(it.Mode));
@@ -95,10 +95,10 @@ const struct {
   const char* name;
   int16_t code;
 } kCommands[] = {
-    {"save", -2000},     {"load", -1999},     {"use", -1998},      {"drop", -1997},    {"retry", -1996},
-    {"picshow", -1995},  {"newgame0", -1994}, {"newgame1", -1993}, {"keyboard", -1992}, {"mouse", -1991},
-    {"abort", -1990},    {"musicon", -1989},  {"musicoff", -1988}, {"back", -999},     {"pageup", -998},
-    {"pagedown", -997},  {"mark", -996},
+    {"save", -2000},    {"load", -1999},     {"use", -1998},      {"drop", -1997},     {"retry", -1996},
+    {"picshow", -1995}, {"newgame0", -1994}, {"newgame1", -1993}, {"keyboard", -1992}, {"mouse", -1991},
+    {"abort", -1990},   {"musicon", -1989},  {"musicoff", -1988}, {"back", -999},      {"pageup", -998},
+    {"pagedown", -997}, {"mark", -996},
 };
 
 }  // namespace
@@ -115,8 +115,8 @@ bool MenuCommandCode(const std::string& name, int16_t* code) {
   return true;
 }
 
-bool ParseMenuSource(const std::string& text, const std::string& fileName,
-                     std::map<uint16_t, MenuSourceRec>* records, std::string* error) {
+bool ParseMenuSource(const std::string& text, const std::string& fileName, std::map<uint16_t, MenuSourceRec>* records,
+                     std::string* error) {
   MenuSourceRec* cur = nullptr;
   std::map<std::string, int16_t> labels;
   SrcText src(text, fileName);
@@ -180,7 +180,8 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       const bool list = op == "list";
       const size_t at = list ? 3 : 2;  // first word after label (and count)
       long count = 1, every9 = 0;
-      if (w.size() < at + (list ? 10 : 9)) return fail("\"" + op + "\" needs its place, size, mode, command and pictures");
+      if (w.size() < at + (list ? 10 : 9))
+        return fail("\"" + op + "\" needs its place, size, mode, command and pictures");
       if (list && !SrcInt(w[2], 1, 999, &count)) return fail("bad count \"" + w[2] + "\"");
       long x, y, ww, hh, dy = 0;
       size_t k = at;
@@ -236,8 +237,8 @@ bool ParseMenuSource(const std::string& text, const std::string& fileName,
       if (!every(at + (dy ? 4 : 3), &every9)) return fail("trailing words");
       for (long i = 0; i < count; ++i) {
         long step = every9 ? i % every9 : i;
-        d.Rows.push_back({static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]),
-                          static_cast<int16_t>(n[2] + n[3] * step)});
+        d.Rows.push_back(
+            {static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]), static_cast<int16_t>(n[2] + n[3] * step)});
       }
     } else if (op == "page") {
       MenuPageDesc p;

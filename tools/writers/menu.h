@@ -4,8 +4,8 @@
 // record's first byte, 0 for none. The whole record is one transfer.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 struct MenuItemDesc {
@@ -13,7 +13,7 @@ struct MenuItemDesc {
   uint16_t W = 0, H = 0;
   int16_t Mode = 0;
   int16_t Cmd = 0;
-  int16_t Normal = -1, Lit = -1, Pressed = -1;   // ZOV.PIC ids
+  int16_t Normal = -1, Lit = -1, Pressed = -1;  // ZOV.PIC ids
 };
 
 // A page: a run of items of the item table and a run of rows (-1: none).
@@ -79,11 +79,11 @@ bool MakeMenuRec(const MenuRecDesc& desc, std::string* bytes, std::string* error
 // musicoff back pageup pagedown mark.
 struct MenuSourceRec {
   std::string Title;
-  int Line = 0;   // where it starts
+  int Line = 0;  // where it starts
   MenuRecDesc Desc;
-  std::vector<std::string> ItemNames;   // the label of each item, in order
+  std::vector<std::string> ItemNames;  // the label of each item, in order
 };
-bool ParseMenuSource(const std::string& text, const std::string& fileName,
-                     std::map<uint16_t, MenuSourceRec>* records, std::string* error);
+bool ParseMenuSource(const std::string& text, const std::string& fileName, std::map<uint16_t, MenuSourceRec>* records,
+                     std::string* error);
 // The code of a command name, or false.
 bool MenuCommandCode(const std::string& name, int16_t* code);

@@ -32,13 +32,9 @@ std::string MusRestFor(uint16_t len) {
   MusPutLen(s, len);
   return s;
 }
-std::string MusInstrument(uint8_t slot) {
-  return {static_cast<char>(kMusInstr), static_cast<char>(slot)};
-}
+std::string MusInstrument(uint8_t slot) { return {static_cast<char>(kMusInstr), static_cast<char>(slot)}; }
 std::string MusVolume(uint8_t att) { return {static_cast<char>(kMusVolume), static_cast<char>(att)}; }
-std::string MusGateOf(uint8_t eighths) {
-  return {static_cast<char>(kMusGate), static_cast<char>(eighths)};
-}
+std::string MusGateOf(uint8_t eighths) { return {static_cast<char>(kMusGate), static_cast<char>(eighths)}; }
 std::string MusDrumHit(uint8_t slot, uint16_t len) {
   std::string s = {static_cast<char>(kMusDrum), static_cast<char>(slot)};
   MusPutLen(s, len);
@@ -113,6 +109,4 @@ std::string MusFileBytes(const MusDesc& desc) {
   return f;
 }
 
-bool WriteMusFile(const std::string& path, const MusDesc& desc) {
-  return WriteBytesFile(path, MusFileBytes(desc));
-}
+bool WriteMusFile(const std::string& path, const MusDesc& desc) { return WriteBytesFile(path, MusFileBytes(desc)); }

@@ -32,11 +32,11 @@ typedef std::array<uint8_t, 12> MusRecord12;
 typedef std::array<uint8_t, 24> MusRecord24;
 
 struct MusSongDesc {
-  uint16_t stepFp = 0x1800;           // step length in ticks, 8.8
+  uint16_t stepFp = 0x1800;  // step length in ticks, 8.8
   uint16_t flags = 0;
   uint16_t lengthSteps = 0;
-  std::vector<std::string> voices;    // event streams (the end code is added), at most 12
-  std::vector<uint16_t> list12;       // record numbers in the file's tables
+  std::vector<std::string> voices;  // event streams (the end code is added), at most 12
+  std::vector<uint16_t> list12;     // record numbers in the file's tables
   std::vector<uint16_t> list24;
   // What the SongHead tells, when it must differ from what the song holds
   // (damaged files for tests).
@@ -51,7 +51,7 @@ struct MusDesc {
   std::vector<uint16_t> songTable;
   // MusHead words, when they must differ from what the songs need.
   std::optional<uint16_t> songCount, A, N12, N24;
-  std::optional<uint32_t> songTabAt;   // the song table's offset as stored
+  std::optional<uint32_t> songTabAt;  // the song table's offset as stored
   std::string kind = "MU";
   uint16_t id = 65;
 };

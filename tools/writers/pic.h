@@ -21,8 +21,8 @@ struct PicEntry {
 };
 
 struct PicFileDesc {
-  std::vector<uint8_t> key;       // 1 to 65535 bytes
-  std::vector<uint8_t> palette;   // 768 bytes (shorter ones padded with 0)
+  std::vector<uint8_t> key;      // 1 to 65535 bytes
+  std::vector<uint8_t> palette;  // 768 bytes (shorter ones padded with 0)
   std::vector<PicEntry> images;
   std::string lead = "MIREL PICTURES";  // the 17 unread bytes, padded with 0
 };

@@ -33,6 +33,4 @@ std::string PicBankBytes(const PicBankDesc& desc) {
   return f;
 }
 
-bool WritePicBank(const std::string& path, const PicBankDesc& desc) {
-  return WriteBytesFile(path, PicBankBytes(desc));
-}
+bool WritePicBank(const std::string& path, const PicBankDesc& desc) { return WriteBytesFile(path, PicBankBytes(desc)); }

@@ -20,4 +20,4 @@ std::string RlePackPixels(const uint8_t* pix, uint32_t count);
 // Pieces of a hand-built stream, for streams the packer never makes (a run
 // of count 0, more or fewer pixels than the head says).
 std::string RleHead(uint16_t w, uint16_t h);
-std::string RleRun(uint8_t count, uint8_t value);   // 0xC0 | count, value (count 0..63)
+std::string RleRun(uint8_t count, uint8_t value);  // 0xC0 | count, value (count 0..63)

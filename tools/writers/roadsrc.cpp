@@ -18,7 +18,8 @@ bool ParseStory(const std::string& s, RoadStory* out) {
   for (const std::string& pair : SrcSplit(s, ',')) {
     const size_t gt = pair.find('>');
     int16_t a, b;
-    if (gt == std::string::npos || !SrcInt16(pair.substr(0, gt), &a) || !SrcInt16(pair.substr(gt + 1), &b)) return false;
+    if (gt == std::string::npos || !SrcInt16(pair.substr(0, gt), &a) || !SrcInt16(pair.substr(gt + 1), &b))
+      return false;
     out->map.push_back({a, b});
   }
   return !out->map.empty();
@@ -29,7 +30,8 @@ bool ParseOut(const std::vector<std::string>& w, RoadOut* out) {
   if (w.size() != 5) return false;
   *out = RoadOut{};
   out->given = true;
-  if (!SrcInt16(w[1], &out->location) || !ParseStory(w[2], &out->story) || !SrcInt16(w[4], &out->nextProg)) return false;
+  if (!SrcInt16(w[1], &out->location) || !ParseStory(w[2], &out->story) || !SrcInt16(w[4], &out->nextProg))
+    return false;
   if (w[3] != "=") {
     out->keepEntry = false;
     if (!SrcInt16(w[3], &out->entry)) return false;
@@ -105,9 +107,12 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
         return fail("the Story values '" + w[3] + "' do not read");
       }
       if (w.size() == 6) {
-        if (w[5] == "0") b.entry = RoadBranch::Entry::kZero;
-        else if (w[5] == "other") b.entry = RoadBranch::Entry::kOther;
-        else return fail("entry is 0 or other");
+        if (w[5] == "0")
+          b.entry = RoadBranch::Entry::kZero;
+        else if (w[5] == "other")
+          b.entry = RoadBranch::Entry::kOther;
+        else
+          return fail("entry is 0 or other");
       }
       out->push_back(b);
       cur = &out->back();
@@ -121,8 +126,9 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
       RoadWalk walk;
       walk.line = n;
       if (!ParseWalk(w.W, &walk))
-        return fail("a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] "
-                    "[set F|clear F|record L|location L]... -> <end>'");
+        return fail(
+            "a walk is 'walk battle|story <site> <list> [entry N|cell C R CODE|after] "
+            "[set F|clear F|record L|location L]... -> <end>'");
       cur->walks.push_back(walk);
     } else if (k == "dialogue" || k == "songs" || k == "actions" || k == "pictures" || k == "sitepictures" ||
                k == "menus") {
@@ -163,8 +169,8 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
   return true;
 }
 
-const RoadBranch* FindRoadBranch(const std::vector<RoadBranch>& branches, char letter, int16_t location,
-                                 int16_t story, int16_t entry) {
+const RoadBranch* FindRoadBranch(const std::vector<RoadBranch>& branches, char letter, int16_t location, int16_t story,
+                                 int16_t entry) {
   for (const RoadBranch& b : branches) {
     if (b.letter != letter || b.location != location) continue;
     bool storyFits = b.anyStory;

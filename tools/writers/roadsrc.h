@@ -29,16 +29,16 @@ struct RoadOut {
 enum class RoadStart { kArriving, kEntry, kCell, kAfter };
 
 struct RoadWalk {
-  bool story = false;        // the story walk, else the battle walk
+  bool story = false;  // the story walk, else the battle walk
   int16_t site = 0, list = 0;
   RoadStart start = RoadStart::kArriving;
-  int16_t entry = 0;         // kEntry
-  int16_t x = 0, y = 0;      // kCell
-  uint16_t facing = 0;       // kCell: the LastMove word
+  int16_t entry = 0;                // kEntry
+  int16_t x = 0, y = 0;             // kCell
+  uint16_t facing = 0;              // kCell: the LastMove word
   std::vector<int16_t> set, clear;  // flags the script changes before it (kAfter: between)
-  int16_t record = -1;       // the location record in memory, -1: the Location's
-  int16_t location = -1;     // the Location while it runs, -1: the site's number
-  std::string ends;          // "battle", "exit" or an event's name
+  int16_t record = -1;              // the location record in memory, -1: the Location's
+  int16_t location = -1;            // the Location while it runs, -1: the site's number
+  std::string ends;                 // "battle", "exit" or an event's name
   int line = 0;
 };
 
@@ -51,7 +51,7 @@ struct RoadBranch {
   std::vector<RoadWalk> walks;
   std::vector<int16_t> dialogue, songs, actions, pictures, sitePictures, menus;
   int16_t battle = -1, winFlag = -1;
-  int16_t sceneFlag = -1;    // the flagged talk scene after the battle walk clears it
+  int16_t sceneFlag = -1;                     // the flagged talk scene after the battle walk clears it
   std::vector<int16_t> setAfter, clearAfter;  // what the script changes after its walks
   bool byRounds = false;
   RoadOut out, loss;
@@ -65,8 +65,8 @@ bool ParseRoadBranches(const std::string& text, std::vector<RoadBranch>* out, st
 
 // The first branch of program `letter` that plays (location, story, entry),
 // or nullptr.
-const RoadBranch* FindRoadBranch(const std::vector<RoadBranch>& branches, char letter, int16_t location,
-                                 int16_t story, int16_t entry);
+const RoadBranch* FindRoadBranch(const std::vector<RoadBranch>& branches, char letter, int16_t location, int16_t story,
+                                 int16_t entry);
 
 // The Story an out row leaves for an arriving Story.
 int16_t RoadStoryAfter(const RoadStory& s, int16_t arriving);

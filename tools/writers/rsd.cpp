@@ -3,8 +3,7 @@
 #include "tools/writers/bytesfile.h"
 #include "tools/writers/drv.h"
 
-std::string RsdFileBytes(uint16_t value, const std::string& content, const char* kind,
-                         uint16_t id) {
+std::string RsdFileBytes(uint16_t value, const std::string& content, const char* kind, uint16_t id) {
   return QzHeadBytes(kind, id, value) + content;
 }
 

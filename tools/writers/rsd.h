@@ -4,6 +4,5 @@
 #include <cstdint>
 #include <string>
 
-std::string RsdFileBytes(uint16_t value, const std::string& content = "",
-                         const char* kind = "RS", uint16_t id = 128);
+std::string RsdFileBytes(uint16_t value, const std::string& content = "", const char* kind = "RS", uint16_t id = 128);
 bool WriteRsdFile(const std::string& path, uint16_t value, const std::string& content = "");

@@ -150,9 +150,12 @@ bool ParseSiteSource(const std::string& text, const std::string& file, SiteSrc* 
       site->Period = static_cast<uint8_t>(v);
     } else if (k == "walk" && w.size() >= 2) {
       for (size_t i = 1; i < w.size(); ++i) {
-        if (w[i] == "battle") site->WalkBattle = true;
-        else if (w[i] == "story") site->WalkStory = true;
-        else return fail("walk battle and/or story");
+        if (w[i] == "battle")
+          site->WalkBattle = true;
+        else if (w[i] == "story")
+          site->WalkStory = true;
+        else
+          return fail("walk battle and/or story");
       }
     } else if (k == "legend" && w.size() == 1) {
       block = Block::kLegend;
@@ -270,8 +273,8 @@ bool ParseHeroSource(const std::string& text, std::vector<DamAniEntry>* anis, st
       *err = file + ": animation " + std::to_string(a) + " has no frames";
       return false;
     }
-    (*anis)[static_cast<size_t>(a)] =
-        DamAniEntry{static_cast<uint16_t>(per[static_cast<size_t>(a)].size()), static_cast<uint16_t>(10 * frames->size())};
+    (*anis)[static_cast<size_t>(a)] = DamAniEntry{static_cast<uint16_t>(per[static_cast<size_t>(a)].size()),
+                                                  static_cast<uint16_t>(10 * frames->size())};
     frames->insert(frames->end(), per[static_cast<size_t>(a)].begin(), per[static_cast<size_t>(a)].end());
   }
   return true;

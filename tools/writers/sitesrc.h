@@ -67,9 +67,9 @@ struct SiteSrcKeys {
   int16_t X = 0, Y = 0;
   uint16_t Facing = 0;
   std::vector<uint16_t> Keys;
-  std::vector<int16_t> Flags;   // set for this list besides the site's
-  std::string Ends;             // an event's name, or "exit"
-  std::string StoryEnds;        // the same for the story walk (default: Ends)
+  std::vector<int16_t> Flags;  // set for this list besides the site's
+  std::string Ends;            // an event's name, or "exit"
+  std::string StoryEnds;       // the same for the story walk (default: Ends)
   int Line = 0;
 };
 
@@ -81,7 +81,7 @@ struct SiteSrc {
   uint8_t Period = 0;
   std::string Theme = "field";
   bool WalkBattle = false, WalkStory = false;
-  GrdSite Grd;                  // cells with their codes and tiles; events linked later
+  GrdSite Grd;  // cells with their codes and tiles; events linked later
   std::vector<SiteSrcEvent> Events;
   std::vector<SiteSrcLink> Links;
   std::vector<SiteSrcKeys> Keys;

@@ -19,8 +19,8 @@ TEST(SiteSource, MoveCodesAreTheKeysNibbleInPlace) {
     uint16_t code;
   };
   for (const Case c : {Case{"L1", true, 0x0001}, Case{"L15", true, 0x000F}, Case{"R15", true, 0x00F0},
-                       Case{"U9", true, 0x0900}, Case{"D12", true, 0xC000}, Case{"R0", false, 0},
-                       Case{"U16", false, 0}, Case{"X3", false, 0}, Case{"R", false, 0}}) {
+                       Case{"U9", true, 0x0900}, Case{"D12", true, 0xC000}, Case{"R0", false, 0}, Case{"U16", false, 0},
+                       Case{"X3", false, 0}, Case{"R", false, 0}}) {
     uint16_t v = 0;
     EXPECT_EQ(ParseMoveCode(c.word, &v), c.ok) << c.word;
     if (c.ok) {
@@ -76,10 +76,13 @@ TEST(SiteSource, FaultsAreNamedWithTheirLine) {
       {"a grid character not in the legend", kHead + Grid("..>>?>>.............."), "t.txt:13:"},
       {"a short grid row", kHead + Grid("..>>"), "t.txt:13:"},
       {"two codes for one key", "site 1\nlegend\n  > R15 R2\nend\n", "t.txt:3:"},
-      {"an unknown event type", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nevent e\n  type boom\nend\n", "t.txt:22:"},
+      {"an unknown event type", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nevent e\n  type boom\nend\n",
+       "t.txt:22:"},
       {"entries out of order", kHead + Grid(std::string(21, '.')) + "entry 1 1 1 R15\n", "t.txt:20:"},
-      {"a key list without its end", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nkeys 4 entry 0 : R R\n", "t.txt:21:"},
-      {"a bad key", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nkeys 4 entry 0 : R Q -> exit\n", "t.txt:21:"},
+      {"a key list without its end", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nkeys 4 entry 0 : R R\n",
+       "t.txt:21:"},
+      {"a bad key", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nkeys 4 entry 0 : R Q -> exit\n",
+       "t.txt:21:"},
       {"an unclosed event", kHead + Grid(std::string(21, '.')) + "entry 0 1 1 R15\nevent e\n", "without its"},
       {"no entry point", kHead + Grid(std::string(21, '.')), "entry point"},
   };

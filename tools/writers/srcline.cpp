@@ -1,7 +1,7 @@
 #include "tools/writers/srcline.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -136,7 +136,8 @@ bool SrcRange(const std::string& word, long lo, long hi, long* a, long* b) {
 std::vector<std::string> SrcSplit(const std::string& word, char sep) {
   std::vector<std::string> out;
   size_t from = 0;
-  for (size_t to; (to = word.find(sep, from)) != std::string::npos; from = to + 1) out.push_back(word.substr(from, to - from));
+  for (size_t to; (to = word.find(sep, from)) != std::string::npos; from = to + 1)
+    out.push_back(word.substr(from, to - from));
   out.push_back(word.substr(from));
   return out;
 }

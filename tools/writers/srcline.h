@@ -25,16 +25,16 @@ struct SrcText {
   std::string File;
   SrcComment Comment;
   size_t Pos = 0;
-  int No = 0;   // the number of the last line read
+  int No = 0;  // the number of the last line read
 };
 
 // One line that holds a word.
 struct SrcLine {
   const std::string* File = nullptr;
-  int No = 0;                       // 1 for the first line of the file
-  std::string Text;                 // as written, without its line end
-  size_t Cut = 0;                   // where its comment starts (Text's size: none)
-  std::vector<std::string> W;       // the words, the comment cut off
+  int No = 0;                  // 1 for the first line of the file
+  std::string Text;            // as written, without its line end
+  size_t Cut = 0;              // where its comment starts (Text's size: none)
+  std::vector<std::string> W;  // the words, the comment cut off
   size_t size() const { return W.size(); }
   const std::string& operator[](size_t i) const { return W[i]; }
   // The text after the first n words, without the blanks at either end:

@@ -88,12 +88,13 @@ struct WordField {
   size_t ofs;
 };
 
-#define FIELD(f) {#f, offsetof(StgState, f)}
+#define FIELD(f) \
+  { #f, offsetof(StgState, f) }
 const WordField kWordFields[] = {
-    FIELD(Location), FIELD(Story),    FIELD(GameMode), FIELD(Word6),      FIELD(NextProg),
-    FIELD(Site),     FIELD(HeroX),    FIELD(HeroY),    FIELD(LeftFlag),   FIELD(EntryIdx),
-    FIELD(LastMove), FIELD(ActAlt),   FIELD(ActAtk),   FIELD(ActGuard),   FIELD(MaxHp),
-    FIELD(Hp),       FIELD(HeroDef),  FIELD(MouseOn),  FIELD(PowerGauge), FIELD(MusicOn),
+    FIELD(Location), FIELD(Story),   FIELD(GameMode), FIELD(Word6),      FIELD(NextProg),
+    FIELD(Site),     FIELD(HeroX),   FIELD(HeroY),    FIELD(LeftFlag),   FIELD(EntryIdx),
+    FIELD(LastMove), FIELD(ActAlt),  FIELD(ActAtk),   FIELD(ActGuard),   FIELD(MaxHp),
+    FIELD(Hp),       FIELD(HeroDef), FIELD(MouseOn),  FIELD(PowerGauge), FIELD(MusicOn),
 };
 #undef FIELD
 

@@ -18,17 +18,17 @@ struct StgSlotDesc {
   // An invalid slot is stored as an all-zero block whose check byte is
   // wrong, so no reader ever takes it (an empty save).
   bool valid = false;
-  StgState state{};                 // the writer computes the check byte
-  LocFlags locs[kMaxLocRecs]{};     // likewise
-  bool badBlockCheck = false;       // store a wrong block check byte
-  int badLocRecord = -1;            // record whose check byte is made wrong
+  StgState state{};              // the writer computes the check byte
+  LocFlags locs[kMaxLocRecs]{};  // likewise
+  bool badBlockCheck = false;    // store a wrong block check byte
+  int badLocRecord = -1;         // record whose check byte is made wrong
 };
 
 struct StgFileDesc {
   std::vector<uint8_t> key{'M', 'i', 'r', 'e', 'l', 'K', 'e', 'y'};
   StgSlotDesc slots[kStgSlots];
-  uint32_t slotGap = 0;             // unused bytes between slots
-  bool reverseSlots = false;        // store slot 6 first, slot 0 last
+  uint32_t slotGap = 0;       // unused bytes between slots
+  bool reverseSlots = false;  // store slot 6 first, slot 0 last
   uint8_t tail[kStgTailLen]{};
 };
 

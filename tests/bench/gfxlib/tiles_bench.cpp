@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gfxlib/draw.h"
-#include "tests/support/fixtures/gfx_testenv.h"
 #include "gfxlib/image.h"
+#include "tests/support/fixtures/gfx_testenv.h"
 
 namespace {
 

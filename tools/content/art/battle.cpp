@@ -12,8 +12,8 @@ struct Look {
 };
 Look LookOf(int battle) {
   const uint8_t cloths[] = {kRed + 4, kPurple + 4, kGreen + 4, kEarth + 4, kTeal + 4, kNight + 6, kSunset + 4};
-  return {static_cast<uint8_t>(kSkin + 4 + battle % 5), cloths[battle % 7], static_cast<uint8_t>(kGold + 8 + battle % 5),
-          0.8 + (battle % 4) * 0.1};
+  return {static_cast<uint8_t>(kSkin + 4 + battle % 5), cloths[battle % 7],
+          static_cast<uint8_t>(kGold + 8 + battle % 5), 0.8 + (battle % 4) * 0.1};
 }
 
 // Standing (lean 0) or flinching (lean > 0: pushed back, mouth open).
@@ -21,10 +21,10 @@ void Figure(Canvas& c, const Look& k, double lean, bool hurt) {
   const double cx = c.w / 2.0 + lean * 6, top = 6;
   const double bw = c.w * 0.22 * k.wide;
   // Legs, body, arms, head.
-  c.Fill(static_cast<int>(cx - bw * 0.6), static_cast<int>(c.h * 0.62), static_cast<int>(bw * 0.45), static_cast<int>(c.h * 0.36),
-         static_cast<uint8_t>(k.cloth - 2));
-  c.Fill(static_cast<int>(cx + bw * 0.15), static_cast<int>(c.h * 0.62), static_cast<int>(bw * 0.45), static_cast<int>(c.h * 0.36),
-         static_cast<uint8_t>(k.cloth - 2));
+  c.Fill(static_cast<int>(cx - bw * 0.6), static_cast<int>(c.h * 0.62), static_cast<int>(bw * 0.45),
+         static_cast<int>(c.h * 0.36), static_cast<uint8_t>(k.cloth - 2));
+  c.Fill(static_cast<int>(cx + bw * 0.15), static_cast<int>(c.h * 0.62), static_cast<int>(bw * 0.45),
+         static_cast<int>(c.h * 0.36), static_cast<uint8_t>(k.cloth - 2));
   c.Ball(cx, c.h * 0.45, bw, c.h * 0.2, static_cast<uint8_t>(k.cloth - 3), 6);
   c.Fill(static_cast<int>(cx - bw), static_cast<int>(c.h * 0.44), static_cast<int>(bw * 2), 3, k.trim);
   c.Ball(cx - bw * 1.1, c.h * 0.42 - lean * 3, bw * 0.3, c.h * 0.14, k.body, 4);

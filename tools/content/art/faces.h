@@ -6,7 +6,7 @@
 struct PortraitDesc {
   int face = 0, fx = 0, fy = 0, fw = 0;
   int eye0 = -1, eye1 = -1, mouth0 = -1, mouth1 = -1;
-  ArtRect eye, mouth;   // on the screen
+  ArtRect eye, mouth;  // on the screen
 };
 
 enum EyeState { kEyesOpen, kEyesShut, kEyesSmile };

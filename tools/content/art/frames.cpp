@@ -29,7 +29,8 @@ Canvas SiteFrame() {
 Canvas BattleFrame() {
   Canvas c(320, 200, kClear);
   c.VRamp(0, 0, 320, 200, kNight, 10);
-  for (int k = 0; k < 40; ++k) c.Set(static_cast<int>(ArtHash(k, 1) % 320), static_cast<int>(ArtHash(k, 2) % 200), kGold + 12);
+  for (int k = 0; k < 40; ++k)
+    c.Set(static_cast<int>(ArtHash(k, 1) % 320), static_cast<int>(ArtHash(k, 2) % 200), kGold + 12);
   c.Frame(55, 3, 210, 122, kGold + 14, kGold + 3);
   c.Fill(56, 4, 208, 120, kBlack);
   // The step text box and the two hit-point bar rows. The texts start at

@@ -9,7 +9,8 @@ Canvas Title(int, int, int) {
   Canvas c(320, 200, kClear);
   c.VRamp(0, 0, 320, 200, kNight, 10);
   DrawStars(c, 0, 0, 320, 200, 160, 5);
-  for (int r = 70; r > 0; r -= 7) c.Ellipse(160, 80, r * 1.5, r * 0.9, static_cast<uint8_t>(kNight + 2 + (70 - r) / 10));
+  for (int r = 70; r > 0; r -= 7)
+    c.Ellipse(160, 80, r * 1.5, r * 0.9, static_cast<uint8_t>(kNight + 2 + (70 - r) / 10));
   DrawGlow(c, 160, 80, 30, kGold, 16, 0.1);
   DrawStarStone(c, 160, 80, 26);
   DrawWordCentred(c, "MIREL", 160, 148, 200, 30, kGold + 14, kGold + 2);
@@ -32,7 +33,8 @@ Canvas TitleWords(int, int, int) {
 Canvas Hut(int, int, int) {
   Canvas c(320, 200, kClear);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) c.Set(x, y, static_cast<uint8_t>(kEarth + 5 + ((x / 20) % 2) + ((x % 20) == 0 ? -3 : 0)));
+    for (int x = 0; x < 320; ++x)
+      c.Set(x, y, static_cast<uint8_t>(kEarth + 5 + ((x / 20) % 2) + ((x % 20) == 0 ? -3 : 0)));
   c.VRamp(0, 150, 320, 50, kEarth + 3, 6);
   c.Ellipse(84, 86, 66, 76, kEarth + 1);
   c.Ellipse(84, 86, 60, 70, kClear);
@@ -76,7 +78,7 @@ Canvas Master(int n, int w, int h) {
   }
   c.Fill(cx - 3, h / 4, 6, h * 3 / 4 - 4, kStone + 5);
   c.Ball(cx + (side ? -2 : 0), h * 0.16, w * (side ? 0.16 : 0.2), h * 0.08, kSkin + 4, 11);  // head
-  for (int y = static_cast<int>(h * 0.19); y < h * 0.36; ++y)  // the long white beard
+  for (int y = static_cast<int>(h * 0.19); y < h * 0.36; ++y)                                // the long white beard
     c.Fill(cx - (side ? 8 : 6) + (y % 3), y, side ? 10 : 12, 1, kWhite + (y % 4 == 0));
   c.Ellipse(cx, h * 0.1, w * 0.18, h * 0.035, kGrey + 14);
   if (side) {
@@ -160,7 +162,8 @@ Canvas Cat(int n, int w, int h) {
   Canvas c(w, h, kTransp);
   const double cx = w / 2.0, cy = h * 0.6;
   for (int side = -1; side <= 1; side += 2)
-    for (int j = 0; j < 7; ++j) c.Fill(static_cast<int>(cx + side * 6 - 3 + (side > 0 ? j / 2 : 0)), 3 + j, 7 - j, 1, kGrey + 6);
+    for (int j = 0; j < 7; ++j)
+      c.Fill(static_cast<int>(cx + side * 6 - 3 + (side > 0 ? j / 2 : 0)), 3 + j, 7 - j, 1, kGrey + 6);
   c.Ball(cx, cy, w * 0.42, h * 0.36, kGrey + 4, 8);
   for (int side = -1; side <= 1; side += 2) {
     const int ex = static_cast<int>(cx + side * 4), ey = static_cast<int>(cy - 1);
@@ -172,7 +175,9 @@ Canvas Cat(int n, int w, int h) {
     }
   }
   c.Set(static_cast<int>(cx), static_cast<int>(cy + 3), kPink + 6);
-  for (int side = -1; side <= 1; side += 2) c.Line(static_cast<int>(cx + side * 3), static_cast<int>(cy + 4), static_cast<int>(cx + side * 10), static_cast<int>(cy + 3), kGrey + 13);
+  for (int side = -1; side <= 1; side += 2)
+    c.Line(static_cast<int>(cx + side * 3), static_cast<int>(cy + 4), static_cast<int>(cx + side * 10),
+           static_cast<int>(cy + 3), kGrey + 13);
   return c;
 }
 
@@ -185,14 +190,22 @@ Canvas Hen(int n, int w, int h) {
   c.Line(w / 2 - 2, h - 8, w / 2 - 3, h - 1, kGold + 8);
   c.Line(w / 2 + 2, h - 8, w / 2 + 3, h - 1, kGold + 8);
   double hx = w * 0.7, hy = h * 0.3;
-  if (n == 99) { hx = w * 0.82; hy = h * 0.62; }
-  if (n == 100) { hx = w * 0.3; hy = h * 0.28; }
+  if (n == 99) {
+    hx = w * 0.82;
+    hy = h * 0.62;
+  }
+  if (n == 100) {
+    hx = w * 0.3;
+    hy = h * 0.28;
+  }
   c.Ball(hx, hy, 5, 5, kWhite, 6);
   c.Fill(static_cast<int>(hx) - 1, static_cast<int>(hy) - 8, 4, 3, kRed + 9);
   const int dir = n == 100 ? -1 : 1;
   c.Fill(static_cast<int>(hx) + dir * 4 - (dir < 0 ? 2 : 0), static_cast<int>(hy), 3, 2, kGold + 10);
   c.Set(static_cast<int>(hx) + dir * 2, static_cast<int>(hy) - 1, kBlack);
-  for (int k = 0; k < 4; ++k) c.Line(static_cast<int>(w * 0.15), static_cast<int>(h * 0.55), 1 + k, static_cast<int>(h * 0.35) + k * 2, kWhite + 3);
+  for (int k = 0; k < 4; ++k)
+    c.Line(static_cast<int>(w * 0.15), static_cast<int>(h * 0.55), 1 + k, static_cast<int>(h * 0.35) + k * 2,
+           kWhite + 3);
   return c;
 }
 
@@ -220,7 +233,11 @@ Canvas Apple(int n, int w, int h) {
 Canvas Gathering(int, int, int) {
   Canvas c = DrawPlace(kValleyDusk, 320, 200, 126, false);
   for (int k = 0; k < 6; ++k)
-    DrawPerson(c, 90 + k * 28, 190 - (k % 2) * 6, 44 + (k % 3) * 4, k % 2 ? kPink : k % 3 ? kTeal : kSky + 1, 0, k == 2);
+    DrawPerson(c, 90 + k * 28, 190 - (k % 2) * 6, 44 + (k % 3) * 4,
+               k % 2   ? kPink
+               : k % 3 ? kTeal
+                       : kSky + 1,
+               0, k == 2);
   return c;
 }
 

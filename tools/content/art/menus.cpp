@@ -181,15 +181,11 @@ Canvas MenuKind(int n, int w, int h) {
   if (!best) return Canvas(w, h, kTransp);
   const int variant = (n - best->first) % 3;
   switch (best->type) {
-    case kPanel:
-      return Panel(*best, w, h);
+    case kPanel: return Panel(*best, w, h);
     case kButton:
-    case kSide:
-      return Button(best->label, variant, w, h);
-    case kEntry:
-      return Entry(variant, w, h);
-    case kRow:
-      return Row(best->label, w, h);
+    case kSide: return Button(best->label, variant, w, h);
+    case kEntry: return Entry(variant, w, h);
+    case kRow: return Row(best->label, w, h);
   }
   return Canvas(w, h, kTransp);
 }

@@ -18,15 +18,17 @@ void Reeds(Canvas& c, int v) {
 }
 
 void Leaves(Canvas& c, int v) {
-  for (int k = 0; k < 7; ++k)
-    c.Ball(3 + ArtHash(v, k) % 11, 5 + ArtHash(v, k, 1) % 10, 3.5, 3, kGreen + 2, 10);
+  for (int k = 0; k < 7; ++k) c.Ball(3 + ArtHash(v, k) % 11, 5 + ArtHash(v, k, 1) % 10, 3.5, 3, kGreen + 2, 10);
 }
 
 Canvas OverlayTile(int id, int w, int h) {
   Canvas c(w, h, kTransp);
   switch (id) {
-    case 0: case 1: case 2: Reeds(c, id); break;
-    case 3: case 4: Leaves(c, id); break;
+    case 0:
+    case 1:
+    case 2: Reeds(c, id); break;
+    case 3:
+    case 4: Leaves(c, id); break;
     case 5:
       for (int y = 2; y < 16; ++y) c.Fill(8 - y / 3, y, 1 + 2 * (y / 3), 1, static_cast<uint8_t>(kStone + 3 + y / 3));
       break;
@@ -55,7 +57,8 @@ Canvas OverlayTile(int id, int w, int h) {
       c.Fill(4, 1, 8, 7, kRed + 9);
       c.Fill(6, 3, 3, 3, kGold + 10);
       break;
-    case 11: case 12:
+    case 11:
+    case 12:
       for (int x = 1 + (id - 11) * 2; x < 16; x += 5) c.Fill(x, 5, 2, 11, kEarth + 9);
       c.Fill(0, 8, 16, 2, kEarth + 7);
       c.Fill(0, 12, 16, 2, kEarth + 7);
@@ -66,10 +69,13 @@ Canvas OverlayTile(int id, int w, int h) {
       c.Fill(12, 8, 2, 8, kEarth + 3);
       break;
     case 14:
-      for (int k = 0; k < 12; ++k) c.Fill(8 - k / 3, 3 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(kPurple + 3 + k / 2));
+      for (int k = 0; k < 12; ++k)
+        c.Fill(8 - k / 3, 3 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(kPurple + 3 + k / 2));
       c.Set(7, 5, kWhite);
       break;
-    case 20: case 21: case 22: {
+    case 20:
+    case 21:
+    case 22: {
       const int r = 2 + 2 * (id - 20);
       c.Line(8 - r, 8, 8 + r, 8, kGold + 14);
       c.Line(8, 8 - r, 8, 8 + r, kGold + 14);

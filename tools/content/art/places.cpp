@@ -72,7 +72,8 @@ void Scenery(Canvas& c, const Theme& th, int x, int y, uint32_t h) {
       c.Fill(x + 4, y + 14, 8, 2, kStone + 5);
       break;
     case 4:  // a crystal, in the scenery ramp's lighter half (8 colours)
-      for (int k = 0; k < 10; ++k) c.Fill(x + 8 - k / 3, y + 4 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(th.scenery + 3 + k / 3));
+      for (int k = 0; k < 10; ++k)
+        c.Fill(x + 8 - k / 3, y + 4 + k, 1 + 2 * (k / 3), 1, static_cast<uint8_t>(th.scenery + 3 + k / 3));
       break;
     default:  // stars
       c.Set(x + static_cast<int>(h % 16), y + static_cast<int>((h >> 4) % 16), kWhite);
@@ -119,9 +120,7 @@ Canvas Place(int n, int w, int h) {
   // least, the path fording it; a pond lies round the inner cell farthest
   // from the path, when that is three cells or more away.
   bool wet[11][21] = {};
-  auto waterAt = [&](int x, int y) {
-    c.Set(x, y, static_cast<uint8_t>(kCycle + (x / 5 + y) % 8));
-  };
+  auto waterAt = [&](int x, int y) { c.Set(x, y, static_cast<uint8_t>(kCycle + (x / 5 + y) % 8)); };
   if (th.water == kRiver) {
     int bestRow = 5, bestFree = -1;
     for (int r = 3; r <= 8; ++r) {
@@ -185,7 +184,8 @@ Canvas Place(int n, int w, int h) {
       if (r < 10 && walk[r + 1][cc]) c.Fill(x0 + 3, y0 + 8, 10, 16, static_cast<uint8_t>(th.path + 3));
       for (int dc : {-1, 1})
         if (r < 10 && cc + dc >= 1 && cc + dc <= 19 && walk[r + 1][cc + dc] && !walk[r + 1][cc] && !walk[r][cc + dc])
-          for (int k = 0; k < 16; ++k) c.Fill(x0 + 8 + dc * k - 5, y0 + 8 + k - 4, 10, 8, static_cast<uint8_t>(th.path + 3));
+          for (int k = 0; k < 16; ++k)
+            c.Fill(x0 + 8 + dc * k - 5, y0 + 8 + k - 4, 10, 8, static_cast<uint8_t>(th.path + 3));
       // Pebbles on the path.
       c.Set(x0 + static_cast<int>(ArtHash(n, cc, r) % 14) + 1, y0 + static_cast<int>(ArtHash(n, r, cc) % 12) + 2,
             static_cast<uint8_t>(th.path));

@@ -41,8 +41,7 @@ void Clouds(Canvas& c, int n, int y0, int y1, uint32_t seed, uint8_t colour) {
   for (int k = 0; k < n; ++k) {
     const double cx = ArtHash(seed, 20, k) % c.w, cy = y0 + ArtHash(seed, 21, k) % std::max(1, y1 - y0);
     const double s = 8 + ArtHash(seed, 22, k) % 14;
-    for (int b = 0; b < 5; ++b)
-      c.Ellipse(cx + (b - 2) * s * 0.8, cy - (b % 2) * s * 0.3, s, s * 0.45, colour);
+    for (int b = 0; b < 5; ++b) c.Ellipse(cx + (b - 2) * s * 0.8, cy - (b % 2) * s * 0.3, s, s * 0.45, colour);
   }
 }
 
@@ -61,8 +60,9 @@ void Grass(Canvas& c, int y0, uint8_t ramp, uint32_t seed) {
 void Water(Canvas& c, int x, int y, int w, int h, bool cycle) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
-      c.Set(i, j, cycle ? static_cast<uint8_t>(kCycle + ((j + i / 7) & 7))
-                        : static_cast<uint8_t>(kSky + 3 + ((j - y) * 8 / std::max(1, h)) + ((i + j * 3) % 11 == 0)));
+      c.Set(i, j,
+            cycle ? static_cast<uint8_t>(kCycle + ((j + i / 7) & 7))
+                  : static_cast<uint8_t>(kSky + 3 + ((j - y) * 8 / std::max(1, h)) + ((i + j * 3) % 11 == 0)));
 }
 
 void Torii(Canvas& c, int x, int y, int w, int h) {
@@ -85,7 +85,8 @@ void Pillar(Canvas& c, int x, int y, int w, int h, uint8_t ramp) {
 }  // namespace
 
 void FillTriangle(Canvas& c, double x0, double y0, double x1, double y1, double x2, double y2, uint8_t colour) {
-  const int top = static_cast<int>(std::floor(std::min({y0, y1, y2}))), bottom = static_cast<int>(std::ceil(std::max({y0, y1, y2})));
+  const int top = static_cast<int>(std::floor(std::min({y0, y1, y2}))),
+            bottom = static_cast<int>(std::ceil(std::max({y0, y1, y2})));
   for (int y = top; y <= bottom; ++y) {
     double lo = 1e9, hi = -1e9;
     const double py = y + 0.5;
@@ -148,11 +149,13 @@ void DrawDragon(Canvas& c, int x, int y, int s, int phase, uint8_t ramp) {
   // Body and tail as a chain of balls.
   for (int k = 0; k < 12; ++k) {
     const double t = k / 11.0;
-    c.Ball(x - s * 0.45 + t * s * 0.7, y + std::sin(t * 5 + phase) * s * 0.04, s * (0.03 + 0.06 * t), s * (0.03 + 0.05 * t), ramp, 12);
+    c.Ball(x - s * 0.45 + t * s * 0.7, y + std::sin(t * 5 + phase) * s * 0.04, s * (0.03 + 0.06 * t),
+           s * (0.03 + 0.05 * t), ramp, 12);
   }
   c.Ball(x + s * 0.3, y - s * 0.04, s * 0.09, s * 0.07, ramp + 2, 12);  // head
   c.Set(x + static_cast<int>(s * 0.33), y - static_cast<int>(s * 0.06), kGold + 15);
-  c.Line(x + static_cast<int>(s * 0.28), y - static_cast<int>(s * 0.1), x + static_cast<int>(s * 0.2), y - static_cast<int>(s * 0.18), kGold + 10);
+  c.Line(x + static_cast<int>(s * 0.28), y - static_cast<int>(s * 0.1), x + static_cast<int>(s * 0.2),
+         y - static_cast<int>(s * 0.18), kGold + 10);
   // Two wings: membranes from the back, raised or lowered by the phase,
   // with dark ribs.
   for (int side = 1; side >= 0; --side) {
@@ -162,8 +165,8 @@ void DrawDragon(Canvas& c, int x, int y, int s, int phase, uint8_t ramp) {
     FillTriangle(c, r0, y, r1, y, tipX, tipY, static_cast<uint8_t>(ramp + 5 + side * 2));
     FillTriangle(c, r0, y, tipX, tipY, tipX - s * 0.22, tipY + s * 0.12, static_cast<uint8_t>(ramp + 4 + side * 2));
     for (int k = 0; k < 3; ++k)
-      c.Line(static_cast<int>(r0 + (r1 - r0) * k / 3), y, static_cast<int>(tipX - s * 0.08 * k), static_cast<int>(tipY + s * 0.04 * k),
-             static_cast<uint8_t>(ramp + 1));
+      c.Line(static_cast<int>(r0 + (r1 - r0) * k / 3), y, static_cast<int>(tipX - s * 0.08 * k),
+             static_cast<int>(tipY + s * 0.04 * k), static_cast<uint8_t>(ramp + 1));
   }
 }
 
@@ -184,9 +187,11 @@ void DrawGlow(Canvas& c, int x, int y, int r, uint8_t ramp, int rays, double tur
   for (int k = 0; k < rays; ++k) {
     const double a = turn + k * 2 * kPi / rays;
     c.Line(x, y, x + static_cast<int>(std::cos(a) * r * 1.6), y + static_cast<int>(std::sin(a) * r * 1.6), ramp + 10);
-    c.Line(x + 1, y, x + 1 + static_cast<int>(std::cos(a) * r * 1.3), y + static_cast<int>(std::sin(a) * r * 1.3), ramp + 13);
+    c.Line(x + 1, y, x + 1 + static_cast<int>(std::cos(a) * r * 1.3), y + static_cast<int>(std::sin(a) * r * 1.3),
+           ramp + 13);
   }
-  for (int ring = 4; ring >= 1; --ring) c.Ellipse(x + 0.5, y + 0.5, r * ring / 4.0, r * ring / 4.0, Ramp(ramp, 16, 1.0 - ring * 0.15));
+  for (int ring = 4; ring >= 1; --ring)
+    c.Ellipse(x + 0.5, y + 0.5, r * ring / 4.0, r * ring / 4.0, Ramp(ramp, 16, 1.0 - ring * 0.15));
   c.Ellipse(x + 0.5, y + 0.5, r * 0.3, r * 0.3, kWhite);
 }
 
@@ -220,7 +225,8 @@ void DrawTree(Canvas& c, int x, int y, int h, bool pine, uint8_t leaves) {
 void DrawHouse(Canvas& c, int x, int y, int w, int h, uint8_t wall, uint8_t roof, bool lit) {
   c.Fill(x, y - h, w, h, wall);
   c.Fill(x + w - 2, y - h, 2, h, static_cast<uint8_t>(wall - 3));
-  for (int k = 0; k <= h / 2 + 2; ++k) c.Fill(x - 3 + k, y - h - k, w + 6 - 2 * k, 1, static_cast<uint8_t>(roof + (k % 3 == 0)));
+  for (int k = 0; k <= h / 2 + 2; ++k)
+    c.Fill(x - 3 + k, y - h - k, w + 6 - 2 * k, 1, static_cast<uint8_t>(roof + (k % 3 == 0)));
   c.Fill(x + w / 2 - 2, y - h / 2, 5, h / 2, kEarth + 3);
   c.Fill(x + 3, y - h + 3, std::max(3, w / 6), std::max(3, h / 4), lit ? kGold + 14 : kSky + 4);
 }
@@ -256,7 +262,8 @@ void DrawFlower(Canvas& c, int x, int y, double open, uint8_t petal) {
 void DrawBolt(Canvas& c, int x, int y0, int y1, uint32_t seed) {
   int px = x, py = y0;
   for (int k = 0; py < y1; ++k) {
-    const int nx = px + static_cast<int>(ArtHash(seed, 80, k) % 17) - 8, ny = std::min(y1, py + 8 + static_cast<int>(ArtHash(seed, 81, k) % 8));
+    const int nx = px + static_cast<int>(ArtHash(seed, 80, k) % 17) - 8,
+              ny = std::min(y1, py + 8 + static_cast<int>(ArtHash(seed, 81, k) % 8));
     for (int d = -1; d <= 1; ++d) c.Line(px + d, py, nx + d, ny, d ? kSky + 13 : kWhite);
     px = nx;
     py = ny;
@@ -268,14 +275,16 @@ void DrawBurst(Canvas& c, int x, int y, int r, uint8_t ramp, uint32_t seed) {
   for (int k = 0; k < rays; ++k) {
     const double a = k * 2 * kPi / rays + (ArtHash(seed, k) % 10) / 30.0;
     for (int d = r / 3; d <= r; d += 2)
-      c.Set(x + static_cast<int>(std::cos(a) * d), y + static_cast<int>(std::sin(a) * d), Ramp(ramp, 16, 1.0 - 0.5 * d / r));
+      c.Set(x + static_cast<int>(std::cos(a) * d), y + static_cast<int>(std::sin(a) * d),
+            Ramp(ramp, 16, 1.0 - 0.5 * d / r));
     c.Ellipse(x + std::cos(a) * r, y + std::sin(a) * r, 1.2, 1.2, kWhite);
   }
 }
 
 void DrawStars(Canvas& c, int x, int y, int w, int h, int n, uint32_t seed) {
   for (int k = 0; k < n; ++k) {
-    const int sx = x + static_cast<int>(ArtHash(seed, 90, k) % std::max(1, w)), sy = y + static_cast<int>(ArtHash(seed, 91, k) % std::max(1, h));
+    const int sx = x + static_cast<int>(ArtHash(seed, 90, k) % std::max(1, w)),
+              sy = y + static_cast<int>(ArtHash(seed, 91, k) % std::max(1, h));
     c.Set(sx, sy, static_cast<uint8_t>(kGrey + 10 + ArtHash(seed, 92, k) % 6));
     if (k % 9 == 0) {
       c.Set(sx - 1, sy, kGrey + 9);
@@ -309,8 +318,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
           }
       }
       for (int k = 0; k < 3; ++k)
-        DrawHouse(c, w / 8 + k * w / 3 + static_cast<int>(ArtHash(seed, 40, k) % 20), h * 78 / 100 + k * 3, w / 9, h / 10,
-                  kEarth + 12, kRed + 5 + k, place != kValley && place != kGarden);
+        DrawHouse(c, w / 8 + k * w / 3 + static_cast<int>(ArtHash(seed, 40, k) % 20), h * 78 / 100 + k * 3, w / 9,
+                  h / 10, kEarth + 12, kRed + 5 + k, place != kValley && place != kGarden);
       break;
     }
     case kForest:
@@ -323,7 +332,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
         c.Fill(tx, 0, 4 + k % 4, h, static_cast<uint8_t>(kGreen + 3 + k % 3));
       }
       for (int k = 0; k < 40; ++k)
-        c.Ball(ArtHash(seed, 2, k) % w, ArtHash(seed, 3, k) % (h / 3), 14 + k % 12, 10 + k % 8, kGreen + (path ? 2 : 0), 10);
+        c.Ball(ArtHash(seed, 2, k) % w, ArtHash(seed, 3, k) % (h / 3), 14 + k % 12, 10 + k % 8, kGreen + (path ? 2 : 0),
+               10);
       // Light shafts.
       for (int k = 0; k < 4; ++k) {
         const int sx = static_cast<int>(ArtHash(seed, 4, k) % w);
@@ -339,9 +349,12 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
         }
       for (int k = 0; k < 5; ++k) {
         const int tx = static_cast<int>(ArtHash(seed, 5, k) % w);
-        DrawTree(c, tx, h * 8 / 10 + static_cast<int>(ArtHash(seed, 6, k) % 20), h / 2 + static_cast<int>(ArtHash(seed, 7, k) % (h / 4)), k % 2, kGreen);
+        DrawTree(c, tx, h * 8 / 10 + static_cast<int>(ArtHash(seed, 6, k) % 20),
+                 h / 2 + static_cast<int>(ArtHash(seed, 7, k) % (h / 4)), k % 2, kGreen);
       }
-      for (int k = 0; k < 30; ++k) DrawFlower(c, ArtHash(seed, 8, k) % w, h * 3 / 4 + ArtHash(seed, 9, k) % (h / 5), 0.7, k % 2 ? kPink + 6 : kGold + 8);
+      for (int k = 0; k < 30; ++k)
+        DrawFlower(c, ArtHash(seed, 8, k) % w, h * 3 / 4 + ArtHash(seed, 9, k) % (h / 5), 0.7,
+                   k % 2 ? kPink + 6 : kGold + 8);
       break;
     }
     case kCamp: {
@@ -366,7 +379,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
     }
     case kVolcano: {
       c.VRamp(0, 0, w, hz, kRed, 12);
-      for (int k = 0; k < 30; ++k) c.Ellipse(ArtHash(seed, 1, k) % w, ArtHash(seed, 2, k) % hz, 10 + k % 9, 4, kRed + 2 + k % 3);
+      for (int k = 0; k < 30; ++k)
+        c.Ellipse(ArtHash(seed, 1, k) % w, ArtHash(seed, 2, k) % hz, 10 + k % 9, 4, kRed + 2 + k % 3);
       // The burning mountain.
       for (int y = h / 6; y < h; ++y) {
         const int half = (y - h / 6) * 3 / 2 + 8;
@@ -375,9 +389,12 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       DrawGlow(c, w / 2, h / 6, h / 14, kSunset, 10);
       for (int k = 0; k < 3; ++k)  // lava streams
         for (int y = h / 6; y < h * 3 / 4; ++y)
-          c.Fill(w / 2 + static_cast<int>((y - h / 6) * (k - 1) * 0.9 + std::sin(y * 0.1 + k) * 5), y, 3, 1, kSunset + 12 - (y % 4));
+          c.Fill(w / 2 + static_cast<int>((y - h / 6) * (k - 1) * 0.9 + std::sin(y * 0.1 + k) * 5), y, 3, 1,
+                 kSunset + 12 - (y % 4));
       Ridge(c, h * 0.82, h * 0.12, 0.03, seed + 9, kGrey + 1, 4, true);
-      for (int k = 0; k < 6; ++k) DrawFlame(c, ArtHash(seed, 3, k) % w, h * 88 / 100 + static_cast<int>(ArtHash(seed, 4, k) % 12), 12 + static_cast<int>(ArtHash(seed, 5, k) % 16), k);
+      for (int k = 0; k < 6; ++k)
+        DrawFlame(c, ArtHash(seed, 3, k) % w, h * 88 / 100 + static_cast<int>(ArtHash(seed, 4, k) % 12),
+                  12 + static_cast<int>(ArtHash(seed, 5, k) % 16), k);
       for (int k = 0; k < 60; ++k) c.Set(ArtHash(seed, 6, k) % w, ArtHash(seed, 7, k) % h, kGold + 12);  // embers
       break;
     }
@@ -386,22 +403,26 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       Ridge(c, hz, h * 0.08, 0.03, seed, kTeal + 2, 4, false);
       c.VRamp(0, hz + 5, w, h - hz - 5, kGreen + 1, 6);
       for (int k = 0; k < 6; ++k) {
-        const int px = static_cast<int>(ArtHash(seed, 1, k) % w), py = hz + 15 + static_cast<int>(ArtHash(seed, 2, k) % (h / 3));
+        const int px = static_cast<int>(ArtHash(seed, 1, k) % w),
+                  py = hz + 15 + static_cast<int>(ArtHash(seed, 2, k) % (h / 3));
         c.Ellipse(px, py, 20 + k * 4, 5 + k, kTeal + 4);
         c.Ellipse(px - 3, py - 1, 10 + k * 2, 2, kTeal + 7);
       }
       for (int k = 0; k < 4; ++k) {  // dead trees
         const int tx = static_cast<int>(ArtHash(seed, 3, k) % w), ty = hz + 30 + k * 10;
         c.Fill(tx, ty - h / 3, 3, h / 3, kEarth);
-        for (int b = 0; b < 4; ++b) c.Line(tx + 1, ty - h / 3 + b * 10, tx + (b % 2 ? 14 : -14), ty - h / 3 + b * 10 - 8, kEarth);
+        for (int b = 0; b < 4; ++b)
+          c.Line(tx + 1, ty - h / 3 + b * 10, tx + (b % 2 ? 14 : -14), ty - h / 3 + b * 10 - 8, kEarth);
       }
       for (int k = 0; k < 60; ++k) {  // reeds
-        const int rx = static_cast<int>(ArtHash(seed, 4, k) % w), ry = h * 2 / 3 + static_cast<int>(ArtHash(seed, 5, k) % (h / 4));
+        const int rx = static_cast<int>(ArtHash(seed, 4, k) % w),
+                  ry = h * 2 / 3 + static_cast<int>(ArtHash(seed, 5, k) % (h / 4));
         c.Line(rx, ry, rx + 1, ry - 10, kGreen + 6);
         c.Fill(rx + 1, ry - 13, 2, 4, kEarth + 3);
       }
       for (int y = hz - 10; y < hz + 30; y += 2)  // fog
-        for (int x = (y * 7) % 5; x < w; x += 3) if (ArtHash(x, y, seed) % 3 == 0) c.Set(x, y, kTeal + 9);
+        for (int x = (y * 7) % 5; x < w; x += 3)
+          if (ArtHash(x, y, seed) % 3 == 0) c.Set(x, y, kTeal + 9);
       break;
     }
     case kGate:
@@ -416,11 +437,13 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
         const int gx = w / 2 - w / 5, gw = w * 2 / 5, gy = h * 78 / 100, gh = h / 2;
         for (int y = gy - gh; y < gy; ++y)
           for (int x = gx; x < gx + gw; ++x)
-            c.Set(x, y, static_cast<uint8_t>(kStone + 6 + ((x / 10 + ((y / 6) % 2) * 5) % 2) * 2 + (y % 6 == 0 ? -3 : 0)));
+            c.Set(x, y,
+                  static_cast<uint8_t>(kStone + 6 + ((x / 10 + ((y / 6) % 2) * 5) % 2) * 2 + (y % 6 == 0 ? -3 : 0)));
         c.Ellipse(w / 2, gy - gh / 3, gw / 4.0, gh / 2.2, kBlack);
         c.Fill(w / 2 - gw / 4, gy - gh / 3, gw / 2, gh / 3, kBlack);
         c.Fill(gx - 4, gy - gh - 6, gw + 8, 6, kStone + 12);
-        for (int k = 0; k < 6; ++k) c.Fill(gx + 2, gy + k * 4, gw - 4, 4, static_cast<uint8_t>(kStone + 9 - k));  // steps
+        for (int k = 0; k < 6; ++k)
+          c.Fill(gx + 2, gy + k * 4, gw - 4, 4, static_cast<uint8_t>(kStone + 9 - k));  // steps
         DrawTree(c, gx - 20, gy, h / 3, true);
         DrawTree(c, gx + gw + 20, gy, h / 3, true);
       } else {
@@ -442,9 +465,11 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       if (place == kSnowCity) {
         DrawCastle(c, w / 6, h * 75 / 100, w * 2 / 3, h / 3, kStone + 4, true, seed);
         SnowCaps(c, kWhite + 4, kWhite + 14, 3);
-        for (int k = 0; k < 4; ++k) DrawHouse(c, k * w / 4 + 6, h * 88 / 100, w / 8, h / 12, kStone + 10, kWhite + 2, true);
+        for (int k = 0; k < 4; ++k)
+          DrawHouse(c, k * w / 4 + 6, h * 88 / 100, w / 8, h / 12, kStone + 10, kWhite + 2, true);
       } else {
-        for (int k = 0; k < 7; ++k) DrawTree(c, ArtHash(seed, 1, k) % w, h * 80 / 100 + (k % 3) * 6, h / 5, true, kTeal);
+        for (int k = 0; k < 7; ++k)
+          DrawTree(c, ArtHash(seed, 1, k) % w, h * 80 / 100 + (k % 3) * 6, h / 5, true, kTeal);
       }
       for (int k = 0; k < 200; ++k) c.Set(ArtHash(seed, 2, k) % w, ArtHash(seed, 3, k) % h, kWhite);  // snowflakes
       break;
@@ -463,19 +488,20 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
         Ridge(c, hz + 10, h * 0.15, 0.02, seed, kNight + 1, 4, true);
         DrawCastle(c, w / 4, hz + 10, w / 2, h / 2, kNight + 1, true, seed);
         c.VRamp(0, h * 7 / 10, w, h * 3 / 10, kNight + 1, 4);
-        for (int y = h * 7 / 10; y < h; ++y) c.Fill(w / 2 - 10 - (y - h * 7 / 10) / 2, y, 20 + (y - h * 7 / 10), 1, kStone + 3);
+        for (int y = h * 7 / 10; y < h; ++y)
+          c.Fill(w / 2 - 10 - (y - h * 7 / 10) / 2, y, 20 + (y - h * 7 / 10), 1, kStone + 3);
       } else if (place == kRampart) {
         DrawCastle(c, w / 2, hz, w / 2, h / 3, kNight + 2, true, seed + 1);
         for (int y = h * 6 / 10; y < h; ++y)
-          for (int x = 0; x < w; ++x) c.Set(x, y, static_cast<uint8_t>(kStone + 2 + ((x / 12 + (y / 7) % 2) % 2) + (y % 7 == 0 ? -1 : 1)));
+          for (int x = 0; x < w; ++x)
+            c.Set(x, y, static_cast<uint8_t>(kStone + 2 + ((x / 12 + (y / 7) % 2) % 2) + (y % 7 == 0 ? -1 : 1)));
         for (int x = 0; x < w; x += 20) c.Fill(x, h * 6 / 10 - 10, 12, 10, kStone + 3);
         for (int k = 0; k < 3; ++k) {
           c.Fill(30 + k * 110, h * 6 / 10 - 40, 3, 40, kEarth + 2);
           DrawFlame(c, 31 + k * 110, h * 6 / 10 - 40, 12, k);
         }
       } else {
-        for (int y = h * 6 / 10; y < h; ++y)
-          c.Fill(0, y, w, 1, static_cast<uint8_t>(kGrey + 2 + ((y / 6) % 2)));
+        for (int y = h * 6 / 10; y < h; ++y) c.Fill(0, y, w, 1, static_cast<uint8_t>(kGrey + 2 + ((y / 6) % 2)));
         for (int x = 0; x < w; x += 24) c.Fill(x, h * 6 / 10 - 14, 14, 14, kGrey + 3);
         DrawStarStone(c, w / 2, h * 6 / 10 - 30, 12);
         DrawGlow(c, w / 2, h * 6 / 10 - 30, 8, kPurple, 12);
@@ -492,12 +518,17 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
         for (int x = 0; x < w; ++x) {
           const double d = (y - h * 2 / 3 + 4.0);
           const int u = static_cast<int>((x - w / 2) * 8 / d + 100), v = static_cast<int>(400 / d);
-          c.Set(x, y, static_cast<uint8_t>((dark ? kPurple : kStone + 6) + ((u + v) % 2) * 2 + std::min(3, static_cast<int>(d / 20))));
+          c.Set(x, y,
+                static_cast<uint8_t>((dark ? kPurple : kStone + 6) + ((u + v) % 2) * 2 +
+                                     std::min(3, static_cast<int>(d / 20))));
         }
       for (int k = 0; k < 4; ++k) {
         const int px = k < 2 ? 20 + k * 50 : w - 20 - (k - 1) * 50 + 12;
         Pillar(c, px, 10, 16, h * 2 / 3 - 4, dark ? kStone : kStone + 2);
-        if (dark) DrawFlame(c, px + 8, 34, 10, k); else c.Fill(px + 2, 30, 12, 40, kRed + 6 + (k % 2));
+        if (dark)
+          DrawFlame(c, px + 8, 34, 10, k);
+        else
+          c.Fill(px + 2, 30, 12, 40, kRed + 6 + (k % 2));
       }
       // The throne or the high window at the back.
       if (dark) {
@@ -540,7 +571,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       DrawTree(c, w * 2 / 3 - 20, h * 75 / 100, h / 3, true, kGreen);
       for (int k = 0; k < 3; ++k) {  // bamboo
         const int bx = 20 + k * 9;
-        for (int y = h / 3; y < h * 8 / 10; ++y) c.Set(bx, y, static_cast<uint8_t>(kGreen + 8 + ((y % 14) == 0 ? -5 : 0)));
+        for (int y = h / 3; y < h * 8 / 10; ++y)
+          c.Set(bx, y, static_cast<uint8_t>(kGreen + 8 + ((y % 14) == 0 ? -5 : 0)));
         c.Line(bx, h / 3 + 20, bx + 10, h / 3 + 14, kGreen + 9);
       }
       break;
@@ -555,7 +587,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       if (place == kShrine) Clouds(c, 3, 10, hz / 2, seed, kGrey + 14);
       Ridge(c, hz, h * 0.15, 0.02, seed, place == kShrine ? kGreen + 1 : kNight + 2, 6, false);
       c.VRamp(0, hz + 10, w, h - hz - 10, place == kShrine ? kStone + 8 : kStone + 3, 6);
-      for (int k = 0; k < 8; ++k) c.Fill(w / 2 - 60 + k * 4, h * 85 / 100 - k * 6, 120 - k * 8, 6, static_cast<uint8_t>(kStone + 10 - k / 2));
+      for (int k = 0; k < 8; ++k)
+        c.Fill(w / 2 - 60 + k * 4, h * 85 / 100 - k * 6, 120 - k * 8, 6, static_cast<uint8_t>(kStone + 10 - k / 2));
       Torii(c, w / 2 - 55, h * 86 / 100, 110, h / 2);
       c.Fill(w / 2 - 12, h * 85 / 100 - 56, 24, 8, kStone + 12);
       DrawStarStone(c, w / 2, h * 85 / 100 - 66, 9);
@@ -583,27 +616,36 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
     }
     case kIllusion: {
       c.VRamp(0, 0, w, h, kPurple, 8);
-      for (int r = std::max(w, h); r > 0; r -= 14) c.Ellipse(w * 0.6, h * 0.4, r * 1.2, r * 0.8, static_cast<uint8_t>(kPurple + (r / 14) % 6));
+      for (int r = std::max(w, h); r > 0; r -= 14)
+        c.Ellipse(w * 0.6, h * 0.4, r * 1.2, r * 0.8, static_cast<uint8_t>(kPurple + (r / 14) % 6));
       for (int k = 0; k < 14; ++k) {  // floating shapes
-        const int sx = static_cast<int>(ArtHash(seed, 1, k) % w), sy = static_cast<int>(ArtHash(seed, 2, k) % (h * 3 / 4));
+        const int sx = static_cast<int>(ArtHash(seed, 1, k) % w),
+                  sy = static_cast<int>(ArtHash(seed, 2, k) % (h * 3 / 4));
         const int s = 5 + static_cast<int>(ArtHash(seed, 3, k) % 12);
-        if (k % 3 == 0) c.Ball(sx, sy, s, s, kPink, 16);
-        else if (k % 3 == 1) for (int j = 0; j < s; ++j) c.Fill(sx - j / 2, sy + j, j + 1, 1, kTeal + 8 + j % 4);
-        else c.Fill(sx, sy, s, s, kGold + 8);
+        if (k % 3 == 0)
+          c.Ball(sx, sy, s, s, kPink, 16);
+        else if (k % 3 == 1)
+          for (int j = 0; j < s; ++j) c.Fill(sx - j / 2, sy + j, j + 1, 1, kTeal + 8 + j % 4);
+        else
+          c.Fill(sx, sy, s, s, kGold + 8);
       }
       for (int y = h * 3 / 4; y < h; ++y)
-        for (int x = 0; x < w; ++x) c.Set(x, y, static_cast<uint8_t>(((x / 16 + y / 8) % 2) ? kPurple + 6 : kNight + 3));
+        for (int x = 0; x < w; ++x)
+          c.Set(x, y, static_cast<uint8_t>(((x / 16 + y / 8) % 2) ? kPurple + 6 : kNight + 3));
       break;
     }
     case kCave: {
       c.VRamp(0, 0, w, h, kStone, 5);
       for (int k = 0; k < 30; ++k) {  // stalactites
-        const int sx = static_cast<int>(ArtHash(seed, 1, k) % w), sl = 10 + static_cast<int>(ArtHash(seed, 2, k) % (h / 4));
+        const int sx = static_cast<int>(ArtHash(seed, 1, k) % w),
+                  sl = 10 + static_cast<int>(ArtHash(seed, 2, k) % (h / 4));
         for (int j = 0; j < sl; ++j) c.Fill(sx - (sl - j) / 6, j, (sl - j) / 3 + 1, 1, kStone + 3 + (k % 3));
       }
-      for (int r = 6; r >= 1; --r) c.Ellipse(w / 2, h * 0.58, w * 0.05 * r, h * 0.05 * r, static_cast<uint8_t>(kStone + r / 2));
+      for (int r = 6; r >= 1; --r)
+        c.Ellipse(w / 2, h * 0.58, w * 0.05 * r, h * 0.05 * r, static_cast<uint8_t>(kStone + r / 2));
       for (int k = 0; k < 14; ++k) {  // crystals in the cycling colours
-        const int cx = static_cast<int>(ArtHash(seed, 3, k) % w), cy = h * 6 / 10 + static_cast<int>(ArtHash(seed, 4, k) % (h / 4));
+        const int cx = static_cast<int>(ArtHash(seed, 3, k) % w),
+                  cy = h * 6 / 10 + static_cast<int>(ArtHash(seed, 4, k) % (h / 4));
         DrawStarStone(c, cx, cy, 8 + k % 8);
         DrawStarStone(c, cx + 7, cy + 4, 5 + k % 4);
       }
@@ -616,7 +658,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       c.Ball(w * 0.25, h * 0.18, h * 0.08, h * 0.08, kGold + 8, 8);
       Ridge(c, hz + 10, h * 0.1, 0.015, seed, kNight + 2, 4, false);
       Grass(c, h * 64 / 100, kNight + 1, seed);
-      for (int k = 0; k < 25; ++k) c.Set(ArtHash(seed, 5, k) % w, h * 2 / 3 + ArtHash(seed, 6, k) % (h / 4), kGold + 15);  // fireflies
+      for (int k = 0; k < 25; ++k)
+        c.Set(ArtHash(seed, 5, k) % w, h * 2 / 3 + ArtHash(seed, 6, k) % (h / 4), kGold + 15);  // fireflies
       break;
     }
     case kSea:
@@ -625,7 +668,8 @@ Canvas DrawPlace(int place, int w, int h, uint32_t seed, bool strip) {
       c.Ball(w * 0.6, hz - 6, h * 0.1, h * 0.1, kGold + 8, 8);
       Clouds(c, 4, 10, hz / 2, seed, kSunset + 13);
       Water(c, 0, hz, w, h - hz, true);
-      for (int y = hz; y < h; y += 4) c.Fill(static_cast<int>(w * 0.6 - 20 + (y % 8)), y, 40 - (y - hz) / 4, 1, kGold + 13);
+      for (int y = hz; y < h; y += 4)
+        c.Fill(static_cast<int>(w * 0.6 - 20 + (y % 8)), y, 40 - (y - hz) / 4, 1, kGold + 13);
       for (int y = h * 8 / 10; y < h; ++y) c.Fill(0, y, (y - h * 8 / 10) * 3, 1, kEarth + 12);
       break;
     }
@@ -665,7 +709,9 @@ const Glyph* FindGlyph(char ch) {
 }
 }  // namespace
 
-int WordWidth(const std::string& s, int scale) { return s.empty() ? 0 : static_cast<int>(s.size()) * 6 * scale - scale; }
+int WordWidth(const std::string& s, int scale) {
+  return s.empty() ? 0 : static_cast<int>(s.size()) * 6 * scale - scale;
+}
 
 void DrawWord(Canvas& c, const std::string& s, int x, int y, int scale, uint8_t ink, uint8_t edge) {
   for (int pass = edge == kTransp ? 1 : 0; pass < 2; ++pass)

@@ -8,33 +8,33 @@
 
 // The places the story's pictures show.
 enum Place {
-  kValley,      // the hero's valley with its village
-  kValleyDusk,  // the same at sunset
-  kValleyNight, // the same at night
-  kGarden,      // a cottage garden by a stream
-  kForest,      // the green forest
-  kForestPath,  // a lighter path through the forest
-  kCamp,        // the bandits' camp at dusk
-  kVolcano,     // fire fields under a burning mountain
-  kMarsh,       // the witch's marsh in fog
-  kGate,        // the old stone gate in the mountains
-  kSnowCity,    // the northern city in snow
-  kSnowPeak,    // snowy peaks
-  kCastle,      // the shadow castle at night, from outside
-  kThrone,      // the shadow king's hall
-  kRampart,     // the castle's walls at night
-  kTowerTop,    // the top of the dark tower under a red moon
-  kHall,        // a bright palace hall
-  kRiver,       // the river village
-  kHermitage,   // the old master's hut on the mountain
-  kShrine,      // the shrine of the star stone
-  kShrineNight, // the same at night
-  kSkyTemple,   // the temple above the clouds
-  kIllusion,    // the illusionist's dream world
-  kCave,        // a crystal cave
-  kNightField,  // grassland under the stars
+  kValley,       // the hero's valley with its village
+  kValleyDusk,   // the same at sunset
+  kValleyNight,  // the same at night
+  kGarden,       // a cottage garden by a stream
+  kForest,       // the green forest
+  kForestPath,   // a lighter path through the forest
+  kCamp,         // the bandits' camp at dusk
+  kVolcano,      // fire fields under a burning mountain
+  kMarsh,        // the witch's marsh in fog
+  kGate,         // the old stone gate in the mountains
+  kSnowCity,     // the northern city in snow
+  kSnowPeak,     // snowy peaks
+  kCastle,       // the shadow castle at night, from outside
+  kThrone,       // the shadow king's hall
+  kRampart,      // the castle's walls at night
+  kTowerTop,     // the top of the dark tower under a red moon
+  kHall,         // a bright palace hall
+  kRiver,        // the river village
+  kHermitage,    // the old master's hut on the mountain
+  kShrine,       // the shrine of the star stone
+  kShrineNight,  // the same at night
+  kSkyTemple,    // the temple above the clouds
+  kIllusion,     // the illusionist's dream world
+  kCave,         // a crystal cave
+  kNightField,   // grassland under the stars
   kMountainRoad,
-  kSea,         // the shore at evening
+  kSea,  // the shore at evening
   kPlaceCount
 };
 

@@ -34,7 +34,8 @@ void WalkHome(Canvas& c, const ArtRect& b, int t) {
 void DragonRaid(Canvas& c, const ArtRect& b, int t) {
   if (t == 0) return;
   const double u = std::min(1.0, t / 9.0);
-  const int x = static_cast<int>(b.x + b.w * (1.0 - u) - 10 + 30 * u), y = static_cast<int>(b.y + b.h * 0.35 + b.h * 0.25 * u);
+  const int x = static_cast<int>(b.x + b.w * (1.0 - u) - 10 + 30 * u),
+            y = static_cast<int>(b.y + b.h * 0.35 + b.h * 0.25 * u);
   DrawDragon(c, x, y, std::min(b.w, b.h) * 8 / 10, t, kRed);
   if (t >= 4) DrawFlame(c, x + std::min(b.w, b.h) * 3 / 10, b.y + b.h - 4, b.h / 4 + (t % 2) * 6, t);
 }
@@ -46,7 +47,8 @@ void Bloom(Canvas& c, const ArtRect& b, int t) {
     const double open = std::clamp((t - k * 0.35) / 3.0, 0.0, 1.0);
     if (open <= 0) continue;
     DrawFlower(c, b.x + 10 + static_cast<int>(ArtHash(k, 3) % std::max(1, b.w - 20)),
-               b.y + b.h / 3 + static_cast<int>(ArtHash(k, 4) % std::max(1, b.h / 2)), open, k % 2 ? kPink + 6 : kGold + 9);
+               b.y + b.h / 3 + static_cast<int>(ArtHash(k, 4) % std::max(1, b.h / 2)), open,
+               k % 2 ? kPink + 6 : kGold + 9);
   }
 }
 
@@ -63,7 +65,8 @@ void ShadowApproach(Canvas& c, const ArtRect& b, int t) {
   const int x = b.x + b.w / 2 + static_cast<int>(std::sin(t * 0.5) * b.w / 8);
   for (int k = 0; k < 24 + h; ++k) {  // its dark aura
     const double a = k * 2 * kPi / (24 + h);
-    c.Set(x + static_cast<int>(std::cos(a) * h * 0.32), b.y + b.h - 2 - h / 2 + static_cast<int>(std::sin(a) * h * 0.55),
+    c.Set(x + static_cast<int>(std::cos(a) * h * 0.32),
+          b.y + b.h - 2 - h / 2 + static_cast<int>(std::sin(a) * h * 0.55),
           static_cast<uint8_t>(kPurple + 3 + (k + t) % 4));
   }
   if (t >= 15) DrawBurst(c, x, b.y + b.h - h * 8 / 10, b.h / 2 - 2 + (t - 15) * 3, kPurple, static_cast<uint32_t>(t));
@@ -81,13 +84,15 @@ void Spell(Canvas& c, const ArtRect& b, int t) {
     const double rx = b.w * (0.2 + 0.1 * r) * grow / 7.0, ry = rx * 0.3;
     for (int k = 0; k < 120; ++k) {
       const double a = k * 2 * kPi / 120 + phase * 0.3;
-      c.Set(cx + static_cast<int>(std::cos(a) * rx), cy + static_cast<int>(std::sin(a) * ry), static_cast<uint8_t>(kCycle + (k + r) % 8));
+      c.Set(cx + static_cast<int>(std::cos(a) * rx), cy + static_cast<int>(std::sin(a) * ry),
+            static_cast<uint8_t>(kCycle + (k + r) % 8));
     }
   }
   for (int k = 0; k < 5; ++k) {
     const double a = k * 2 * kPi / 5 + phase * 0.4;
-    DrawFlame(c, cx + static_cast<int>(std::cos(a) * b.w * 0.3 * grow / 7), cy + static_cast<int>(std::sin(a) * b.w * 0.09 * grow / 7),
-              6 + grow * 4 + ((k + phase) % 3) * 4, phase + k);
+    DrawFlame(c, cx + static_cast<int>(std::cos(a) * b.w * 0.3 * grow / 7),
+              cy + static_cast<int>(std::sin(a) * b.w * 0.09 * grow / 7), 6 + grow * 4 + ((k + phase) % 3) * 4,
+              phase + k);
   }
   if (grow >= 5) DrawGlow(c, cx, cy - b.h / 3, 6 + (phase % 3) * 2, kPurple, 8, phase * 0.4);
 }
@@ -128,8 +133,9 @@ void GateOpen(Canvas& c, const ArtRect& b, int t) {
       const bool inside = (dx * dx + dy * dy <= 1.0 || (y >= cy && std::abs(dx) <= 1.0)) && y < 156;
       if (!inside) continue;
       const bool door = std::abs(x + 0.5 - cx) > open * rx;
-      c.Set(x, y, door ? static_cast<uint8_t>(kEarth + 4 + ((x / 4) % 2) + ((y % 16) == 0 ? -2 : 0))
-                       : static_cast<uint8_t>(kGold + 15 - std::min(8, static_cast<int>(std::abs(x - cx) / 4))));
+      c.Set(x, y,
+            door ? static_cast<uint8_t>(kEarth + 4 + ((x / 4) % 2) + ((y % 16) == 0 ? -2 : 0))
+                 : static_cast<uint8_t>(kGold + 15 - std::min(8, static_cast<int>(std::abs(x - cx) / 4))));
     }
 }
 
@@ -151,10 +157,12 @@ void Collapse(Canvas& c, const ArtRect& b, int t) {
   const int w = b.w / 3, sink = std::min(b.h, t * b.h / 14);
   const int x = b.x + b.w / 2 - w / 2, top = b.y + 6 + sink;
   for (int y = top; y < b.y + b.h; ++y)
-    c.Fill(x + ((y + t) % 5 == 0 && t > 2 ? 2 : 0), y, w, 1, static_cast<uint8_t>(kStone + 5 + ((y / 8 + (y % 8 == 0)) % 2) * 2));
+    c.Fill(x + ((y + t) % 5 == 0 && t > 2 ? 2 : 0), y, w, 1,
+           static_cast<uint8_t>(kStone + 5 + ((y / 8 + (y % 8 == 0)) % 2) * 2));
   for (int k = 0; k < w / 6; ++k) c.Fill(x + k * 6, top - 4, 3, 4, kStone + 6);
   for (int k = 0; k < 3; ++k)
-    if (top + 10 + k * 18 < b.y + b.h) c.Fill(x + w / 2 - 2, top + 10 + k * 18, 4, 6, t > 0 && k == 0 ? kRed + 12 : kGold + 12);
+    if (top + 10 + k * 18 < b.y + b.h)
+      c.Fill(x + w / 2 - 2, top + 10 + k * 18, 4, 6, t > 0 && k == 0 ? kRed + 12 : kGold + 12);
   for (int k = 0; k < t * 4; ++k) {
     const int dx = static_cast<int>(ArtHash(k, 1) % b.w), dy = static_cast<int>(ArtHash(k, 2) % (b.h / 3 + 1));
     c.Ellipse(b.x + dx, b.y + b.h - 4 - dy, 5, 3, static_cast<uint8_t>(kGrey + 6 + k % 4));
@@ -176,7 +184,9 @@ void RunAcross(Canvas& c, const ArtRect& b, int t) {
 // The star stone spins in a vision framed in the box.
 void Vision(Canvas& c, const ArtRect& b, int t) {
   for (int y = b.y; y < b.y + b.h; ++y)
-    for (int x = b.x; x < b.x + b.w; ++x) c.Set(x, y, static_cast<uint8_t>(kNight + 1 + (std::abs(x - b.x - b.w / 2) + std::abs(y - b.y - b.h / 2)) / 12 % 4));
+    for (int x = b.x; x < b.x + b.w; ++x)
+      c.Set(x, y,
+            static_cast<uint8_t>(kNight + 1 + (std::abs(x - b.x - b.w / 2) + std::abs(y - b.y - b.h / 2)) / 12 % 4));
   c.Frame(b.x, b.y, b.w, b.h, kGold + 13, kGold + 3);
   c.Frame(b.x + 2, b.y + 2, b.w - 4, b.h - 4, kGold + 9, kGold + 5);
   const int cx = b.x + b.w / 2, cy = b.y + b.h / 2, r = b.h / 4;
@@ -200,8 +210,10 @@ void Sunrise(Canvas& c, const ArtRect& b, int t) {
       const int lift = static_cast<int>(t * 3 * std::max(0.0, 1 - d * 1.5));
       if (v >= kSunset && v < kSunset + 16) c.Set(x, y, static_cast<uint8_t>(std::min(kSunset + 15, v + lift)));
       if (v >= kSky && v < kSky + 15) c.Set(x, y, static_cast<uint8_t>(std::min(kSky + 14, v + lift)));
-      if (d * b.w < r * 1.0) c.Set(x, y, kGold + 14);
-      else if (d * b.w < r * 1.3) c.Set(x, y, kGold + 11);
+      if (d * b.w < r * 1.0)
+        c.Set(x, y, kGold + 14);
+      else if (d * b.w < r * 1.3)
+        c.Set(x, y, kGold + 11);
     }
 }
 
@@ -219,8 +231,10 @@ void Fireworks(Canvas& c, const ArtRect& b, int t) {
   for (int k = 0; k < 3; ++k) {
     const int age = (f + k) % 4;
     const int x = b.x + 40 + k * (b.w - 80) / 2, y = b.y + 30 + (k % 2) * 30;
-    if (age == 0) c.Line(x, b.y + b.h, x, y + 20, kGold + 12);
-    else DrawBurst(c, x, y, 8 + age * 10, k == 0 ? kRed : k == 1 ? kGold : kPink, static_cast<uint32_t>(k * 10 + age));
+    if (age == 0)
+      c.Line(x, b.y + b.h, x, y + 20, kGold + 12);
+    else
+      DrawBurst(c, x, y, 8 + age * 10, k == 0 ? kRed : k == 1 ? kGold : kPink, static_cast<uint32_t>(k * 10 + age));
   }
 }
 
@@ -249,16 +263,16 @@ void Shore(Canvas& c, const ArtRect& b, int t) {
 }
 
 struct Seq {
-  std::vector<int> ids;   // the pictures of the list in order (a number may come back)
+  std::vector<int> ids;                 // the pictures of the list in order (a number may come back)
   std::vector<std::pair<int, int>> at;  // the place of each frame
   int place;
   uint32_t seed;
   ArtRect box;
   Happening what;
-  int t0 = 0;         // the happening's time at frame 0 (a list that goes on from another)
-  bool inset = false; // drawn within the inset at 8,8
-  bool strip = false; // the caption strip kept dark
-  bool framed = false; // a gold frame round the box (a part shown on a cleared screen)
+  int t0 = 0;           // the happening's time at frame 0 (a list that goes on from another)
+  bool inset = false;   // drawn within the inset at 8,8
+  bool strip = false;   // the caption strip kept dark
+  bool framed = false;  // a gold frame round the box (a part shown on a cleared screen)
 };
 
 std::vector<int> Run(int first, int n) {
@@ -272,6 +286,7 @@ std::vector<std::pair<int, int>> Places(int n, std::vector<std::pair<int, int>> 
 }
 
 const std::vector<Seq>& Sequences() {
+  // clang-format off
   static const std::vector<Seq> k = {
       // The introduction: the hero comes home to the valley; a dragon raids
       // it; flowers grow back; the star stone shines at the shrine.
@@ -318,6 +333,7 @@ const std::vector<Seq>& Sequences() {
       {Run(755, 6), Places(6, {{0, 0}}, {60, 10}), kValleyDusk, 755, {60, 10, 200, 120}, Lanterns},
       {{767, 768, 769, 770, 767}, Places(5, {}, {0, 0}), kSea, 767, {0, 0, 320, 200}, Shore},
   };
+  // clang-format on
   return k;
 }
 

@@ -14,12 +14,12 @@ struct Backdrop {
   int n, place;
 };
 const Backdrop kBackdrops[] = {
-    {83, kValley},     {118, kValley},    {119, kGarden},      {120, kValleyDusk}, {425, kSnowCity},  {594, kThrone},
-    {776, kSea},       {777, kMountainRoad}, {778, kShrine},    {779, kSkyTemple}, {780, kGarden},
-    {781, kForest},    {782, kForestPath},   {783, kCave},      {784, kCamp},      {785, kHermitage},
-    {786, kVolcano},   {787, kRiver},        {788, kIllusion},  {789, kMarsh},     {790, kGate},
-    {791, kSnowPeak},  {792, kCastle},       {793, kNightField}, {794, kThrone},     {795, kRampart},
-    {796, kTowerTop},
+    {83, kValley},     {118, kValley},   {119, kGarden},       {120, kValleyDusk}, {425, kSnowCity},
+    {594, kThrone},    {776, kSea},      {777, kMountainRoad}, {778, kShrine},     {779, kSkyTemple},
+    {780, kGarden},    {781, kForest},   {782, kForestPath},   {783, kCave},       {784, kCamp},
+    {785, kHermitage}, {786, kVolcano},  {787, kRiver},        {788, kIllusion},   {789, kMarsh},
+    {790, kGate},      {791, kSnowPeak}, {792, kCastle},       {793, kNightField}, {794, kThrone},
+    {795, kRampart},   {796, kTowerTop},
 };
 
 Canvas Scene(int n, int w, int h) {
@@ -63,17 +63,20 @@ Canvas Victory(int n, int w, int h) {
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) c.Set(x, y, full.Get(101 - w + x, y * 19 / h));
-  for (int x = 0; x < std::min(w, 6); ++x) c.Fill(x, 0, 1, h, static_cast<uint8_t>(kEarth + 6 + (x < 3 ? x * 2 : (6 - x) * 2)));
+  for (int x = 0; x < std::min(w, 6); ++x)
+    c.Fill(x, 0, 1, h, static_cast<uint8_t>(kEarth + 6 + (x < 3 ? x * 2 : (6 - x) * 2)));
   return c;
 }
 
 // The name banners of the review and the finale.
 Canvas Names(int n, int w, int h) {
+  // clang-format off
   static const std::map<int, std::string> kWords = {
       {944, "A TALE OF"},  {945, "MIREL"},      {946, "THE HERO"},   {947, "YUN FEI"},
       {948, "THE PRINCESS"}, {949, "SHUANG YUE"}, {950, "THE MASTER"}, {951, "XUAN BO"},
       {952, "THE SHADOW"}, {953, "DEFEATED"},   {957, "THANK YOU FOR PLAYING"},
   };
+  // clang-format on
   auto it = kWords.find(n);
   const bool second = n % 2 == 1 && n < 957;
   return Ribbon(it != kWords.end() ? it->second : "MIREL", SizeOr(w, 160), SizeOr(h, 16), second ? kTeal : kGold,
@@ -133,8 +136,7 @@ Canvas Still(int n, int w, int h) {
       DrawPerson(c, w / 2 + 20, 114, 41, kPink, 0, false, kGrey + 2);
       return c;
     }
-    default:
-      return DrawPlace(static_cast<int>(ArtHash(n) % kPlaceCount), w, h, static_cast<uint32_t>(n), true);
+    default: return DrawPlace(static_cast<int>(ArtHash(n) % kPlaceCount), w, h, static_cast<uint32_t>(n), true);
   }
 }
 
@@ -154,7 +156,8 @@ Canvas Moving(int n, int w, int h) {
     c.Ball(w / 2.0, h / 2.0 + 6, 8, 16, kSunset + 4, 12);
     c.Ball(w / 2.0, h / 2.0 - 14, 6, 6, kGold + 4, 12);
     c.Set(w / 2 + 2, h / 2 - 15, kBlack);
-    for (int k = 0; k < 5; ++k) c.Line(w / 2, h / 2 + 20, w / 2 + (k - 2) * 8, h - 2, static_cast<uint8_t>(kRed + 10 + k));
+    for (int k = 0; k < 5; ++k)
+      c.Line(w / 2, h / 2 + 20, w / 2 + (k - 2) * 8, h - 2, static_cast<uint8_t>(kRed + 10 + k));
     return c;
   }
   // 78: an old map unrolled, mountains, a river and the castle marked.
@@ -163,7 +166,8 @@ Canvas Moving(int n, int w, int h) {
   Canvas c(w, h, kTransp);
   c.VRamp(6, 2, w - 12, h - 4, kEarth + 10, 5);
   for (int side = 0; side < 2; ++side)
-    for (int i = 0; i < 6; ++i) c.Fill(side ? w - 6 + i : i, 0, 1, h, static_cast<uint8_t>(kEarth + 3 + (i < 3 ? i * 2 : (6 - i) * 2)));
+    for (int i = 0; i < 6; ++i)
+      c.Fill(side ? w - 6 + i : i, 0, 1, h, static_cast<uint8_t>(kEarth + 3 + (i < 3 ? i * 2 : (6 - i) * 2)));
   for (int k = 0; k < 6; ++k) {
     const int mx = 20 + k * 18, my = 26 + (k % 2) * 6;
     for (int j = 0; j < 10; ++j) c.Fill(mx - j, my + j, 2 * j + 1, 1, j == 0 ? kStone + 2 : kEarth + 6);
@@ -186,20 +190,27 @@ void Thing(Canvas& c, int item, double cx, double cy, double s) {
   switch (item) {
     case 235:
       for (int k = 0; k < 5; ++k)
-        c.Ball(cx + std::cos(k * 1.25) * s * 0.25, cy + std::sin(k * 1.25) * s * 0.25 - s * 0.1, s * 0.18, s * 0.1, kGreen + 2, 12);
-      c.Line(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cx), static_cast<int>(cy + s * 0.4), kGreen + 4);
+        c.Ball(cx + std::cos(k * 1.25) * s * 0.25, cy + std::sin(k * 1.25) * s * 0.25 - s * 0.1, s * 0.18, s * 0.1,
+               kGreen + 2, 12);
+      c.Line(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cx), static_cast<int>(cy + s * 0.4),
+             kGreen + 4);
       c.Ellipse(cx, cy - s * 0.1, s * 0.06, s * 0.06, kRed + 10);
       break;
     case 236:
       c.Ellipse(cx - s * 0.2, cy, s * 0.18, s * 0.18, kGold + 10);
       c.Ellipse(cx - s * 0.2, cy, s * 0.08, s * 0.08, kTransp);
-      c.Fill(static_cast<int>(cx - s * 0.05), static_cast<int>(cy - s * 0.04), static_cast<int>(s * 0.45), static_cast<int>(s * 0.08) + 1, kGold + 9);
-      c.Fill(static_cast<int>(cx + s * 0.25), static_cast<int>(cy), static_cast<int>(s * 0.06) + 1, static_cast<int>(s * 0.15) + 1, kGold + 7);
-      c.Fill(static_cast<int>(cx + s * 0.35), static_cast<int>(cy), static_cast<int>(s * 0.06) + 1, static_cast<int>(s * 0.1) + 1, kGold + 7);
+      c.Fill(static_cast<int>(cx - s * 0.05), static_cast<int>(cy - s * 0.04), static_cast<int>(s * 0.45),
+             static_cast<int>(s * 0.08) + 1, kGold + 9);
+      c.Fill(static_cast<int>(cx + s * 0.25), static_cast<int>(cy), static_cast<int>(s * 0.06) + 1,
+             static_cast<int>(s * 0.15) + 1, kGold + 7);
+      c.Fill(static_cast<int>(cx + s * 0.35), static_cast<int>(cy), static_cast<int>(s * 0.06) + 1,
+             static_cast<int>(s * 0.1) + 1, kGold + 7);
       break;
     case 237:
-      c.Line(static_cast<int>(cx - s * 0.25), static_cast<int>(cy - s * 0.4), static_cast<int>(cx), static_cast<int>(cy - s * 0.1), kRed + 6);
-      c.Line(static_cast<int>(cx + s * 0.25), static_cast<int>(cy - s * 0.4), static_cast<int>(cx), static_cast<int>(cy - s * 0.1), kRed + 6);
+      c.Line(static_cast<int>(cx - s * 0.25), static_cast<int>(cy - s * 0.4), static_cast<int>(cx),
+             static_cast<int>(cy - s * 0.1), kRed + 6);
+      c.Line(static_cast<int>(cx + s * 0.25), static_cast<int>(cy - s * 0.4), static_cast<int>(cx),
+             static_cast<int>(cy - s * 0.1), kRed + 6);
       c.Ball(cx, cy + s * 0.1, s * 0.25, s * 0.25, kGreen + 4, 12);
       c.Ellipse(cx, cy + s * 0.1, s * 0.08, s * 0.08, kTransp);
       break;
@@ -211,24 +222,30 @@ void Thing(Canvas& c, int item, double cx, double cy, double s) {
           c.Set(static_cast<int>(cx) + i, static_cast<int>(cy - s * 0.4) + j,
                 static_cast<uint8_t>(kTeal + 4 + ((i + 100) / 3 + j / 3) % 2 * 3 + (i < 0 ? 2 : 0)));
       }
-      c.Frame(static_cast<int>(cx - s * 0.38), static_cast<int>(cy - s * 0.4), static_cast<int>(s * 0.76) + 1, 2, kGold + 12, kGold + 12);
+      c.Frame(static_cast<int>(cx - s * 0.38), static_cast<int>(cy - s * 0.4), static_cast<int>(s * 0.76) + 1, 2,
+              kGold + 12, kGold + 12);
       c.Ellipse(cx, cy - s * 0.05, s * 0.1, s * 0.12, kRed + 8);
       break;
     case 811:
       c.Ball(cx, cy, s * 0.3, s * 0.32, kGold, 16);
-      c.Fill(static_cast<int>(cx - s * 0.34), static_cast<int>(cy + s * 0.18), static_cast<int>(s * 0.68), static_cast<int>(s * 0.08) + 1, kGold + 5);
+      c.Fill(static_cast<int>(cx - s * 0.34), static_cast<int>(cy + s * 0.18), static_cast<int>(s * 0.68),
+             static_cast<int>(s * 0.08) + 1, kGold + 5);
       c.Ellipse(cx, cy + s * 0.32, s * 0.07, s * 0.07, kGold + 2);
-      c.Line(static_cast<int>(cx), static_cast<int>(cy - s * 0.32), static_cast<int>(cx), static_cast<int>(cy - s * 0.45), kRed + 6);
+      c.Line(static_cast<int>(cx), static_cast<int>(cy - s * 0.32), static_cast<int>(cx),
+             static_cast<int>(cy - s * 0.45), kRed + 6);
       break;
     default:  // 812
       for (int j = 0; j < static_cast<int>(s * 0.8); ++j) {
         const double t = j / (s * 0.8);
         const double half = s * 0.18 * std::sin(t * 3.14159);
         const int x = static_cast<int>(cx - s * 0.3 + t * s * 0.6), y = static_cast<int>(cy + s * 0.35 - t * s * 0.7);
-        c.Line(x, y, static_cast<int>(x - half), static_cast<int>(y - half), static_cast<uint8_t>(kSunset + 8 + static_cast<int>(t * 7)));
-        c.Line(x, y, static_cast<int>(x + half), static_cast<int>(y + half * 0.4), static_cast<uint8_t>(kRed + 8 + static_cast<int>(t * 6)));
+        c.Line(x, y, static_cast<int>(x - half), static_cast<int>(y - half),
+               static_cast<uint8_t>(kSunset + 8 + static_cast<int>(t * 7)));
+        c.Line(x, y, static_cast<int>(x + half), static_cast<int>(y + half * 0.4),
+               static_cast<uint8_t>(kRed + 8 + static_cast<int>(t * 6)));
       }
-      c.Line(static_cast<int>(cx - s * 0.35), static_cast<int>(cy + s * 0.4), static_cast<int>(cx + s * 0.3), static_cast<int>(cy - s * 0.35), kGold + 14);
+      c.Line(static_cast<int>(cx - s * 0.35), static_cast<int>(cy + s * 0.4), static_cast<int>(cx + s * 0.3),
+             static_cast<int>(cy - s * 0.35), kGold + 14);
   }
 }
 

@@ -6,20 +6,21 @@ namespace {
 Canvas ForegroundTile(int id, int w, int h) {
   Canvas c(w, h, kTransp);
   switch (id % 5) {
-    case 0:   // leaves
+    case 0:  // leaves
       for (int k = 0; k < 6; ++k)
-        c.Ball(static_cast<int>(ArtHash(id, k) % w), static_cast<int>(ArtHash(id, k, 1) % h), w * 0.3, h * 0.25, kGreen, 12);
+        c.Ball(static_cast<int>(ArtHash(id, k) % w), static_cast<int>(ArtHash(id, k, 1) % h), w * 0.3, h * 0.25, kGreen,
+               12);
       break;
-    case 1:   // a stone pillar
+    case 1:  // a stone pillar
       c.Fill(w / 4, 0, w / 2, h, kStone + 8);
       c.Fill(w / 4, 0, 2, h, kStone + 13);
       c.Fill(w * 3 / 4 - 2, 0, 2, h, kStone + 3);
       break;
-    case 2:   // roof tiles
+    case 2:  // roof tiles
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) c.Set(x, y, static_cast<uint8_t>(kRed + 4 + ((x + (y / 4) * 3) % 8 < 1 ? 0 : 5)));
       break;
-    case 3:   // a fence
+    case 3:  // a fence
       c.Fill(0, h / 3, w, 2, kEarth + 9);
       c.Fill(0, h * 2 / 3, w, 2, kEarth + 9);
       for (int x = 1; x < w; x += 5) c.Fill(x, 1, 2, h - 1, kEarth + 12);

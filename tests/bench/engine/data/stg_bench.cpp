@@ -140,7 +140,12 @@ void BM_OneFlush(benchmark::State& state) {
   if (fd >= 0) close(fd);
   state.SetLabel(state.range(1) ? "apart" : "one after another");
 }
-BENCHMARK(BM_OneFlush)->Args({1, 0})->Args({1, 1})->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_OneFlush)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(BenchMinTime(2.0));
 
 // The update against the floor in turns, one of each an iteration, as the
 // disk of a shared machine changes its pace from one second to the next:
