@@ -76,13 +76,21 @@ def damage(data, kind, rng):
     return bytes(b), f"swap bytes {a}-{a + length - 1} with {c}-{c + length - 1}"
 
 
+def scratch(f):
+    """A file the programs make as they play (the screen swap file, the state
+    file's journal): never a data file of the game, and never shared between
+    runs, which would each take up what another left in it."""
+    return f == "MIREL.SQN" or f.endswith("-journal")
+
+
 def make_folder(game, where, name=None, data=None):
-    """A game folder of links to the built one; the state file a copy (the
-    programs write it), and the damaged file, when given, written in."""
+    """A game folder of links to the built one, without the files a game
+    played there left; the state file a copy (the programs write it), and
+    the damaged file, when given, written in."""
     os.makedirs(where)
     for f in os.listdir(game):
         src = os.path.join(game, f)
-        if not os.path.isfile(src) or f == name:
+        if not os.path.isfile(src) or f == name or scratch(f):
             continue
         if f == "MIREL.STG":
             shutil.copy(src, os.path.join(where, f))
@@ -191,7 +199,7 @@ def main():
     if not os.path.isfile(os.path.join(game, "MIREL.bin")) or not os.access(checker, os.X_OK):
         sys.exit(f"damage-campaign: build the game and mirel-check in {a.build} first")
     names = sorted(f for f in os.listdir(game)
-                   if os.path.isfile(os.path.join(game, f)) and not f.endswith(".bin"))
+                   if os.path.isfile(os.path.join(game, f)) and not f.endswith(".bin") and not scratch(f))
     if a.files:
         names = [n for n in names if n in a.files.split(",")]
 
