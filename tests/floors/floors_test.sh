@@ -14,8 +14,8 @@ check() {
   shift 3
   local tree="$work/$name"
   mkdir -p "$tree"
-  for spec in "$@"; do
-    local file=${spec%%:*} inc=${spec#*:}
+  for entry in "$@"; do
+    local file=${entry%%:*} inc=${entry#*:}
     mkdir -p "$tree/$(dirname "$file")"
     printf '// a file of the case\n' >"$tree/$file"
     [ "$inc" = - ] || printf '#include "%s"\n' "$inc" >>"$tree/$file"

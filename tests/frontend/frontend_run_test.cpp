@@ -33,6 +33,15 @@ struct RunResult {
   int64_t ms = 0;
 };
 
+// The sanitizer options of a run under a real X server: the X libraries'
+// own allocations (D-Bus, unloaded drivers) outlive the window, so leaks are
+// not checked there; the same front end runs with leak checks on the dummy
+// driver.
+std::string AsanOptionsWithoutLeakChecks() {
+  const char* asan = getenv("ASAN_OPTIONS");
+  return std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+}
+
 // How a run goes beyond its words and environment.
 struct RunHow {
   // Once this file exists, signal is sent to signalPid (0: the program run).
@@ -235,10 +244,7 @@ TEST(FrontEndRun, UnderXvfbTheWindowShowsTheHeadlessFrame) {
   for (auto& w : FrontEnd(dir, {"--start", "FECHAIN.bin a", "--script", "keys.txt", "--scale", "2",
                                 "--screenshot-at-exit", "fe.png", "--window-shot-at-exit", "win.png"}))
     a.push_back(w);
-  // The X libraries' own allocations (D-Bus, unloaded drivers) outlive the
-  // window; the same front end runs with leak checks on the dummy driver.
-  const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const std::string asanOptions = AsanOptionsWithoutLeakChecks();
   RunResult r = RunChild(a, {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", asanOptions}}, dir.path());
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.code, 0);
@@ -349,8 +355,7 @@ TEST(FrontEndRun, UnderXvfbTheReportWaitsForAKey) {
   pid_t xvfb = StartXvfb(&display);
   ASSERT_GT(xvfb, 0) << "Xvfb did not start";
   const std::string disp = ":" + std::to_string(display);
-  const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const std::string asanOptions = AsanOptionsWithoutLeakChecks();
   RunHow how;
   how.signalWhen = dir.File("win.png");  // written once the report shows
   how.action = [disp] {
@@ -457,8 +462,7 @@ TEST(FrontEndRun, AnXServerThatGoesAwayEndsTheChainSafely) {
   int display = -1;
   pid_t xvfb = StartXvfb(&display);
   ASSERT_GT(xvfb, 0) << "Xvfb did not start";
-  const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const std::string asanOptions = AsanOptionsWithoutLeakChecks();
   // Once the first update is on disk the server is stopped, most likely
   // while the next one is being written.
   RunHow how;
@@ -567,8 +571,7 @@ TEST(FrontEndRun, UnderXvfbClicksOfFiveMillisecondsAreSeen) {
   pid_t xvfb = StartXvfb(&display);
   ASSERT_GT(xvfb, 0) << "Xvfb did not start";
   const std::string disp = ":" + std::to_string(display);
-  const char* asan = getenv("ASAN_OPTIONS");
-  std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const std::string asanOptions = AsanOptionsWithoutLeakChecks();
   RunResult r;
   std::thread frontEnd([&] {
     RunHow how;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "gfxlib/graph.h"
@@ -99,6 +100,30 @@ std::string Joined(const std::vector<std::string>& v) {
   return s;
 }
 
+// A damage made in a copy of the built game folder, and the fault the
+// check must name for it.
+struct DamageCase {
+  const char* what;
+  std::function<void()> damage;
+  const char* fault;
+};
+
+// Each case in a fresh copy of the game folder: the check finds faults and
+// names the case's one; then, when given, runs in that folder.
+void ExpectEachDamageNamed(std::span<const DamageCase> cases,
+                           const std::function<void(const DamageCase&)>& then = nullptr) {
+  for (const DamageCase& c : cases) {
+    ResetForCheck();
+    TempDir dir;
+    CopyGame();
+    c.damage();
+    std::vector<std::string> faults;
+    EXPECT_GT(CheckGameFolder(&faults), 0) << c.what;
+    EXPECT_NE(Joined(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Joined(faults);
+    if (then) then(c);
+  }
+}
+
 TEST(MirelCheck, OurBuildIsClean) {
   ResetForCheck();
   TempDir dir;
@@ -108,18 +133,13 @@ TEST(MirelCheck, OurBuildIsClean) {
 }
 
 TEST(MirelCheck, EachDamageIsNamedByFileAndRecord) {
-  struct Case {
-    const char* what;
-    std::function<void()> damage;
-    const char* fault;
-  };
   auto cut = [](const char* f, uintmax_t keep) { fs::resize_file(f, keep); };
   auto flipNearEnd = [](const char* f, size_t back) {
     std::string b = ReadFileBytes(f);
     b[b.size() - back] = static_cast<char>(b[b.size() - back] ^ 0x5A);
     WriteFileBytes(f, b);
   };
-  const Case cases[] = {
+  const DamageCase cases[] = {
       {"slot 6 with a bad location record",
        [] {
          StgFileDesc d;
@@ -152,30 +172,18 @@ TEST(MirelCheck, EachDamageIsNamedByFileAndRecord) {
       {"MIREL.DAM cut short", [&] { cut("MIREL.DAM", fs::file_size("MIREL.DAM") - 200); }, "MIREL.DAM: menus record "},
       {"a font gone", [] { fs::remove("CHIN16.FON"); }, "CHIN16.FON: missing"},
   };
-  for (const Case& c : cases) {
-    ResetForCheck();
-    TempDir dir;
-    CopyGame();
-    c.damage();
-    std::vector<std::string> faults;
-    EXPECT_GT(CheckGameFolder(&faults), 0) << c.what;
-    EXPECT_NE(Joined(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Joined(faults);
+  ExpectEachDamageNamed(cases, [](const DamageCase& c) {
     if (std::string(c.what) == "MIREL.DAM gone") {
       EXPECT_FALSE(fs::exists("MIREL.DAM")) << "the checker makes no file";
     }
-  }
+  });
 }
 
 // Damage the old heads-only check let through, each made by the writers
 // (or a cut), and the fault the check now names for it.
 TEST(MirelCheck, WhatWouldStopTheGameIsNamedByFileAndRecord) {
-  struct Case {
-    const char* what;
-    std::function<void()> damage;
-    const char* fault;
-  };
   auto cut = [](const char* f, uintmax_t keep) { fs::resize_file(f, keep); };
-  const Case cases[] = {
+  const DamageCase cases[] = {
       // The walks of the branches, by the game's walk code.
       {"a key list that stops short of its battle",
        [] { WriteSites([](auto& s) { SiteOf(s, 17).Keys[0].Keys.resize(6); }); },
@@ -249,15 +257,7 @@ TEST(MirelCheck, WhatWouldStopTheGameIsNamedByFileAndRecord) {
       {"TESK.PIC cut short", [&] { cut("TESK.PIC", fs::file_size("TESK.PIC") / 2); }, "TESK.PIC: picture "},
       {"a DRA record cut short", [&] { cut("MIREL.DRA", fs::file_size("MIREL.DRA") - 3); }, "MIREL.DRA: record "},
   };
-  for (const Case& c : cases) {
-    ResetForCheck();
-    TempDir dir;
-    CopyGame();
-    c.damage();
-    std::vector<std::string> faults;
-    EXPECT_GT(CheckGameFolder(&faults), 0) << c.what;
-    EXPECT_NE(Joined(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Joined(faults);
-  }
+  ExpectEachDamageNamed(cases);
 }
 
 TEST(MirelCheck, TheProgramsExitCodeTellsCleanFromDamaged) {
