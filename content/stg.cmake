@@ -5,7 +5,7 @@ add_custom_command(
   OUTPUT ${GAME_DIR}/MIREL.STG ${STG_AS_COMPILED_DIR}/MIREL.STG
   COMMAND contentc stg ${CMAKE_CURRENT_SOURCE_DIR}/state/mirel-stg.txt ${GAME_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${STG_AS_COMPILED_DIR}
-  COMMAND contentc stg ${CMAKE_CURRENT_SOURCE_DIR}/state/mirel-stg.txt ${STG_AS_COMPILED_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${GAME_DIR}/MIREL.STG ${STG_AS_COMPILED_DIR}/MIREL.STG
   DEPENDS contentc ${CMAKE_CURRENT_SOURCE_DIR}/state/mirel-stg.txt
   COMMENT "Game state file"
   VERBATIM)

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The whole game as the playthrough test plays it (tests/playthrough/
 # road.script, the launcher started with -K, the virtual clock), run a few
 # times in a scratch copy of the game folder. Reports the wall time of the
@@ -106,9 +107,8 @@ line("hand-over, exec to the next program's main", tomain)
 line("hand-over, the next program's main to its first display change", mainframe)
 line("hand-over, exec to the next program's first display change", hand)
 line("hand-over, exec to the first picture the player sees", topicture)
-print(f"hand-over as the player sees it, one program's last display change to the next's first (the state "
-      f"written, the exec, the start-up): median {statistics.median(seen):.3f} ms, "
-      f"90th {sorted(seen)[int(len(seen) * 0.9)]:.3f} ms, max {max(seen):.3f} ms")
+line("hand-over as the player sees it, one program's last display change to the next's first (the state "
+     "written, the exec, the start-up)", seen)
 print("peak resident memory per program (KiB):")
 for n in sorted(rss):
     print(f"  {n:10} {rss[n]}")

@@ -152,7 +152,7 @@ bool ReadBankLine(const SrcLine& l, BankLine* b) {
   b->file = l[1];
   b->style = l[5];
   return SrcInt(l[2], 1, 65536, &b->w) && SrcInt(l[3], 1, 65536, &b->h) && SrcInt(l[4], 0, 65536, &b->n) &&
-         b->n * b->w * b->h <= 65536;
+         int64_t{b->n} * b->w * b->h <= 65536;
 }
 
 // Renders every picture of a list: face pictures and their frames from the

@@ -43,6 +43,7 @@
 #include "engine/site/evt.h"
 #include "platform/dos.h"
 #include "tools/content/contentc.h"
+#include "tools/content/records.h"
 #include "tools/content/walkcheck.h"
 #include "tools/writers/bytesfile.h"
 #include "tools/writers/hubsrc.h"
@@ -103,12 +104,6 @@ bool HasDialogue(int16_t n) {
   return true;
 }
 
-bool HasDamRecord(int16_t section, int16_t n) {
-  uint32_t ofs = 0;
-  uint16_t size = 0;
-  return ReadDamEntry(section, n, &ofs, &size) && size > 0;
-}
-
 // A picture file of the game folder, as the programs keep it open.
 struct PicFileRef {
   const char* name;
@@ -118,10 +113,7 @@ struct PicFileRef {
 PicFileRef Zov() { return {"ZOV.PIC", PicFiles.zov, &PicFiles.zovHead}; }
 PicFileRef SitePic() { return {"SITE.PIC", PicFiles.site, &PicFiles.siteHead}; }
 
-bool HasPicture(const PicFileRef& f, int16_t n) {
-  PicIdx idx{};
-  return n >= 0 && n < f.head->Nelm && ReadPicIdx(f.handle, f.head, n, &idx) && idx.length > 0;
-}
+bool HasPicture(const PicFileRef& f, int16_t n) { return HasPicture(f.handle, f.head, n); }
 
 // ---- Where the shared tables show pictures -------------------------------------
 
@@ -374,7 +366,7 @@ bool RoadCheck::CheckRecords(const RoadBranch& b, std::string* what) {
       const std::string of = " (talk scene " + std::to_string(n) + ", turn " + std::to_string(t) + ")";
       const PortraitRec* p = FindPortrait(turn.portrait);
       if (!p) return Fault(what, "portrait " + std::to_string(turn.portrait) + of + " is not in the cast");
-      for (int16_t pic : {turn.bg, p->face, p->eyes.f0, p->eyes.f1, p->mouth.f0, p->mouth.f1})
+      for (int16_t pic : TurnPictures(turn, *p))
         if (pic >= 0 && !CheckPicture(Zov(), pic, of, what)) return false;
     }
   }
@@ -408,8 +400,8 @@ bool RoadCheck::CheckWalk(const RoadBranch& b, const RoadWalk& w, int16_t entry,
     if (k.List == w.list) keys = &k;
   if (!keys) return Fault(what, "key list " + std::to_string(w.list) + " is not in site " + std::to_string(w.site));
   // mirel-check has no site sources: the table tells it the Location.
-  if ((w.location >= 0 ? w.location : w.site) != site->Location)
-    return Fault(what, walk + " runs as location " + std::to_string(w.location >= 0 ? w.location : w.site) +
+  if (w.RunsAt() != site->Location)
+    return Fault(what, walk + " runs as location " + std::to_string(w.RunsAt()) +
                            ", but its site's source gives location " + std::to_string(site->Location) +
                            " (a `location` on the walk line)");
   WalkFrom from;
@@ -597,8 +589,8 @@ bool ReadTemplate(const std::string& path, RoadState* s, std::string* err) {
   std::string text, e;
   StgFileDesc desc;
   if (!ReadBytesFile(path, &text)) return Fault(err, "cannot read " + path);
-  if (!ParseStgSource(text, desc, e) || !desc.slots[5].valid)
-    return Fault(err, path + ": " + (e.empty() ? "no template slot 5" : e));
+  if (!ParseStgSource(text, desc, e, path)) return Fault(err, e);
+  if (!desc.slots[5].valid) return Fault(err, path + ": no template slot 5");
   const StgState& st = desc.slots[5].state;
   s->location = st.Location;
   s->story = st.Story;

@@ -108,10 +108,8 @@ WalkEnd WalkLoaded(bool story, int16_t counter) {
   ArmSpinBound(false);
   if (!placed) {
     end.what = "a start outside the site";
-    end.nowhere = true;
   } else if (QuitFlag) {
     end.what = g_spun ? "nothing (the walk loop runs on without waiting)" : "nothing (the hero stands for ever)";
-    end.nowhere = true;
   } else if (PendingEvt) {
     for (int16_t i = 0; EvtTable && i < SiteHead.EvtCount; ++i)
       if (EvtTable[i] == PendingEvt) end.evt = i;

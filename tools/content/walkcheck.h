@@ -35,9 +35,8 @@ struct WalkFrom {
 };
 
 struct WalkEnd {
-  std::string what;      // an event's name ("event N" by record), "exit", or why it ended otherwise
-  int evt = -1;          // the site's event (index in SiteSrc::Events and EvtTable), or -1
-  bool nowhere = false;  // it met no event and no exit: the hero stood, or the loop ran on
+  std::string what;  // an event's name ("event N" by record), "exit", or why it ended otherwise
+  int evt = -1;      // the site's event (index in SiteSrc::Events and EvtTable), or -1
   int16_t x = 0, y = 0;
   int16_t leftFlag = 0, entry = 0;
   uint16_t lastMove = 0;

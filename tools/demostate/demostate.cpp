@@ -27,10 +27,7 @@ bool MakeDemoState(const std::string& contentDir, int16_t loc, int16_t story, in
     *err = "cannot read " + statePath;
     return false;
   }
-  if (!ParseStgSource(text, *desc, *err)) {
-    *err = statePath + ": " + *err;
-    return false;
-  }
+  if (!ParseStgSource(text, *desc, *err, statePath)) return false;
   if (!desc->slots[5].valid) {
     *err = statePath + " has no new-game template (slot 5)";
     return false;

@@ -22,6 +22,7 @@
 #include "engine/site/site.h"
 #include "engine/site/sitefiles.h"
 #include "platform/dos.h"
+#include "tools/content/records.h"
 #include "tools/content/walkcheck.h"
 #include "tools/mirelcheck/parts.h"
 #include "tools/writers/roadsrc.h"
@@ -34,17 +35,6 @@ std::string Of(const RoadBranch& b) {
   if (b.anyStory) return s + "*";
   for (size_t i = 0; i < b.stories.size(); ++i) s += (i ? "," : "") + std::to_string(b.stories[i]);
   return s;
-}
-
-bool HasPicture(int16_t handle, const FileHeadPic* head, int16_t n) {
-  PicIdx idx{};
-  return n >= 0 && n < static_cast<int16_t>(head->Nelm) && ReadPicIdx(handle, head, n, &idx) && idx.length > 0;
-}
-
-bool HasDamRecord(int16_t section, int16_t n) {
-  uint32_t ofs = 0;
-  uint16_t size = 0;
-  return ReadDamEntry(section, n, &ofs, &size) && size > 0;
 }
 
 bool HasDialogue(int16_t n) {
@@ -66,7 +56,10 @@ void CheckRecords(const RoadBranch& b) {
       const TalkTurn& turn = scene->turns[t];
       const PortraitRec* p = FindPortrait(turn.portrait);
       std::vector<int16_t> pics = {turn.bg};
-      if (p) pics.insert(pics.end(), {p->face, p->eyes.f0, p->eyes.f1, p->mouth.f0, p->mouth.f1});
+      if (p) {
+        const auto shown = TurnPictures(turn, *p);
+        pics.assign(shown.begin(), shown.end());
+      }
       for (int16_t pic : pics)
         if (pic >= 0 && !HasPicture(PicFiles.zov, &PicFiles.zovHead, pic))
           Fault("ZOV.PIC", "picture " + std::to_string(pic) + " (talk scene " + std::to_string(n) + ", turn " +
@@ -128,7 +121,7 @@ void SetUpBattle(const RoadBranch& b, int16_t view) {
 // walk can have. flags: the flags so far (the walk's changes are kept);
 // prev: where the walk before it ended. False when it ends elsewhere.
 bool CheckWalk(const RoadBranch& b, const RoadWalk& w, std::vector<uint8_t>* flags, WalkEnd* prev) {
-  const int16_t location = w.location >= 0 ? w.location : w.site;
+  const int16_t location = w.RunsAt();
   const int16_t record = w.record >= 0 ? w.record : location;
   for (int16_t f : w.set) (*flags)[static_cast<size_t>(f)] = 1;
   for (int16_t f : w.clear) (*flags)[static_cast<size_t>(f)] = 0;

@@ -1,7 +1,6 @@
 // The driver files, the fonts and the songs, read and run as a program
 // does at its start and while it plays.
 #include <string>
-#include <vector>
 
 #include "gfxlib/driver.h"
 #include "gfxlib/graph.h"
@@ -41,8 +40,7 @@ std::string ListFault(int held, int needed) {
 // A song ends within this on the virtual clock, or is taken as played.
 constexpr int kSongBoundS = 15 * 60;
 
-std::vector<bool> g_songPlays;
-bool g_songsChecked = false;
+int g_songCount = -1;  // the songs of MIREL.MUS once it was read, else -1
 
 }  // namespace
 
@@ -96,8 +94,7 @@ bool CheckDriversAndFonts() {
 }
 
 void CheckMusic() {
-  g_songPlays.clear();
-  g_songsChecked = false;
+  g_songCount = -1;
   if (!Exists("MIREL.MUS") || MusAvail == 0) return;  // the file or the driver named already
   if (OpenMus("MIREL") < 0) {
     Fault("MIREL.MUS", "not a song file, or its head asks for a buffer larger than 64 KB");
@@ -105,8 +102,7 @@ void CheckMusic() {
     return;
   }
   const uint16_t count = Music.head.SongCount;
-  g_songPlays.assign(count, false);
-  g_songsChecked = true;
+  g_songCount = count;
   for (uint16_t n = 0; n < count; ++n) {
     const std::string song = "song " + std::to_string(n) + ": ";
     if (!PlayMus(n, 0)) {
@@ -126,12 +122,10 @@ void CheckMusic() {
       if (f.badRecords) what += " an instrument or drum the song does not hold (" + std::to_string(f.badRecords) + ");";
       what.pop_back();
       Fault("MIREL.MUS", what);
-      continue;
     }
-    g_songPlays[n] = true;
   }
   CloseMus();
 }
 
-bool SongsChecked() { return g_songsChecked; }
-int16_t SongCount() { return static_cast<int16_t>(g_songPlays.size()); }
+bool SongsChecked() { return g_songCount >= 0; }
+int SongCount() { return g_songCount; }

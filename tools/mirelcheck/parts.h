@@ -16,12 +16,12 @@ long long SizeOf(const char* name);
 bool CheckDriversAndFonts();
 // Every song of MIREL.MUS loaded and played to its end (at most a few
 // minutes) through the music driver headless, on the virtual clock, with a
-// card that plays nowhere. The songs that play are kept for the branches.
+// card that plays nowhere.
 void CheckMusic();
 // Whether the songs were read (the music driver started and the file
 // opened), and how many the file holds.
 bool SongsChecked();
-int16_t SongCount();
+int SongCount();
 
 // MIREL.GRD's sites (heads, grids, entry points), MIREL.EGM's event
 // records, MIREL.KBD's key lists, every site set up as the programs set it

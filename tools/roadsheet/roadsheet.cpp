@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     const std::string dir = colon == std::string::npos ? run : run.substr(colon + 1);
     // The program each hand-over started; start 0 is the first program.
     std::vector<std::string> programs = {"MIREL.bin"};
-    for (const std::string& l : Lines(dir + "/log/chain.log")) programs.push_back(l.substr(0, l.find(' ')));
+    for (const std::string& l : Lines(dir + "/log/chain.log")) programs.push_back(l.substr(0, l.find_first_of(" \t")));
     for (const std::string& p : programs) {
       if (!starts.count(p)) order.push_back(p);
       ++starts[p];

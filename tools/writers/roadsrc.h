@@ -40,6 +40,8 @@ struct RoadWalk {
   int16_t location = -1;            // the Location while it runs, -1: the site's number
   std::string ends;                 // "battle", "exit" or an event's name
   int line = 0;
+  // The Location the walk runs at.
+  int16_t RunsAt() const { return location >= 0 ? location : site; }
 };
 
 struct RoadBranch {
