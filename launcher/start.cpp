@@ -86,7 +86,7 @@ int16_t WriteStgTail() {
 
 int16_t TitleReadCodHead(int16_t fd, FileHead* head, uint32_t ofs, int16_t size) {
   bool noMemory = false;
-  if (ReadCodHeadWhy(fd, head, ofs, size, &noMemory)) return -1;
+  if (ReadCodHead(fd, head, ofs, size, &noMemory)) return -1;
   if (noMemory) ConPuts("\n Cod[] alloc error!\a");
   return 0;
 }

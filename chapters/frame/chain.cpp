@@ -101,13 +101,6 @@ bool ChainArgText(char* out, size_t outSize) {
   return w > 0 && static_cast<size_t>(w) < outSize;
 }
 
-bool ChainWillStart() {
-  if (ChainFlag == 0 || CurStg.NextProg < 0 || StgFile.Slot6WriteFailed) return false;
-  char name[kNameRoom];
-  char args[kArgRoom];
-  return NextProgName(CurStg.NextProg, name, sizeof name) && ChainArgText(args, sizeof args);
-}
-
 bool ChainCannotStart() {
   if (StgFile.Slot6WriteFailed) {
     const int e = StgFile.Slot6WriteErr;

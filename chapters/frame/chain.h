@@ -31,8 +31,6 @@ bool NextProgName(int16_t n, char* out, size_t outSize);
 // in-memory token is not a NUL-terminated text.
 bool ChainArgText(char* out, size_t outSize);
 
-// True when the exit handler would start a program now.
-bool ChainWillStart();
 // What the exit handlers check before they start the next program: a write
 // of slot 6 that failed (said, exit code 1), ChainFlag 0 (quietly), a
 // negative NextProg (said, the exit code kept) and a NextProg that names

@@ -56,20 +56,13 @@ int16_t OpenDatFile(const char* name, FileHead* head, int16_t offset, int16_t si
   return h;
 }
 
-int16_t ReadCodHead(int16_t handle, FileHead* head, uint32_t offset, int16_t size) {
+int16_t ReadCodHead(int16_t handle, FileHead* head, uint32_t offset, int16_t size, bool* noMemory) {
+  if (noMemory) *noMemory = false;
   if (offset > 0x7FFFFFFFu) return 0;
   int32_t ofs = static_cast<int32_t>(offset);
-  if (DosSeek(handle, ofs, kSeekSet) == ofs && LoadHeadAndKey(handle, head, size)) return -1;
+  if (DosSeek(handle, ofs, kSeekSet) == ofs && LoadHeadAndKey(handle, head, size, noMemory)) return -1;
   DosNoteRefused(handle);
   return 0;
-}
-
-int16_t ReadCodHeadWhy(int16_t handle, FileHead* head, uint32_t offset, int16_t size, bool* noMemory) {
-  *noMemory = false;
-  if (offset > 0x7FFFFFFFu) return 0;
-  int32_t ofs = static_cast<int32_t>(offset);
-  if (DosSeek(handle, ofs, kSeekSet) != ofs) return 0;
-  return LoadHeadAndKey(handle, head, size, noMemory) ? -1 : 0;
 }
 
 void FreeCod(FileHead* head) {

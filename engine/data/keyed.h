@@ -29,13 +29,11 @@ int16_t OpenDatFile(const char* name, FileHead* head, int16_t offset, int16_t si
 
 // Loads the header and key of one section of an open file. -1, or 0 when the
 // header or key cannot be read whole, the key length is 0 or the key cannot
-// be allocated.
-int16_t ReadCodHead(int16_t handle, FileHead* head, uint32_t offset, int16_t size);
-// The same, saying why it failed: true when the key's memory could not be
-// had (head then holds the header read, without a key), false when the
-// file does not hold a whole header and key or the key length is 0 (head
-// untouched).
-int16_t ReadCodHeadWhy(int16_t handle, FileHead* head, uint32_t offset, int16_t size, bool* noMemory);
+// be allocated. With noMemory, also why it failed: true when the key's
+// memory could not be had (head then holds the header read, without a key),
+// false when the file does not hold a whole header and key or the key length
+// is 0 (head untouched).
+int16_t ReadCodHead(int16_t handle, FileHead* head, uint32_t offset, int16_t size, bool* noMemory = nullptr);
 
 // Frees the key of a header (nothing when none is loaded).
 void FreeCod(FileHead* head);
