@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "host/frontend.h"
+#include "platform/vga.h"
 
 namespace {
-constexpr int kPicW = 320, kPicH = 200;
+constexpr int kPicW = kVgaW, kPicH = kVgaH;
 // The shape of the shown picture: 4:3 stretches 200 rows over the height
 // of 240 square pixels.
 int ShownHeight(bool squarePixels) { return squarePixels ? 200 : 240; }

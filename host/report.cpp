@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "host/frontend.h"
+#include "platform/vga.h"
 
 namespace {
 
-constexpr int kW = 320, kH = 200, kGlyphW = 8, kGlyphH = 16;
+constexpr int kW = kVgaW, kH = kVgaH, kGlyphW = 8, kGlyphH = 16;
 constexpr uint32_t kBack = 0xFF101028, kEdge = 0xFF4848A0, kTitle = 0xFFFFFF55, kText = 0xFFFFFFFF, kCode = 0xFFC0C0C0,
                    kHint = 0xFF9090B8;
 constexpr size_t kCols = 36;    // characters a row of the line

@@ -23,9 +23,10 @@
 #include "platform/machine.h"
 #include "platform/mousedrv.h"
 #include "platform/png.h"
+#include "platform/vga.h"
 
 namespace {
-constexpr int kPicW = 320, kPicH = 200, kPicPixels = kPicW * kPicH;
+constexpr int kPicW = kVgaW, kPicH = kVgaH, kPicPixels = kVgaBytes;
 constexpr int kAudioRate = 48000, kAudioFrames = 1024;
 
 volatile sig_atomic_t g_signalQuit = 0;

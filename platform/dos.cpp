@@ -733,6 +733,7 @@ void ChainLogFrame() {
   ChainLogRec* log = OpenChainLog();
   if (!log) return;
   log->lastFrameNs = HostNowNs();
+  if (log->frameSeen && log->pictureSeen) return;
   const std::string at = std::to_string(log->startLine) + " " + std::to_string(log->lastFrameNs) + "\n";
   if (!log->frameSeen) {
     log->frameSeen = true;

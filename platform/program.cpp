@@ -39,10 +39,12 @@ int RunProgram(int (*mainFn)(int, char**), int argc, char** argv) {
   InputScriptStart(argc > 0 ? argv[0] : nullptr);
   VgaArmCaptureAtExit();
   SceneCaptureArm();
+  // The first handler runs last, also when the program ends by DosExit: the
+  // scenes still showing are captured after every other end step.
+  AtExit(SceneCaptureFlush);
   DosSetLateExitCode(0);
   int code = mainFn(argc, argv);
   RunExitHandlers();
-  SceneCaptureFlush();
   const int result = DosLateExitCode() != 0 ? DosLateExitCode() : code;
   ChainLogEnd(result);
   return result;
